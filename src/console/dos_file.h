@@ -1,0 +1,69 @@
+// The file layer: DOS paths on a case-sensitive Linux file system.
+//
+// Paths from the databases, TICs and templates use '\' or '/' as separators. Every lookup of
+// an existing file or directory matches each path component exactly first, then without
+// regard to case. Creating a file whose name exists in another case reuses the existing name.
+// Every subsystem opens, creates, renames and deletes files through these calls only.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// The path as the operating system sees it: separators turned into '/', and every component
+// that exists on disk in some letter case replaced by its real name. Components that do not
+// exist (yet) are kept as given. Never fails.
+std::string dos_resolve(const std::string& path);
+
+// True when `path` names an existing file or directory (any letter case).
+bool dos_exists(const std::string& path);
+
+// True when `path` names an existing directory (any letter case).
+bool dos_is_dir(const std::string& path);
+
+// fopen on the resolved path. A mode with 'b' is binary. A mode without 'b' is DOS text mode:
+// writes turn "\n" into "\r\n", reads turn "\r\n" into "\n" (a lone "\n" is read as is).
+// Returns null with errno set on failure.
+FILE* dos_fopen(const std::string& path, const char* mode);
+
+// Closes a FILE* from dos_fopen; for use with std::unique_ptr.
+struct FileCloser {
+    void operator()(FILE* f) const;
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Deletes a file. Returns 0 on success, -1 with errno on failure.
+int dos_remove(const std::string& path);
+
+// Renames a file within one file system. Returns 0 on success, -1 with errno (EXDEV across
+// file systems) on failure.
+int dos_rename(const std::string& from, const std::string& to);
+
+// Creates a directory. Returns 0 on success (also when it exists already), -1 with errno.
+int dos_mkdir(const std::string& path);
+
+// Size of an existing file in bytes, or -1 when it cannot be found.
+long long dos_file_size(const std::string& path);
+
+// A file that replaces `path` as a whole: written to a temporary file in the same directory
+// and renamed over `path` by commit(), so a crash or a full disk never leaves it half
+// written. Without commit() the temporary file is deleted and `path` stays as it was.
+class ReplacementFile {
+public:
+    // Opens the temporary file; mode is "wb" or "w" (text). ok() tells whether it opened.
+    ReplacementFile(const std::string& path, const char* mode);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    bool ok() const { return file_ != nullptr; }
+    FILE* get() const { return file_; }
+    // Flushes, checks for write errors, closes and renames over the target. Returns 1 on
+    // success, 0 on failure (the target is then unchanged and the temporary file removed).
+    int commit();
+
+private:
+    std::string target_;
+    std::string temp_;
+    FILE* file_ = nullptr;
+};

@@ -1,0 +1,66 @@
+// The area database: file areas in fendo.are, held sorted by tag in `areas`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/address_list.h"
+
+#pragma pack(push, 1)
+struct AreaFileRecord {
+    char name[21];
+    char secondary[21];
+    char description[80];
+    char directory[80];
+    char list_template[80];
+    char list_name[80];
+    uint8_t passthru;
+    char group;
+    char forward_group;
+    uint8_t unused1;
+    uint8_t dupe_check;
+    uint8_t replace_ok;
+    uint8_t unused2;  // 1 in new records
+    uint8_t aka_index;
+    int16_t dupe_max_count;
+    int16_t dupe_max_days;
+    int16_t ra_area;
+    uint8_t connected_slot[4];
+    uint8_t unused3[8];
+    uint8_t next_slot[4];
+    uint8_t prev_slot[4];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(AreaFileRecord) == 396);
+static_assert(offsetof(AreaFileRecord, passthru) == 362);
+static_assert(offsetof(AreaFileRecord, aka_index) == 369);
+static_assert(offsetof(AreaFileRecord, ra_area) == 374);
+static_assert(offsetof(AreaFileRecord, connected_slot) == 376);
+static_assert(offsetof(AreaFileRecord, next_slot) == 388);
+
+// An area in memory: the stored bytes, its connected systems and its list links.
+struct AreaRecord : AreaFileRecord {
+    AddressList* connected = nullptr;  // sorted by address
+    AreaRecord* next = nullptr;
+    AreaRecord* prev = nullptr;
+};
+
+extern AreaRecord* areas;  // head of the list (smallest tag), or null
+extern int areas_changed;  // set by every change of the list or of a connected list
+
+constexpr const char* AREA_FILE = "fendo.are";
+
+// A new record with the defaults (templates and list name from `cf`), no connected list;
+// null when memory is exhausted.
+AreaRecord* new_area();
+// Inserts `area` by tag (byte order, case-sensitive) and returns the new head. An area whose
+// tag is already present is not inserted; the caller still owns it.
+AreaRecord* insert_area(AreaRecord* head, AreaRecord* area);
+// Reads fendo.are; returns the head of the sorted list, or null when missing or empty.
+AreaRecord* load_areas();
+// Writes the list to fendo.are (replaced atomically) and releases it with every connected
+// list. Returns 1 on success, 0 when the file could not be written (the old one stays).
+int save_areas(AreaRecord* head);
+// Releases an area and its connected list.
+void free_area(AreaRecord* area);

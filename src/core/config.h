@@ -1,0 +1,110 @@
+// The configuration record `cf` and its file fendo.cfg (record, AKA list, domain list).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/address.h"
+#include "core/address_list.h"
+
+#pragma pack(push, 1)
+// One announcement report definition, as stored inside the configuration record.
+struct ReportDef {
+    uint8_t stream_slot[4];  // run-time stream in the report module; ignored on disk
+    uint8_t unused1[4];
+    Address dest;
+    Address orig;
+    char groups[27];
+    char template_path[80];
+    char origin_text[60];
+    char area_tag[20];
+    char subject[72];
+    char to_name[31];
+    uint8_t include_hatched;
+    uint8_t enabled;
+};
+
+struct ConfigRecord {
+    int16_t cfg_version;
+    int16_t cfg_revision;
+    uint8_t akas_slot[4];
+    uint8_t domains_slot[4];
+    char default_list_template[80];
+    char default_list_name[80];
+    uint8_t wait_busy;
+    uint8_t outbound_type;
+    uint8_t crc_check;
+    uint8_t dupe_check;
+    uint8_t always_intl;
+    uint8_t mgr_kill_requests;
+    uint8_t mgr_kill_replies;
+    uint8_t separate_attaches;
+    uint8_t bbs_type;
+    char default_flavour[2];
+    char tic_out_dir[80];
+    char inbound_dir[80];
+    char new_area_dir[80];
+    char netmail_dir[80];
+    char log_path[80];
+    uint8_t log_levels[20];
+    char dupe_dir[80];
+    char holding_dir[80];
+    char ra_dir[80];
+    uint8_t unused1[160];
+    char unknown_reply_file[80];
+    char password_reply_file[80];
+    uint8_t unused2[80];
+    char help_reply_file[80];
+    uint8_t unused3[720];
+    ReportDef reports[10];
+};
+
+struct DomainFileRecord {
+    char name[12];
+    int16_t zone;
+    char outbound[80];
+    uint8_t next_slot[4];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ReportDef) == 340);
+static_assert(offsetof(ReportDef, groups) == 48);
+static_assert(offsetof(ReportDef, to_name) == 307);
+static_assert(sizeof(ConfigRecord) == 5443);
+static_assert(offsetof(ConfigRecord, wait_busy) == 172);
+static_assert(offsetof(ConfigRecord, default_flavour) == 181);
+static_assert(offsetof(ConfigRecord, tic_out_dir) == 183);
+static_assert(offsetof(ConfigRecord, log_levels) == 583);
+static_assert(offsetof(ConfigRecord, dupe_dir) == 603);
+static_assert(offsetof(ConfigRecord, unknown_reply_file) == 1003);
+static_assert(offsetof(ConfigRecord, help_reply_file) == 1243);
+static_assert(offsetof(ConfigRecord, reports) == 2043);
+static_assert(sizeof(DomainFileRecord) == 98);
+
+// A domain record in memory: the stored bytes and the link to the next record.
+struct DomainRecord : DomainFileRecord {
+    DomainRecord* next = nullptr;
+};
+
+// The configuration in memory: the stored record and its two lists.
+struct Config : ConfigRecord {
+    AddressList* akas = nullptr;      // our own addresses, file order, the first is the main one
+    DomainRecord* domains = nullptr;  // file order; the first is the primary outbound
+};
+
+extern Config cf;
+
+// The name of the configuration file in the current directory.
+constexpr const char* CONFIG_FILE = "fendo.cfg";
+
+// Fills `cf` with the defaults used when fendo.cfg is missing.
+void config_defaults(Config* config);
+// Reads fendo.cfg into `cf`: 0 when read, 1 when missing (defaults), -1 when the domain list
+// ends inside a record. Ends the process with code 10 when the record cannot be read or the
+// user refuses a file of another version.
+int load_config();
+// The AKA to use as our origin towards `address` (zone and domain decide); never null once
+// the AKA list is not empty. The buffer is shared with best_fit_net.
+Address* best_fit_addr(const Address* address);
+// The first AKA whose net equals `net`, or null.
+Address* best_fit_net(int net);

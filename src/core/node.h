@@ -1,0 +1,52 @@
+// The node database: connected systems in fendo.nod, held sorted by address in `nodes`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/address.h"
+
+#pragma pack(push, 1)
+struct NodeFileRecord {
+    Address address;
+    char groups[27];
+    char forward_groups[27];
+    char autoadd_groups[27];
+    uint8_t unused1[128];
+    char password[40];
+    uint8_t files_only;
+    uint8_t mgr_allowed;
+    uint8_t autocreate;
+    uint8_t unused2;
+    uint8_t mgr_delete;
+    uint8_t point_seenbys;
+    char unused3;  // 'A' in new records
+    char unused4;  // 'A' in new records
+    char flavour;
+    uint8_t next_slot[4];
+    uint8_t prev_slot[4];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(NodeFileRecord) == 286);
+static_assert(offsetof(NodeFileRecord, password) == 229);
+static_assert(offsetof(NodeFileRecord, files_only) == 269);
+static_assert(offsetof(NodeFileRecord, flavour) == 277);
+
+// A node in memory: the stored bytes and its list links.
+struct NodeRecord : NodeFileRecord {
+    NodeRecord* next = nullptr;
+    NodeRecord* prev = nullptr;
+};
+
+extern NodeRecord* nodes;  // head of the list (lowest address), or null
+
+constexpr const char* NODE_FILE = "fendo.nod";
+
+// A new record with the defaults, or null when memory is exhausted.
+NodeRecord* create_node();
+// Inserts `node` by address (addr_enum) and returns the new head; a node whose address is
+// already present is released.
+NodeRecord* add_node(NodeRecord* head, NodeRecord* node);
+// Reads fendo.nod; returns the head of the sorted list, or null when missing or empty.
+NodeRecord* load_nodes();

@@ -1,0 +1,78 @@
+#include "driver/check_config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/services.h"
+#include "core/config.h"
+#include "driver/run_mode.h"
+
+namespace {
+
+constexpr uint16_t FIND_DIRECTORIES = 0x10;
+
+// "X:\" names a drive root, which always exists.
+bool is_drive_root(const char* path)
+{
+    return path[0] && path[1] == ':' && path[2] == '\\' && path[3] == '\0';
+}
+
+bool names_directory(const char* path)
+{
+    size_t len = strlen(path);
+    if (len == 0 || path[len - 1] == '\\' || path[len - 1] == '/')
+        return false;
+    FindRecord rec;
+    return tmlFindFirst(path, &rec, FIND_DIRECTORIES) == 0 && (rec.attrib & FIND_DIRECTORIES);
+}
+
+[[noreturn]] void fail(const char* text)
+{
+    printf("%s", text);
+    fflush(stdout);
+    exit(1);
+}
+
+void check_domains()
+{
+    if (!cf.domains)
+        fail("\nError - Domains MUST be defined under Binkley\n\n");
+    check_dir(cf.domains->outbound);
+    for (const DomainRecord* d = cf.domains->next; d; d = d->next) {
+        char path[sizeof d->outbound + 8];
+        snprintf(path, sizeof path, "%s.%03x", d->outbound, static_cast<unsigned>(d->zone) & 0xFFFF);
+        check_dir(path);
+    }
+}
+
+}  // namespace
+
+void check_dir(const char* path)
+{
+    if (is_drive_root(path) || names_directory(path))
+        return;
+    printf("\nError opening directory : %s\n\n", path);
+    fflush(stdout);
+    exit(1);
+}
+
+void check_config()
+{
+    const char* dirs[] = {cf.tic_out_dir, cf.inbound_dir,
+                          cf.new_area_dir, cf.netmail_dir, cf.dupe_dir, cf.holding_dir};
+    for (const char* dir : dirs)
+        check_dir(dir);
+
+    Address main_aka;
+    if (!cf.akas || !first_addr_in_list(cf.akas, &main_aka))
+        fail("\nError - No system addresses defined\n\n");
+
+    if (no_crc)
+        cf.crc_check = 0;
+    if (no_dupe)
+        cf.dupe_check = 0;
+
+    if (cf.outbound_type == 1)
+        check_domains();
+}

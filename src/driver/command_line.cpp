@@ -1,0 +1,107 @@
+#include "driver/command_line.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/services.h"
+#include "console/windows.h"
+#include "driver/run_mode.h"
+#include "driver/screens.h"
+
+int hatch_mode = 0;
+int maint_mode = 0;
+int mgr_enabled = 1;
+int no_crc = 0;
+int no_dupe = 0;
+
+char file[128];
+char area_name[20];
+char desc[256];
+char replaces[128];
+
+namespace {
+
+[[noreturn]] void unknown_parameter(const char* arg)
+{
+    winPrintf("%s : Unknown command line parameter!\n\n", arg);
+    exit(2);
+}
+
+// The buffer of a hatch value switch, or null when `name` is none.
+char* value_buffer(const char* name, size_t* size)
+{
+    struct ValueSwitch {
+        const char* name;
+        char* buffer;
+        size_t size;
+    };
+    static const ValueSwitch switches[] = {
+        {"d", desc, sizeof desc},
+        {"f", file, sizeof file},
+        {"a", area_name, sizeof area_name},
+        {"r", replaces, sizeof replaces},
+    };
+    for (const auto& s : switches) {
+        if (strcasecmp(name, s.name) == 0) {
+            *size = s.size;
+            return s.buffer;
+        }
+    }
+    return nullptr;
+}
+
+// Copies the value that follows a value switch; a missing value or one too long for its
+// buffer would act on the wrong thing, so both end the run like an unknown switch.
+void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
+{
+    if (*i + 1 >= argc)
+        unknown_parameter(argv[*i]);
+    const char* value = argv[++*i];
+    if (strlen(value) >= size)
+        unknown_parameter(value);
+    strcpy(buffer, value);
+}
+
+}  // namespace
+
+void cmd_line(int argc, char** argv)
+{
+    libInit();
+    if (argc <= 1)
+        return;
+
+    file[0] = desc[0] = replaces[0] = area_name[0] = '\0';
+
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        // The first character is the switch character, whatever it is.
+        const char* name = arg[0] ? arg + 1 : arg;
+        size_t size = 0;
+        if (strcasecmp(name, "hatch") == 0) {
+            hatch_mode = 1;
+            if (i != 1) {
+                winPrintf(" Error : Hatch must be first argument\n\n");
+                exit(3);
+            }
+        } else if (strcasecmp(name, "nomgr") == 0) {
+            mgr_enabled = 0;
+        } else if (strcasecmp(name, "maint") == 0) {
+            maint_mode = 1;
+        } else if (strcmp(name, "?") == 0) {
+            if (hatch_mode)
+                help_hatch();
+            help_screen();
+        } else if (strcasecmp(name, "nocrc") == 0) {
+            no_crc = 1;
+        } else if (strcasecmp(name, "nodup") == 0) {
+            no_dupe = 1;
+        } else if (char* buffer = value_buffer(name, &size)) {
+            hatch_mode = 1;
+            take_value(argc, argv, &i, buffer, size);
+        } else {
+            unknown_parameter(arg);
+        }
+    }
+}

@@ -1,0 +1,7 @@
+// The command line: switches, hatch values and help screens.
+#pragma once
+
+// Calls libInit, then parses the arguments into the run-mode state. Ends the process with
+// code 0 after a help screen, 2 for an unknown switch, a value switch without its value or a
+// value too long for its buffer, and 3 when HATCH is not the first argument.
+void cmd_line(int argc, char** argv);

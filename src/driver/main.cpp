@@ -1,0 +1,57 @@
+// The program entry: start-up steps, then exactly one run mode.
+#include <cstdlib>
+
+#include "console/windows.h"
+#include "core/area.h"
+#include "core/config.h"
+#include "core/node.h"
+#include "driver/check_config.h"
+#include "driver/command_line.h"
+#include "driver/run_mode.h"
+#include "driver/screens.h"
+
+namespace {
+
+[[noreturn]] void hatch_run()
+{
+    exit(0);
+}
+
+[[noreturn]] void maintenance_run()
+{
+    exit(0);
+}
+
+[[noreturn]] void normal_run()
+{
+    open_heading(BANNER, "Processing TK*.TIC files\n");
+    open_body();
+    winCloseAll();
+
+    if (mgr_enabled) {
+        open_heading(BANNER, "Processing netmail messages\n");
+        open_body();
+        winCloseAll();
+    }
+
+    if (areas_changed)
+        save_areas(areas);
+    exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    cmd_line(argc, argv);
+    load_config();
+    check_config();
+    areas = load_areas();
+    nodes = load_nodes();
+
+    if (hatch_mode)
+        hatch_run();
+    if (maint_mode)
+        maintenance_run();
+    normal_run();
+}

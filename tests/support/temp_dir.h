@@ -1,0 +1,26 @@
+// A fresh temporary directory for one test, removed with everything in it afterwards.
+#pragma once
+
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `path()` joined with a relative name.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Writes `content` to the file `path` (binary, exactly these bytes); fails the test on error.
+void write_file(const std::string& path, const std::string& content);
+// The whole content of the file `path`, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+// True when `path` exists (exact name, no case folding).
+bool file_exists(const std::string& path);
