@@ -9,11 +9,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The path as the operating system sees it: separators turned into '/', and every component
-// that exists on disk in some letter case replaced by its real name. Components that do not
-// exist (yet) are kept as given. Never fails.
+// that exists on disk in some letter case replaced by its real name (the exact name first, else
+// the first match in byte order). "." and ".." are kept; from the first component that does
+// not exist (yet) on, the rest is kept as given. "" stays "". Never fails.
 std::string dos_resolve(const std::string& path);
+
+// True when two file names are equal without regard to (ASCII) letter case.
+bool dos_name_equal(std::string_view a, std::string_view b);
 
 // True when `path` names an existing file or directory (any letter case).
 bool dos_exists(const std::string& path);
@@ -21,9 +26,10 @@ bool dos_exists(const std::string& path);
 // True when `path` names an existing directory (any letter case).
 bool dos_is_dir(const std::string& path);
 
-// fopen on the resolved path. A mode with 'b' is binary. A mode without 'b' is DOS text mode:
-// writes turn "\n" into "\r\n", reads turn "\r\n" into "\n" (a lone "\n" is read as is).
-// Returns null with errno set on failure.
+// fopen on the resolved path ("r", "w", "a", each with an optional '+'). A mode with 'b' is
+// binary. A mode without 'b' is DOS text mode: writes turn "\n" into "\r\n", reads turn
+// "\r\n" into "\n" (a lone "\n" is read as is); fseek and ftell then count raw bytes of the
+// file (see text_stream.h). Returns the stream, or null with errno set on failure.
 FILE* dos_fopen(const std::string& path, const char* mode);
 
 // Closes a FILE* from dos_fopen; for use with std::unique_ptr.
@@ -32,25 +38,28 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// Deletes a file. Returns 0 on success, -1 with errno on failure.
+// Deletes a file (not a directory). Returns 0 on success, -1 with errno on failure.
 int dos_remove(const std::string& path);
 
-// Renames a file within one file system. Returns 0 on success, -1 with errno (EXDEV across
-// file systems) on failure.
+// Renames a file within one file system; an existing `to` (in any letter case) is replaced.
+// Returns 0 on success, -1 with errno (EXDEV across file systems) on failure.
 int dos_rename(const std::string& from, const std::string& to);
 
-// Creates a directory. Returns 0 on success (also when it exists already), -1 with errno.
+// Creates one directory (its parent must exist). Returns 0 on success, also when the directory
+// exists already; -1 with errno on failure (EEXIST when a file of that name is in the way).
 int dos_mkdir(const std::string& path);
 
-// Size of an existing file in bytes, or -1 when it cannot be found.
+// Size of an existing file in bytes, or -1 when it cannot be found or is a directory.
 long long dos_file_size(const std::string& path);
 
 // A file that replaces `path` as a whole: written to a temporary file in the same directory
 // and renamed over `path` by commit(), so a crash or a full disk never leaves it half
-// written. Without commit() the temporary file is deleted and `path` stays as it was.
+// written. Without commit() the temporary file is deleted and `path` stays as it was. The
+// new file gets the permissions of the file it replaces (a new one those of fopen).
 class ReplacementFile {
 public:
-    // Opens the temporary file; mode is "wb" or "w" (text). ok() tells whether it opened.
+    // Opens the temporary file; mode is "wb" or "w" (text). ok() tells whether it opened;
+    // errno says why not.
     ReplacementFile(const std::string& path, const char* mode);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
@@ -58,12 +67,17 @@ public:
 
     bool ok() const { return file_ != nullptr; }
     FILE* get() const { return file_; }
-    // Flushes, checks for write errors, closes and renames over the target. Returns 1 on
-    // success, 0 on failure (the target is then unchanged and the temporary file removed).
+    // Flushes, checks for write errors, syncs to disk, closes and renames over the target.
+    // Returns 1 on success, 0 on failure with errno (the target is then unchanged and the
+    // temporary file removed). Only the first call can succeed.
     int commit();
 
 private:
+    // Flushes and syncs the temporary file; false with errno on any write error.
+    bool flush_to_disk();
+
     std::string target_;
     std::string temp_;
     FILE* file_ = nullptr;
+    int fd_ = -1;  // the temporary file's descriptor, owned by file_
 };

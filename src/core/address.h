@@ -23,5 +23,8 @@ char* addr2str(char* dest, const Address* addr, int with_domain);
 int addr_compare(const Address* a, const Address* b);
 // Order by zone, net, node, point (16-bit signed difference of the first that differs).
 int addr_enum(const Address* a, const Address* b);
+// 1 when every number of `addr` lies in -1..32766. Among such addresses the 16-bit differences
+// of addr_enum cannot wrap, so addr_enum is a true order there; else 0.
+int addr_enum_exact(const Address* addr);
 // 1 when `letter` occurs in `groups` (case-sensitive; NUL never matches), else 0.
 int compare_security(const char* groups, char letter);

@@ -12,28 +12,39 @@ struct AddressListElement;
 
 struct AddressList {
     AddressListElement* head = nullptr;
-    AddressListElement* cursor = nullptr;
+    AddressListElement* cursor = nullptr;  // the one shared iteration position
+    AddressListElement* tail = nullptr;    // the last element, so that appending costs O(1)
+    // True while the elements are strictly ascending and all addr_enum_exact: an address that
+    // sorts after `tail` is then known to be new and to belong at the end.
+    bool ascending = true;
 };
 
 // A new empty list, or null when memory is exhausted.
 AddressList* create_addr_list();
-// Releases every element and the list.
+// Releases every element and the list (null is allowed).
 void del_addr_list(AddressList* list);
 // Cursor to the first element; copies it to `out` and returns `out`, or null when empty.
+// Like every operation below it treats a null list as an empty one.
 Address* first_addr_in_list(AddressList* list, Address* out);
 // Cursor to the next element; copies it to `out` and returns `out`, or null at the end.
 Address* next_addr_in_list(AddressList* list, Address* out);
-// 1 when some element equals `addr` by addr_compare, else 0.
+// 1 when some element equals `addr` by addr_compare, else 0. Leaves the cursor on that
+// element, or null.
 int node_in_list(AddressList* list, const Address* addr);
-// Copies the element at 0-based position `n` to `out` and returns `out`, or null.
+// Cursor to the element at 0-based position `n`; copies it to `out` and returns `out`, or
+// null when there are `n` elements or fewer or `n` is negative.
 Address* addr_by_num_in_list(AddressList* list, int n, Address* out);
 // 1 when `addr` was added (appended, or inserted in order when `sorted`), 0 when already
 // there (for a sorted list: same numbers in any domain) or memory ran out.
 int add_node_to_list(AddressList* list, const Address* addr, int sorted);
-// 1 when an element equal to `addr` was removed, else 0.
+// 1 when the first element equal to `addr` (addr_compare) was removed, else 0. The cursor is
+// then on the element before it, or on the new head when the first element was removed.
 int rem_node_from_list(AddressList* list, const Address* addr);
 // Reads one list in its on-disk form (marker 1 + 20 bytes each, marker 0 at the end) from
-// the open binary file; stops at the end of the file. Returns the new list.
+// the open binary file; stops at the end of the file, dropping a cut record. Elements are
+// added with add_node_to_list, so duplicates are dropped. Returns the new list, or null when
+// memory is exhausted.
 AddressList* load_addrl(FILE* file, int sorted);
-// Writes the list in its on-disk form. Returns 1, or 0 on a write error.
+// Writes the list in its on-disk form (a null list as an empty one). Returns 1, or 0 on a
+// write error.
 int save_addrl(AddressList* list, FILE* file);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/address.h"
 #include "core/address_list.h"
@@ -97,14 +98,21 @@ extern Config cf;
 // The name of the configuration file in the current directory.
 constexpr const char* CONFIG_FILE = "fendo.cfg";
 
-// Fills `cf` with the defaults used when fendo.cfg is missing.
+// Fills `config` with the defaults used when fendo.cfg is missing: a new empty AKA list, no
+// domain records. Lists that `config` held before are released.
 void config_defaults(Config* config);
+// Releases the AKA list and the domain records of `config` and sets both to null.
+void free_config_lists(Config* config);
 // Reads fendo.cfg into `cf`: 0 when read, 1 when missing (defaults), -1 when the domain list
 // ends inside a record. Ends the process with code 10 when the record cannot be read or the
 // user refuses a file of another version.
 int load_config();
-// The AKA to use as our origin towards `address` (zone and domain decide); never null once
-// the AKA list is not empty. The buffer is shared with best_fit_net.
+// load_config with the file at `path`.
+int load_config_from(const std::string& path);
+// 1 when `key` (a DOS key code) answers the version question with yes ('y' or 'Y'), else 0.
+int version_key_accepted(uint16_t key);
+// The AKA to use as our origin towards `address` (zone and domain decide, else the main
+// address); null only when the AKA list is empty. The buffer is shared with best_fit_net.
 Address* best_fit_addr(const Address* address);
-// The first AKA whose net equals `net`, or null.
+// The first AKA whose net equals `net` (zone not considered), or null.
 Address* best_fit_net(int net);

@@ -21,6 +21,15 @@ constexpr bool fits_field(const char (&)[N], std::string_view text)
     return text.size() <= N - 1;
 }
 
+// Makes the field a string: when none of its N bytes is NUL, the last one becomes NUL. Used on
+// fields read from files, so that no later string operation runs past the field.
+template <std::size_t N>
+void terminate_field(char (&field)[N])
+{
+    if (!std::memchr(field, 0, N))
+        field[N - 1] = '\0';
+}
+
 // The field's text up to its terminator (or its whole width when it has none).
 template <std::size_t N>
 std::string_view field_text(const char (&field)[N])

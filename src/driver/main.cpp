@@ -9,6 +9,9 @@
 #include "driver/command_line.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
+#include "log/error.h"
+#include "log/log.h"
+#include "tic/toss.h"
 
 namespace {
 
@@ -24,8 +27,11 @@ namespace {
 
 [[noreturn]] void normal_run()
 {
+    open_log();
     open_heading(BANNER, "Processing TK*.TIC files\n");
     open_body();
+    alt_errstr[0] = '\0';
+    tic_toss();
     winCloseAll();
 
     if (mgr_enabled) {

@@ -1,6 +1,7 @@
 // Error codes of the toss and the report of the current one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum ErrorCode : int16_t {
@@ -17,10 +18,13 @@ enum ErrorCode : int16_t {
     ERR_DUPE = 10,          // "File is a dupe"
 };
 
-extern int16_t err;          // the latest failure's code, 0 = none
-extern char alt_errstr[80];  // extra text for the message, "" = none
-extern const char* const errstr[11];
+// The longest message that Error shows and logs (with its argument); longer ones are cut.
+constexpr std::size_t ERROR_MESSAGE_MAX = 71;
 
-// Shows the message of `err` (with alt_errstr for code 3) in the current window, logs it at
-// level -2 and empties alt_errstr. Does nothing when `err` is 0.
+extern int16_t err;          // the latest failure's code, 0 = none; never reset by Error
+extern char alt_errstr[80];  // extra text for the message, "" = none
+extern const char* const errstr[11];  // the message of each code; only code 3 takes alt_errstr
+
+// Shows "ERROR : <message>" for `err` (with alt_errstr for code 3) in the current window, logs
+// it at level -2 and empties alt_errstr. Does nothing when `err` is 0; never ends the run.
 void Error();

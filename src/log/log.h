@@ -1,16 +1,29 @@
 // The mailer-style log: "<marker> <dd Mon HH:MM:SS> FENDO <text>" per event.
 #pragma once
 
+#include <cstddef>
+#include <ctime>
+#include <string>
+
 // Log levels of the events (the marker comes from the level).
-constexpr int LOG_ERROR = -2;   // '*' errors
+constexpr int LOG_ERROR = -2;   // '*' errors, written whenever the log is open
 constexpr int LOG_ALWAYS = -1;  // '+' always written
 
-// Opens cf.log_path for appending (no log when it is empty), writes an empty line and the
-// start line, and arranges for close_log at process exit. Prints a warning to standard output
-// when the file cannot be opened; the run goes on without a log.
+// The longest log line, without its line end; longer lines are cut.
+constexpr std::size_t LOG_LINE_MAX = 399;
+
+// Opens cf.log_path for appending in text mode (no log when it is empty), writes an empty line
+// and "Fendo 1.22 started", and arranges for close_log at process exit. Prints a warning to
+// standard output when the file cannot be opened; the run goes on without a log. Does nothing
+// when the log is already open.
 void open_log();
-// Writes `text` (no formatting applied) at `level` when the log is open and the level is
-// switched on in cf.log_levels. Each line is flushed at once.
+// Writes `text` (no formatting applied) at `level` when the log is open and the level is on:
+// -2 and -1 always, any level when cf.log_levels[0] is set, 1 to 19 by their own switch.
+// Each line is flushed at once; write errors are ignored.
 void log_print(const char* text, int level);
-// Writes "Fendo ended" and closes the log; runs at process exit after open_log.
+// Writes "Fendo ended" and closes the log; runs at process exit after open_log. Does nothing
+// when no log is open.
 void close_log();
+// The line that log_print writes for `text` at `level` at the local time `when`: marker, blank,
+// "dd Mon HH:MM:SS FENDO" (English month), blank, text; without line end, cut to LOG_LINE_MAX.
+std::string log_line(const std::tm& when, int level, const char* text);

@@ -1,6 +1,7 @@
 // One TIC file in memory: its fixed fields and every line in file order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,22 +42,36 @@ struct TicFile {
     TicLine* lines = nullptr;  // owned, file order
 };
 
-// Reads one line (at most 259 characters kept, the rest of a longer line skipped) without its
-// line end. Returns false at the end of the file, also for a last line without a newline.
+// The longest line that read_line keeps; the rest of a longer line is skipped.
+constexpr std::size_t TIC_LINE_MAX = 259;
+
+// Reads one line into `line` without its line end, at most TIC_LINE_MAX characters kept and
+// the rest of a longer line skipped up to its newline. Returns true, or false at the end of
+// the file, also for a last line without a newline (that line is lost, `line` left empty).
 bool read_line(FILE* stream, std::string* line);
-// Reads a whole TIC from a text stream. Returns a new record, or null when the stream is
-// already at its end.
+// Reads a whole TIC from a text stream; values longer than their fields are cut. Returns a
+// new record (an empty file gives one without lines), or null when the stream's end-of-file
+// indicator is already set. Never fails otherwise; ends the run with code 1 without memory.
 TicFile* read_tic(FILE* stream);
-// Writes the TIC under a new unique name in cf.tic_out_dir (stored in `path`, 128 bytes).
-// Returns 0 on success, non-zero when closing failed. Ends the run with code 1 when no file
-// can be created.
+// Writes the lines of `tic` to `stream`, each followed by a newline: From, Pw and Area lines
+// from the record's fields, point Seenby lines only when `keep_point_seenbys` is set, every
+// other line as stored. Returns 1, or 0 when a write failed.
+int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys);
+// Writes the TIC in text mode under a new unique name from create_tic_name (stored in `path`,
+// 128 bytes). Returns 0 on success, non-zero when writing or closing failed. Ends the run with
+// code 1 when no file can be created.
 int write_tic(TicFile* tic, char* path, int keep_point_seenbys);
-// Stores in `path` (128 bytes) the full name of a TK*.TIC file that does not exist yet in
-// cf.tic_out_dir. Returns 1, or 0 when every name is taken.
+// Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
+// from the clock's minute, second and hundredths and stepping on past taken names (any letter
+// case) without waiting. Creates the file empty, so that no other writer takes the name.
+// Returns 1, or 0 when every name is taken or the directory cannot be written.
 int create_tic_name(char* path);
-// Releases the record and all its lines.
+// A new record with all fields zero and no lines. Ends the run with code 1 without memory.
+TicFile* new_tic();
+// Releases the record and all its lines; null is allowed.
 void free_tic(TicFile* tic);
-// A new line holding `text` and `kind`, with no successor.
+// A new line holding `text` and `kind`, with no successor. Ends the run with code 1 without
+// memory.
 TicLine* new_tic_line(const char* text, uint16_t kind);
-// The last line of the list that starts at `line`.
+// The last line of the list that starts at `line`; null for null.
 TicLine* find_last_line(TicLine* line);

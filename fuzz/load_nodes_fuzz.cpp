@@ -1,0 +1,27 @@
+// Fuzzes loading fendo.nod: records in any order, duplicates, a cut last record.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/dos_file.h"
+#include "core/node.h"
+
+// Each input is stored in this file of the current directory and loaded from there.
+constexpr const char* INPUT_FILE = "load_nodes_fuzz.nod";
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    {
+        FilePtr out(dos_fopen(INPUT_FILE, "wb"));
+        if (!out || std::fwrite(data, 1, size, out.get()) != size)
+            std::abort();
+    }
+    NodeRecord* head = load_nodes_from(INPUT_FILE);
+    // The list is ascending by addr_enum's 16-bit order step by step, and linked both ways.
+    for (NodeRecord* n = head; n && n->next; n = n->next)
+        if (n->next->prev != n || addr_enum(&n->address, &n->next->address) >= 0)
+            std::abort();
+    free_nodes(head);
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Fuzzes the TIC reader with arbitrary bytes read through a DOS text stream, and writes the
+// record back with the line writer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/dos_file.h"
+#include "tic/tic_file.h"
+
+// Each input is stored in this file of the current directory and read back in text mode.
+constexpr const char* INPUT_FILE = "read_tic_fuzz.in";
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    {
+        FilePtr out(dos_fopen(INPUT_FILE, "wb"));
+        if (!out || std::fwrite(data, 1, size, out.get()) != size)
+            std::abort();
+    }
+    FilePtr in(dos_fopen(INPUT_FILE, "r"));
+    if (!in)
+        std::abort();
+    TicFile* tic = read_tic(in.get());
+    if (!tic)
+        std::abort();  // a fresh stream is never at its end before the first read
+    FilePtr sink(dos_fopen("/dev/null", "w"));
+    if (!sink)
+        std::abort();
+    write_tic_lines(sink.get(), tic, 0);
+    write_tic_lines(sink.get(), tic, 1);
+    free_tic(tic);
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/dos_file.h"
+#include "console/dos_pattern.h"
+#include "console/services.h"
+#include "core/fixed_field.h"
+
+namespace {
+
+struct FoundEntry {
+    std::string name;
+    uint8_t attrib;
+    uint16_t wr_time;
+    uint16_t wr_date;
+    uint32_t size;
+};
+
+constexpr uint8_t ATTRIB_DIRECTORY = 0x10;
+constexpr int DOS_FIRST_YEAR = 1980;
+constexpr int DOS_LAST_YEAR = 2107;
+
+// `t` in local time as a DOS date and time, clamped to the years DOS can hold.
+void pack_dos_time(time_t t, uint16_t* date, uint16_t* time)
+{
+    tm local{};
+    localtime_r(&t, &local);
+    int year = local.tm_year + 1900;
+    if (year < DOS_FIRST_YEAR) {
+        *date = 1 << 5 | 1;
+        *time = 0;
+        return;
+    }
+    if (year > DOS_LAST_YEAR) {
+        *date = static_cast<uint16_t>((DOS_LAST_YEAR - DOS_FIRST_YEAR) << 9 | 12 << 5 | 31);
+        *time = static_cast<uint16_t>(23 << 11 | 59 << 5 | 29);
+        return;
+    }
+    int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    *date = static_cast<uint16_t>((year - DOS_FIRST_YEAR) << 9 | (local.tm_mon + 1) << 5 |
+                                  local.tm_mday);
+    *time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | second / 2);
+}
+
+bool is_dot_entry(const char* name)
+{
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+// The entries of `dir` that match `name_pattern` and the search attribute, sorted by name.
+std::vector<FoundEntry> matching_entries(const std::string& dir, const std::string& name_pattern,
+                                         uint16_t attrib)
+{
+    std::vector<FoundEntry> found;
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return found;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    while (const dirent* e = readdir(d)) {
+        bool wanted = is_dot_entry(e->d_name) ? name_pattern == e->d_name
+                                              : dos_pattern_match(name_pattern.c_str(), e->d_name);
+        struct stat st;
+        if (!wanted || stat((prefix + e->d_name).c_str(), &st) != 0)
+            continue;
+        bool is_dir = S_ISDIR(st.st_mode);
+        if (is_dir ? !(attrib & ATTRIB_DIRECTORY) : !S_ISREG(st.st_mode))
+            continue;
+        FoundEntry entry{e->d_name, is_dir ? ATTRIB_DIRECTORY : uint8_t{0}, 0, 0,
+                         st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size)};
+        pack_dos_time(st.st_mtime, &entry.wr_date, &entry.wr_time);
+        found.push_back(std::move(entry));
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+    return found;
+}
+
+}  // namespace
+
+struct FindState {
+    std::vector<FoundEntry> entries;
+    std::size_t next = 0;
+};
+
+int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
+{
+    rec->state.reset();
+    std::string text(pattern);
+    std::size_t cut = text.find_last_of("\\/");
+    std::string dir = cut == std::string::npos ? "" : text.substr(0, cut + 1);
+    std::string name_pattern = cut == std::string::npos ? text : text.substr(cut + 1);
+    if (name_pattern.empty())
+        return 1;
+    tzset();
+    std::string real_dir = dir.empty() ? "." : dos_resolve(dir);
+    auto state = std::make_shared<FindState>();
+    state->entries = matching_entries(real_dir, name_pattern, attrib);
+    if (state->entries.empty())
+        return 1;
+    rec->state = std::move(state);
+    return tmlFindNext(rec);
+}
+
+int tmlFindNext(FindRecord* rec)
+{
+    FindState* state = rec->state.get();
+    if (!state || state->next >= state->entries.size())
+        return 1;
+    const FoundEntry& entry = state->entries[state->next++];
+    rec->attrib = entry.attrib;
+    rec->wr_time = entry.wr_time;
+    rec->wr_date = entry.wr_date;
+    rec->size = entry.size;
+    set_field(rec->name, entry.name);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "console/presenter_transcript.h"
+
+#include "console/cp437.h"
+#include "console/window_internal.h"
+
+std::string transcript_row_text(const Window* w, int row)
+{
+    std::string text;
+    const uint8_t* cells = interior_cell(w, 0, row);
+    for (int col = 0; col < w->inner_width; ++col)
+        cp437_append_utf8(text, cells[col * 2]);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void Transcript::reset(FILE* out)
+{
+    out_ = out;
+    windows_.clear();
+}
+
+bool Transcript::print_row(const Window* w, int row, bool only_text)
+{
+    const std::string text = transcript_row_text(w, row);
+    if (only_text && text.empty())
+        return false;
+    fputs(text.c_str(), out_);
+    fputc('\n', out_);
+    fflush(out_);
+    return true;
+}
+
+void Transcript::print_pending(const Window* w, RowState& state)
+{
+    if (state.pending >= 0 && print_row(w, state.pending, true))
+        state.printed = state.pending;
+    state.pending = -1;
+}
+
+void Transcript::row_touched(const Window* w, int row)
+{
+    RowState& state = windows_[w];
+    if (state.pending != row)
+        print_pending(w, state);
+    state.pending = row;
+    state.printed = -1;
+}
+
+void Transcript::row_done(const Window* w, int row)
+{
+    RowState& state = windows_[w];
+    if (state.pending != row)
+        print_pending(w, state);
+    if (state.printed != row)
+        print_row(w, row, false);
+    state.pending = -1;
+    state.printed = -1;
+}
+
+void Transcript::covered(const Window* w)
+{
+    auto it = windows_.find(w);
+    if (it != windows_.end())
+        print_pending(w, it->second);
+}
+
+void Transcript::rows_moving(const Window* w)
+{
+    auto it = windows_.find(w);
+    if (it == windows_.end())
+        return;
+    print_pending(w, it->second);
+    windows_.erase(it);
+}
+
+void Transcript::finish()
+{
+    for (auto& [w, state] : windows_)
+        print_pending(w, state);
+    fflush(out_);
+}

@@ -1,0 +1,66 @@
+// Area records and their list sorted by tag.
+#include "core/area.h"
+
+#include <new>
+
+#include "core/config.h"
+#include "core/fixed_field.h"
+
+AreaRecord* areas = nullptr;
+int areas_changed = 0;
+
+AreaRecord* new_area()
+{
+    auto* area = new (std::nothrow) AreaRecord();
+    if (!area)
+        return nullptr;
+    set_field(area->list_template, field_text(cf.default_list_template));
+    set_field(area->list_name, field_text(cf.default_list_name));
+    area->dupe_check = 1;
+    area->unused2 = 1;
+    return area;
+}
+
+void free_area(AreaRecord* area)
+{
+    if (!area)
+        return;
+    del_addr_list(area->connected);
+    delete area;
+}
+
+int area_tag_compare(const AreaRecord* a, const AreaRecord* b)
+{
+    return field_text(a->name).compare(field_text(b->name));
+}
+
+AreaRecord* insert_area(AreaRecord* head, AreaRecord* area)
+{
+    if (!head) {
+        area->next = area->prev = nullptr;
+        return area;
+    }
+    int order = area_tag_compare(head, area);
+    if (order == 0)
+        return head;
+    if (order > 0) {
+        area->prev = nullptr;
+        area->next = head;
+        head->prev = area;
+        return area;
+    }
+    AreaRecord* prev = head;
+    for (AreaRecord* e = head->next; e; prev = e, e = e->next) {
+        order = area_tag_compare(e, area);
+        if (order == 0)
+            return head;
+        if (order > 0)
+            break;
+    }
+    area->prev = prev;
+    area->next = prev->next;
+    if (area->next)
+        area->next->prev = area;
+    prev->next = area;
+    return head;
+}

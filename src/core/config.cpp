@@ -1,0 +1,163 @@
+// The configuration: defaults, and loading fendo.cfg with its AKA and domain lists.
+#include "core/config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "console/dos_file.h"
+#include "console/keyboard.h"
+#include "console/windows.h"
+#include "core/fixed_field.h"
+
+Config cf;
+
+namespace {
+
+constexpr int16_t CFG_VERSION = 1;
+constexpr int16_t CFG_REVISION = 3;
+constexpr int EXIT_BAD_CONFIG = 10;
+constexpr const char* ALL_GROUPS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Every string field of the record ends inside its field, whatever the file held.
+void terminate_strings(ConfigRecord& r)
+{
+    terminate_field(r.default_list_template);
+    terminate_field(r.default_list_name);
+    terminate_field(r.default_flavour);
+    terminate_field(r.tic_out_dir);
+    terminate_field(r.inbound_dir);
+    terminate_field(r.new_area_dir);
+    terminate_field(r.netmail_dir);
+    terminate_field(r.log_path);
+    terminate_field(r.dupe_dir);
+    terminate_field(r.holding_dir);
+    terminate_field(r.ra_dir);
+    terminate_field(r.unknown_reply_file);
+    terminate_field(r.password_reply_file);
+    terminate_field(r.help_reply_file);
+    for (ReportDef& report : r.reports) {
+        terminate_field(report.dest.domain);
+        terminate_field(report.orig.domain);
+        terminate_field(report.groups);
+        terminate_field(report.template_path);
+        terminate_field(report.origin_text);
+        terminate_field(report.area_tag);
+        terminate_field(report.subject);
+        terminate_field(report.to_name);
+    }
+}
+
+[[noreturn]] void refuse_config(FilePtr& file)
+{
+    file.reset();
+    std::fflush(stdout);
+    std::exit(EXIT_BAD_CONFIG);
+}
+
+// Asks whether a file of another version is to be used; ends the process unless it is.
+void confirm_version(FilePtr& file)
+{
+    winPrintf("Configuration files appear to be for wrong version.\n");
+    winPrintf("Continue? (y/N) : ");
+    std::fflush(stdout);
+    uint16_t key = kbd_read_key();
+    winPrintf("\n\n");
+    if (!version_key_accepted(key))
+        refuse_config(file);
+    cf.cfg_version = CFG_VERSION;
+    cf.cfg_revision = CFG_REVISION;
+}
+
+// Reads the domain records behind the AKA list, in file order: 0 at the end marker or the end
+// of the file, -1 when the file ends inside a record.
+int load_domains(FILE* file)
+{
+    DomainRecord** link = &cf.domains;
+    for (;;) {
+        int marker = std::fgetc(file);
+        if (marker == EOF || marker == 0)
+            return 0;
+        auto* domain = new (std::nothrow) DomainRecord();
+        if (!domain)
+            return 0;
+        if (std::fread(static_cast<DomainFileRecord*>(domain), sizeof(DomainFileRecord), 1,
+                       file) != 1) {
+            delete domain;
+            return -1;
+        }
+        terminate_field(domain->name);
+        terminate_field(domain->outbound);
+        *link = domain;
+        link = &domain->next;
+    }
+}
+
+}  // namespace
+
+void free_config_lists(Config* config)
+{
+    del_addr_list(config->akas);
+    config->akas = nullptr;
+    while (DomainRecord* domain = config->domains) {
+        config->domains = domain->next;
+        delete domain;
+    }
+}
+
+void config_defaults(Config* config)
+{
+    free_config_lists(config);
+    ConfigRecord& r = *config;
+    std::memset(&r, 0, sizeof r);
+    r.cfg_version = CFG_VERSION;
+    r.cfg_revision = CFG_REVISION;
+    r.log_levels[0] = 1;
+    set_field(r.default_list_template, "%12NAME% [00] %DESC%");
+    set_field(r.default_list_name, "FILES.BBS");
+    r.outbound_type = 1;
+    r.crc_check = 1;
+    r.dupe_check = 1;
+    set_field(r.default_flavour, "H");
+    r.always_intl = 1;
+    r.mgr_kill_requests = 1;
+    r.mgr_kill_replies = 1;
+    set_field(r.unknown_reply_file, ".\\FENUNKN.TXT");
+    set_field(r.password_reply_file, ".\\FENPASS.TXT");
+    set_field(r.help_reply_file, ".\\FENHELP.TXT");
+    for (ReportDef& report : r.reports)
+        set_field(report.groups, ALL_GROUPS);
+    config->akas = create_addr_list();
+}
+
+int version_key_accepted(uint16_t key)
+{
+    char c = static_cast<char>(key & 0xFF);
+    return c == 'y' || c == 'Y';
+}
+
+int load_config_from(const std::string& path)
+{
+    free_config_lists(&cf);
+    if (!dos_exists(path)) {
+        config_defaults(&cf);
+        return 1;
+    }
+    FilePtr file(dos_fopen(path, "rb"));
+    ConfigRecord& r = cf;
+    if (!file || std::fread(&r, sizeof r, 1, file.get()) != 1) {
+        winPrintf("Error reading configuration file\n");
+        refuse_config(file);
+    }
+    terminate_strings(r);
+    if (cf.cfg_version != CFG_VERSION || cf.cfg_revision != CFG_REVISION)
+        confirm_version(file);
+    cf.akas = load_addrl(file.get(), 0);
+    return load_domains(file.get());
+}
+
+int load_config()
+{
+    return load_config_from(CONFIG_FILE);
+}

@@ -1,0 +1,56 @@
+// is_dupe: the check of one file against its area's dupe file.
+#include <cstdio>
+#include <ctime>
+
+#include "console/dos_file.h"
+#include "console/dos_path.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "dupe/dupe.h"
+#include "dupe/dupe_line.h"
+#include "dupe/dupe_memory.h"
+#include "tic/tic_file.h"
+
+namespace {
+
+// Appends one line to the dupe file at once, so that a crash loses nothing. Returns true
+// when the line reached the file.
+bool append_dupe_line(const std::string& path, DupeFileMemory* memory, std::string_view name,
+                      uint32_t crc, uint32_t stamp)
+{
+    FilePtr file(dos_fopen(path, "a"));
+    if (!file)
+        return false;
+    bool ok = !memory->ends_open || fputc('\n', file.get()) != EOF;
+    ok = ok && write_dupe_line(file.get(), name, crc, stamp);
+    return fflush(file.get()) == 0 && ok && !ferror(file.get());
+}
+
+}  // namespace
+
+int is_dupe(const TicFile* tic)
+{
+    char tag[9];
+    set_field(tag, field_text(tic->area_tag));
+    char name[13];
+    snprintf(name, sizeof name, "%s.DUP", tag);
+    char path[128];
+    dircat(path, cf.dupe_dir, name);
+    uint32_t now = static_cast<uint32_t>(time(nullptr));
+
+    DupeFileMemory* memory = remember_dupe_file(path);
+    if (!memory)
+        return 0;
+    std::string_view file_name = field_text(tic->file_name);
+    DupeKey key = dupe_key(file_name, tic->crc);
+    if (memory->entries.contains(key))
+        return 1;
+    if (append_dupe_line(path, memory, file_name, tic->crc, now)) {
+        memory->ends_open = false;
+        memory->entries.insert(std::move(key));
+    } else {
+        // What reached the file is unknown now: read it again next time.
+        forget_dupe_file(path);
+    }
+    return 0;
+}

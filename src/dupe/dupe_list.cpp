@@ -1,0 +1,47 @@
+// load_dupes and write_dupes: a whole dupe file as a list, for the maintenance run.
+#include <cstdio>
+
+#include "console/dos_file.h"
+#include "core/fixed_field.h"
+#include "dupe/dupe.h"
+#include "dupe/dupe_line.h"
+#include "dupe/dupe_memory.h"
+
+DupeEntry* load_dupes(const std::string& path)
+{
+    FilePtr file(dos_fopen(path, "r"));
+    if (!file)
+        return nullptr;
+    DupeEntry* head = nullptr;
+    DupeEntry** tail = &head;
+    char line[DUPE_LINE_MAX + 1];
+    bool complete = true;
+    DupeLine fields;
+    while (read_dupe_line(file.get(), line, &complete)) {
+        if (!parse_dupe_line(line, &fields))
+            continue;
+        auto* entry = new DupeEntry;
+        set_field(entry->file_name, fields.name);
+        entry->crc = fields.crc;
+        entry->stamp = fields.stamp;
+        *tail = entry;
+        tail = &entry->next;
+    }
+    return head;
+}
+
+int write_dupes(DupeEntry* list, const std::string& path)
+{
+    ReplacementFile file(path, "w");
+    bool ok = file.ok();
+    while (list) {
+        DupeEntry* next = list->next;
+        ok = ok && write_dupe_line(file.get(), field_text(list->file_name), list->crc, list->stamp);
+        delete list;
+        list = next;
+    }
+    ok = ok && file.commit();
+    // is_dupe must not answer from what it read before the file was replaced.
+    forget_dupe_file(path);
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,114 @@
+#include "listing/file_list.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "console/dos_file.h"
+#include "console/dos_path.h"
+#include "core/fixed_field.h"
+#include "log/log.h"
+
+namespace {
+
+constexpr int LOG_REPLACE = 7;
+
+// Reads the next whole line, with its "\n" when it has one, whatever its length and bytes.
+// Returns false at the end of the list or on a read error (ferror tells which).
+bool read_whole_line(FILE* stream, std::string* line)
+{
+    line->clear();
+    int c;
+    while ((c = getc(stream)) != EOF) {
+        line->push_back(static_cast<char>(c));
+        if (c == '\n')
+            return true;
+    }
+    return !line->empty() && !ferror(stream);
+}
+
+// True when `line` is an entry (no blank first) whose first word is `name`, in any case.
+bool is_entry_of(const std::string& line, std::string_view name)
+{
+    if (name.empty() || line.empty() || line[0] == ' ')
+        return false;
+    std::size_t end = line.find_first_of(" \n");
+    std::string_view word = std::string_view(line).substr(0, end);
+    return word.size() == name.size() && strncasecmp(word.data(), name.data(), name.size()) == 0;
+}
+
+// True when `name` is a file name alone: not empty and without a directory or drive part.
+bool is_plain_file_name(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+// The area's directory joined with `name`.
+std::string in_directory(const AreaRecord* area, const std::string& name)
+{
+    char path[sizeof AreaFileRecord::directory + sizeof AreaFileRecord::list_name + 1];
+    return dircat(path, std::string(field_text(area->directory)).c_str(), name.c_str());
+}
+
+}  // namespace
+
+bool is_files_bbs(const char* list_name)
+{
+    // Compares the terminator too, and reads no more than that from the field.
+    return strncasecmp(list_name, "FILES.BBS", sizeof "FILES.BBS") == 0;
+}
+
+std::string file_list_path(const AreaRecord* area)
+{
+    std::string_view name = field_text(area->list_name);
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':')))
+        return std::string(name);
+    return in_directory(area, std::string(name));
+}
+
+int file_list_append(const std::string& list_path, const std::string& entry)
+{
+    FILE* list = dos_fopen(list_path, "a");
+    if (!list)
+        return 0;
+    bool written = fwrite(entry.data(), 1, entry.size(), list) == entry.size() &&
+                   fputc('\n', list) != EOF;
+    bool closed = fclose(list) == 0;
+    return written && closed ? 1 : 0;
+}
+
+int file_list_remove(const std::string& list_path, const char* name)
+{
+    FilePtr list(dos_fopen(list_path, "r"));
+    if (!list)
+        return 0;
+    ReplacementFile temp(list_path, "w");
+    if (!temp.ok()) {
+        fputs("Error creating temporary file!\n", stderr);
+        return 0;
+    }
+    std::string line;
+    bool removed = false;
+    while (read_whole_line(list.get(), &line)) {
+        if (is_entry_of(line, name))
+            removed = true;
+        else
+            fwrite(line.data(), 1, line.size(), temp.get());
+    }
+    if (ferror(list.get()))
+        return 0;
+    list.reset();
+    // Nothing removed: the old list stays as it is and the temporary file goes.
+    return !removed || temp.commit() ? 1 : 0;
+}
+
+void replace_file(const TicFile* tic, const AreaRecord* area)
+{
+    std::string name(field_text(tic->replaces_name));
+    if (!is_files_bbs(area->list_name) || !is_plain_file_name(name))
+        return;
+    if (dos_remove(in_directory(area, name)) != 0) {
+        log_print("File does not exist to replace", LOG_REPLACE);
+        return;
+    }
+    file_list_remove(file_list_path(area), name.c_str());
+}

@@ -1,0 +1,29 @@
+// An area's plain file list (FILES.BBS): its path, appending an entry, removing entries, and
+// the replacement of an older file named by a TIC's REPLACES line.
+//
+// The list is a text file with CR LF line ends. A line that begins with a blank is not an
+// entry and is never removed; any other line is an entry whose first word is a file name.
+#pragma once
+
+#include <string>
+
+#include "core/area.h"
+#include "tic/tic_file.h"
+
+// True when `list_name` is "FILES.BBS" without regard to case; reads at most 10 bytes of it.
+bool is_files_bbs(const char* list_name);
+// The path of the area's list: its list_name when that starts with '\' or '/' or has ':' as
+// second character, else its directory joined with list_name.
+std::string file_list_path(const AreaRecord* area);
+// Appends `entry` and a newline to the list at `list_path` (text mode, created when missing).
+// Returns 1 on success, 0 when the list cannot be opened or the line cannot be written.
+int file_list_append(const std::string& list_path, const std::string& entry);
+// Removes every entry whose first word equals `name` without regard to case; other lines are
+// kept byte for byte and judged whole, whatever their length. The list is
+// replaced atomically. Returns 1 when the list was read (and rewritten if an entry went), 0
+// when it cannot be opened or replaced; the list is then unchanged.
+int file_list_remove(const std::string& list_path, const char* name);
+// Deletes the file named by the TIC's replaces_name from the area's directory and removes its
+// entries from the area's list; only for lists named FILES.BBS and plain file names (no '\',
+// '/' or ':'). Logs "File does not exist to replace" at level 7 when there is no such file.
+void replace_file(const TicFile* tic, const AreaRecord* area);

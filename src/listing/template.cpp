@@ -1,0 +1,83 @@
+#include "listing/template.h"
+
+#include <cctype>
+
+#include "core/fixed_field.h"
+
+namespace {
+
+bool equals_nocase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The value of one keyword; empty for an unknown keyword or a missing record.
+std::string keyword_value(std::string_view keyword, const TicFile* tic, const AreaRecord* area)
+{
+    if (tic) {
+        if (equals_nocase(keyword, "NAME"))
+            return std::string(field_text(tic->file_name));
+        if (equals_nocase(keyword, "DESC"))
+            return std::string(field_text(tic->file_desc));
+        if (equals_nocase(keyword, "FILE_SIZE"))
+            return std::to_string(tic->file_size);
+        if (equals_nocase(keyword, "TOTAL_SIZE"))
+            return std::to_string(tic->total_size);
+    }
+    if (area) {
+        if (equals_nocase(keyword, "AREA"))
+            return std::string(field_text(area->name));
+        if (equals_nocase(keyword, "AREA_DESC"))
+            return std::string(field_text(area->description));
+    }
+    return {};
+}
+
+// Reads the decimal width at `pos` (moved past the digits), saturated at TEMPLATE_MAX_WIDTH.
+std::size_t read_width(std::string_view tmpl, std::size_t* pos)
+{
+    std::size_t width = 0;
+    while (*pos < tmpl.size() && std::isdigit(static_cast<unsigned char>(tmpl[*pos]))) {
+        width = width * 10 + static_cast<std::size_t>(tmpl[*pos] - '0');
+        if (width > TEMPLATE_MAX_WIDTH)
+            width = TEMPLATE_MAX_WIDTH;
+        ++*pos;
+    }
+    return width;
+}
+
+}  // namespace
+
+void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                    std::string* out)
+{
+    out->clear();
+    std::size_t pos = 0;
+    while (pos < tmpl.size()) {
+        std::size_t field = tmpl.find('%', pos);
+        out->append(tmpl.substr(pos, field == std::string_view::npos ? tmpl.npos : field - pos));
+        if (field == std::string_view::npos)
+            return;
+        pos = field + 1;
+        bool right = pos < tmpl.size() && tmpl[pos] == '!';
+        if (right)
+            ++pos;
+        std::size_t width = read_width(tmpl, &pos);
+        std::size_t end = tmpl.find('%', pos);
+        std::string_view keyword = tmpl.substr(pos, end == std::string_view::npos ? tmpl.npos : end - pos);
+        std::string value = keyword_value(keyword, tic, area);
+        std::size_t pad = value.size() < width ? width - value.size() : 0;
+        if (right)
+            out->append(pad, ' ');
+        out->append(value);
+        if (!right)
+            out->append(pad, ' ');
+        pos = end == std::string_view::npos ? tmpl.size() : end + 1;
+    }
+}

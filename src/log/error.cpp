@@ -1,0 +1,61 @@
+// Reporting the error code of a failed step on the screen and in the log.
+#include "log/error.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/windows.h"
+#include "core/fixed_field.h"
+#include "log/log.h"
+
+int16_t err = ERR_NONE;
+char alt_errstr[80] = "";
+
+const char* const errstr[11] = {
+    "No error",
+    "Security failure",
+    "Area not found",
+    "File %s does not exist",
+    "File move failed",
+    "Unable to open file",
+    "Out of memory",
+    "Error reading file",
+    "Bad message format",
+    "CRC failure on inbound file",
+    "File is a dupe",
+};
+
+namespace {
+
+constexpr int ERROR_CODES = sizeof errstr / sizeof errstr[0];
+
+// The message of `code`: its text with `extra` in place of the placeholder when `extra` is
+// given and the text has one, else the text as it is; cut to ERROR_MESSAGE_MAX.
+std::string error_message(int code, std::string_view extra)
+{
+    if (code < 0 || code >= ERROR_CODES)
+        return "Unknown error " + std::to_string(code);
+    std::string message = errstr[code];
+    std::size_t placeholder = message.find("%s");
+    if (!extra.empty() && placeholder != std::string::npos)
+        message.replace(placeholder, 2, extra);
+    if (message.size() > ERROR_MESSAGE_MAX)
+        message.resize(ERROR_MESSAGE_MAX);
+    return message;
+}
+
+}  // namespace
+
+void Error()
+{
+    if (err == ERR_NONE)
+        return;
+    std::string message = error_message(err, field_text(alt_errstr));
+
+    winPrintf("\n");
+    winPrintf("\n  ERROR : ");
+    winPrintf("%s\n\n", message.c_str());
+    alt_errstr[0] = '\0';
+
+    log_print(("ERROR : " + message).c_str(), LOG_ERROR);
+}

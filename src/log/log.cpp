@@ -1,0 +1,88 @@
+// The log file: one flushed line per event, the closing line written at process exit.
+#include "log/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/dos_file.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+
+namespace {
+
+// Marker of each level, indexed by level + 2 (levels -2 to 13).
+constexpr char log_chars[] = "*+!###%%*#%&@!!!";
+constexpr int LOG_CHARS_COUNT = sizeof log_chars - 1;
+// Marker of levels beyond the table.
+constexpr char UNLISTED_MARKER = '!';
+
+constexpr const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+FILE* log_stream = nullptr;
+
+char marker(int level)
+{
+    int index = level + 2;
+    return index >= 0 && index < LOG_CHARS_COUNT ? log_chars[index] : UNLISTED_MARKER;
+}
+
+bool level_on(int level)
+{
+    if (level == LOG_ERROR || level == LOG_ALWAYS || cf.log_levels[0])
+        return true;
+    return level >= 1 && level < static_cast<int>(sizeof cf.log_levels) && cf.log_levels[level];
+}
+
+}  // namespace
+
+std::string log_line(const std::tm& when, int level, const char* text)
+{
+    const char* month = when.tm_mon >= 0 && when.tm_mon < 12 ? MONTHS[when.tm_mon] : "???";
+    char line[LOG_LINE_MAX + 1];
+    std::snprintf(line, sizeof line, "%c %02d %s %02d:%02d:%02d FENDO %s", marker(level),
+                  when.tm_mday, month, when.tm_hour, when.tm_min, when.tm_sec, text);
+    return line;
+}
+
+void open_log()
+{
+    static bool close_registered = false;
+    std::string path(field_text(cf.log_path));
+    if (log_stream || path.empty())
+        return;
+    log_stream = dos_fopen(path, "a");
+    if (!log_stream) {
+        std::printf("WARNING : Unable to open %s\n\n", path.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    if (!close_registered) {
+        std::atexit(close_log);
+        close_registered = true;
+    }
+    std::fputc('\n', log_stream);
+    log_print("Fendo 1.22 started", LOG_ALWAYS);
+}
+
+void log_print(const char* text, int level)
+{
+    if (!log_stream || !level_on(level))
+        return;
+    std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    std::string line = log_line(when, level, text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), log_stream);
+    std::fflush(log_stream);
+}
+
+void close_log()
+{
+    if (!log_stream)
+        return;
+    log_print("Fendo ended", LOG_ALWAYS);
+    std::fclose(log_stream);
+    log_stream = nullptr;
+}

@@ -1,0 +1,70 @@
+#include "tic/int_copy.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "console/dos_file.h"
+#include "console/windows.h"
+
+namespace {
+
+enum class CopyResult { done, cannot_open, write_failed };
+
+// True for the errors of a target that cannot take more data.
+bool no_space(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Writes the whole of `source` into `destination` through a replacement file, which is
+// deleted again unless the copy is complete and committed.
+CopyResult copy_contents(const char* source, const char* destination)
+{
+    FilePtr in(dos_fopen(source, "rb"));
+    if (!in)
+        return CopyResult::cannot_open;
+    ReplacementFile out(destination, "wb");
+    if (!out.ok())
+        return CopyResult::cannot_open;
+
+    std::vector<char> buffer(64 * 1024);
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), in.get())) > 0)
+        if (fwrite(buffer.data(), 1, n, out.get()) != n)
+            return CopyResult::write_failed;
+    if (ferror(in.get()))
+        return CopyResult::cannot_open;
+    if (fflush(out.get()) != 0)
+        return CopyResult::write_failed;
+    if (out.commit())
+        return CopyResult::done;
+    return no_space(errno) ? CopyResult::write_failed : CopyResult::cannot_open;
+}
+
+}  // namespace
+
+int copy_across(const char* source, const char* destination)
+{
+    switch (copy_contents(source, destination)) {
+    case CopyResult::done:
+        return 1;
+    case CopyResult::cannot_open:
+        return 0;
+    case CopyResult::write_failed:
+        break;
+    }
+    winPrintf("\n\nOut of drive space on target drive.  Exit level 2\n\n");
+    exit(2);
+}
+
+int int_copy(const char* source, const char* destination)
+{
+    if (dos_rename(source, destination) == 0)
+        return 1;
+    if (errno != EXDEV || !copy_across(source, destination))
+        return 0;
+    dos_remove(source);
+    return 1;
+}

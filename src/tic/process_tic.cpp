@@ -1,0 +1,145 @@
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "console/dos_path.h"
+#include "console/services.h"
+#include "console/windows.h"
+#include "core/address_list.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "dupe/dupe.h"
+#include "listing/file_list.h"
+#include "log/error.h"
+#include "log/log.h"
+#include "tic/file_crc.h"
+#include "tic/lookup.h"
+#include "tic/toss.h"
+
+namespace {
+
+// Sets `code`, reports it and renames the TIC; the result of the failed check (0).
+int fail(int16_t code, const char* tic_path)
+{
+    err = code;
+    tic_fail(tic_path);
+    return 0;
+}
+
+// The node's password and the TIC's PW line agree without regard to case.
+bool password_ok(const NodeRecord* node, const TicFile* tic)
+{
+    std::string_view password = field_text(node->password);
+    std::string_view pw = field_text(tic->pw);
+    return password.size() == pw.size() &&
+           strncasecmp(password.data(), pw.data(), pw.size()) == 0;
+}
+
+// The sender's groups hold the area's group letter.
+bool group_ok(const NodeRecord* node, const AreaRecord* area)
+{
+    std::string groups(field_text(node->groups));
+    return compare_security(groups.c_str(), area->group);
+}
+
+// A name that stays inside the inbound directory and names one file: no directory part,
+// no drive, no wildcard, not "." or "..".
+bool plain_file_name(const char* name)
+{
+    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 &&
+           strcmp(name, "..") != 0;
+}
+
+// Looks the TIC's file up in the inbound directory (`path`) and takes its size and DOS date
+// and time from the directory entry. False when there is no such file.
+bool find_inbound_file(TicFile* tic, const char* path)
+{
+    FindRecord found;
+    if (!plain_file_name(tic->file_name) || tmlFindFirst(path, &found, 0) != 0)
+        return false;
+    tic->file_size = static_cast<int32_t>(found.size);
+    tic->file_time = static_cast<uint32_t>(found.wr_date) << 16 | found.wr_time;
+    return true;
+}
+
+// Compares the announced CRC with the file's, showing the result.
+bool crc_ok(const TicFile* tic, const char* path)
+{
+    winPrintf("    Checking CRC : %lX - ", static_cast<unsigned long>(tic->crc));
+    if (file_crc(path) != tic->crc) {
+        winPrintf("Error :-(\n");
+        return false;
+    }
+    winPrintf("OK!\n");
+    return true;
+}
+
+// Walks the area and the chain of its secondary areas, stopping at the end of the chain or
+// at an area already walked; the TIC carries the tag of the area being walked. Delivery to
+// each area's connected systems belongs in this walk and is not built yet.
+void forward_file(TicFile* tic, AreaRecord* area)
+{
+    std::vector<const AreaRecord*> walked{area};
+    while (area->secondary[0]) {
+        set_field(tic->area_tag, field_text(area->secondary));
+        area = find_area(tic->area_tag);
+        if (!area)
+            return;
+        for (const AreaRecord* seen : walked)
+            if (seen == area)
+                return;
+        walked.push_back(area);
+        char text[64];
+        snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
+        log_print(text, 1);
+        winPrintf("%s\n", text);
+    }
+}
+
+}  // namespace
+
+int process_tic(TicFile* tic, const char* tic_path)
+{
+    NodeRecord* sender = find_connected_system(&tic->from);
+    if (!sender || !password_ok(sender, tic))
+        return fail(ERR_SECURITY, tic_path);
+
+    // Automatic creation of an unknown area for a sender with `autocreate` is not built yet.
+    AreaRecord* area = find_area(tic->area_tag);
+    if (!area)
+        return fail(ERR_AREA_NOT_FOUND, tic_path);
+    if (!area->connected || !node_in_list(area->connected, &tic->from) ||
+        !group_ok(sender, area))
+        return fail(ERR_SECURITY, tic_path);
+
+    char file_path[TOSS_PATH_SIZE];
+    dircat(file_path, cf.inbound_dir, tic->file_name);
+    if (!find_inbound_file(tic, file_path)) {
+        set_field(alt_errstr, tic->file_name);
+        return fail(ERR_NO_FILE, tic_path);
+    }
+    if (cf.crc_check && tic->crc != 0 && !crc_ok(tic, file_path))
+        return fail(ERR_CRC, tic_path);
+    if (cf.dupe_check && area->dupe_check && is_dupe(tic))
+        return fail(ERR_DUPE, tic_path);
+
+    char out_path[TOSS_PATH_SIZE];
+    move_attach(tic, area, out_path);
+    if (!out_path[0]) {
+        tic_fail(tic_path);
+        return 0;
+    }
+
+    if (tic->replaces_name[0] && area->replace_ok)
+        replace_file(tic, area);
+    // Announcing the file in the reports (report, mode 1) is not built yet.
+    // Our Path line and the Seenby lines of the area's systems (tic_add_path, tic_add_seen)
+    // are not built yet.
+
+    // Every TIC sent on from here carries our address for the area as From.
+    addr_by_num_in_list(cf.akas, area->aka_index, &tic->from);
+    forward_file(tic, area);
+    return 1;
+}

@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <string>
+
+#include "console/dos_file.h"
+#include "console/windows.h"
+#include "log/error.h"
+#include "log/log.h"
+#include "tic/toss.h"
+
+namespace {
+
+// The path without its extension: everything before the last '.' of the file name.
+std::string without_extension(const std::string& path)
+{
+    size_t name_start = path.find_last_of("\\/");
+    name_start = name_start == std::string::npos ? 0 : name_start + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < name_start)
+        return path;
+    return path.substr(0, dot);
+}
+
+// The n-th name for a failed TIC: n = 0 gives ".BAD", then the number replaces the end of
+// "BAD": ".BA1" ... ".BA9", ".B10" ... ".B99", ".100" ... ".999".
+std::string bad_name(const std::string& base, int n)
+{
+    char ext[8];
+    if (n == 0)
+        snprintf(ext, sizeof ext, ".BAD");
+    else if (n < 10)
+        snprintf(ext, sizeof ext, ".BA%d", n);
+    else if (n < 100)
+        snprintf(ext, sizeof ext, ".B%d", n);
+    else
+        snprintf(ext, sizeof ext, ".%d", n);
+    return base + ext;
+}
+
+constexpr int BAD_NAMES = 1000;
+
+}  // namespace
+
+int tic_fail(const char* tic_path)
+{
+    Error();
+
+    const std::string base = without_extension(tic_path);
+    for (int n = 0; n < BAD_NAMES; ++n) {
+        std::string target = bad_name(base, n);
+        if (dos_exists(target))
+            continue;
+        if (dos_rename(tic_path, target) == 0)
+            return 1;
+        break;
+    }
+    // Without a free name the TIC keeps its own name, so the evidence is never lost.
+    char text[300];
+    snprintf(text, sizeof text, "Unable to rename %s", tic_path);
+    winPrintf("    %s\n", text);
+    log_print(text, LOG_ERROR);
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Names of outgoing TIC files: "TKmmsshh.TIC", one for each hundredth of a second of an hour.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "console/services.h"
+
+// Number of distinct names: 60 minutes x 60 seconds x 100 hundredths.
+constexpr int TIC_NAME_SLOTS = 60 * 60 * 100;
+
+// The slot of a clock reading, from its minute, second and hundredths.
+int tic_name_slot(const DateTime& dt);
+// Writes "TKmmsshh.TIC" of `slot` (0 to TIC_NAME_SLOTS - 1) into `name`.
+void tic_slot_name(int slot, char (&name)[13]);
+// The slot of a name "TKmmsshh.TIC" in any letter case, or -1 for any other name.
+int tic_name_to_slot(const char* name);
+
+// The names of one directory known to be taken. Finds the next free one in amortised
+// constant time, so that many names handed out in one run cost no repeated stepping.
+class TicNameSlots {
+public:
+    TicNameSlots();
+    // Marks `slot` taken.
+    void take(int slot);
+    // The first slot not taken from `start` on, in clock order (hundredths, seconds, minutes,
+    // wrapping from 59:59.99 to 00:00.00). Returns -1 when every slot is taken.
+    int next_free(int start);
+
+private:
+    std::vector<int32_t> next_;  // the slot itself while free, else a later slot to look at
+    int taken_ = 0;
+};
+
+// Marks in `slots` every TKmmsshh.TIC file of `dir` (tmlFindFirst, any letter case).
+void scan_tic_names(TicNameSlots* slots, const char* dir);
+// Creates, from `start` on, the first name in `dir` that is free in `slots` and can be created
+// exclusively (an existing file in any letter case is marked taken and stepped over), as an
+// empty file. Stores its full path in `path` (`size` bytes). Returns 1, or 0 when every name
+// is taken or the directory cannot be written.
+int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
+                     std::size_t size);

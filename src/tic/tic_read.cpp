@@ -1,0 +1,101 @@
+// Reading a TIC text file into a TicFile: every line kept in order, known keywords parsed.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <strings.h>
+
+#include "core/fixed_field.h"
+#include "tic/tic_file.h"
+
+namespace {
+
+bool is_keyword(std::string_view word, const char* keyword)
+{
+    return word.size() == std::strlen(keyword) &&
+           strncasecmp(word.data(), keyword, word.size()) == 0;
+}
+
+// The hexadecimal number behind any blanks at the start of `text` into `crc`; `crc` keeps its
+// value when there is none.
+void parse_crc(std::string_view text, uint32_t* crc)
+{
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return;
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value, 16);
+    if (ec == std::errc())
+        *crc = value;
+}
+
+// Sets the record's field for the line's keyword and the line's kind.
+void classify(TicFile* tic, TicLine* line)
+{
+    std::string_view text = line->text;
+    std::string_view word = text.substr(0, text.find(' '));
+    // The value starts one character after the keyword; further blanks belong to it.
+    std::string_view value = text.substr(std::min(word.size() + 1, text.size()));
+    std::string value_text(value);
+
+    if (is_keyword(word, "FROM")) {
+        str2addr(value_text.c_str(), &tic->from);
+        line->kind = TL_FROM;
+    } else if (is_keyword(word, "ORIGIN")) {
+        str2addr(value_text.c_str(), &tic->origin);
+    } else if (is_keyword(word, "PW")) {
+        set_field(tic->pw, value);
+        line->kind = TL_PW;
+    } else if (is_keyword(word, "AREA")) {
+        set_field(tic->area_tag, value);
+        line->kind = TL_AREA;
+    } else if (is_keyword(word, "PATH")) {
+        tic->last_path = line;
+        line->kind = TL_PATH;
+    } else if (is_keyword(word, "SEENBY")) {
+        Address seen{};
+        str2addr(value_text.c_str(), &seen);
+        tic->last_seenby = line;
+        line->kind = seen.point != 0 ? TL_SEENBY_POINT : TL_SEENBY;
+    } else if (is_keyword(word, "CRC")) {
+        parse_crc(text.substr(word.size()), &tic->crc);
+    } else if (is_keyword(word, "FILE")) {
+        set_field(tic->file_name, value);
+    } else if (is_keyword(word, "DESC")) {
+        set_field(tic->file_desc, value);
+    } else if (is_keyword(word, "REPLACES")) {
+        if (value != "0")
+            set_field(tic->replaces_name, value);
+    }
+}
+
+}  // namespace
+
+bool read_line(FILE* stream, std::string* line)
+{
+    line->clear();
+    int c;
+    while ((c = std::getc(stream)) != EOF && c != '\n')
+        if (line->size() < TIC_LINE_MAX)
+            line->push_back(static_cast<char>(c));
+    if (c == '\n')
+        return true;
+    line->clear();
+    return false;
+}
+
+TicFile* read_tic(FILE* stream)
+{
+    if (std::feof(stream))
+        return nullptr;
+    TicFile* tic = new_tic();
+    TicLine** tail = &tic->lines;
+    std::string text;
+    while (read_line(stream, &text)) {
+        TicLine* line = new_tic_line(text.c_str(), TL_PLAIN);
+        *tail = line;
+        tail = &line->next;
+        classify(tic, line);
+    }
+    return tic;
+}

@@ -1,0 +1,43 @@
+#include "core/core_test_util.h"
+
+#include <gtest/gtest.h>
+
+Address addr(const char* text)
+{
+    Address a;
+    EXPECT_NE(str2addr(text, &a), nullptr) << text;
+    return a;
+}
+
+std::string text_of(const Address& a)
+{
+    char buf[64];
+    return addr2str(buf, &a, 1);
+}
+
+std::string list_bytes(const std::vector<Address>& addrs)
+{
+    std::string out;
+    for (const Address& a : addrs)
+        out += '\1' + bytes_of(a);
+    return out + '\0';
+}
+
+AddressList* make_list(const std::vector<const char*>& texts, int sorted)
+{
+    AddressList* list = create_addr_list();
+    for (const char* t : texts) {
+        Address a = addr(t);
+        EXPECT_EQ(add_node_to_list(list, &a, sorted), 1) << t;
+    }
+    return list;
+}
+
+std::vector<std::string> list_texts(AddressList* list)
+{
+    std::vector<std::string> out;
+    Address a;
+    for (Address* p = first_addr_in_list(list, &a); p; p = next_addr_in_list(list, &a))
+        out.push_back(text_of(a));
+    return out;
+}

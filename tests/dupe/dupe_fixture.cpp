@@ -1,0 +1,51 @@
+#include "dupe_fixture.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include "core/fixed_field.h"
+#include "dupe/dupe.h"
+
+void DupeTest::SetUp()
+{
+    std::filesystem::create_directory(tmp / "dupe");
+    set_field(cf.dupe_dir, tmp / "dupe");
+}
+
+int DupeTest::check(const char* area_tag, const char* file_name, uint32_t crc)
+{
+    TicFile tic;
+    set_field(tic.area_tag, area_tag);
+    set_field(tic.file_name, file_name);
+    tic.crc = crc;
+    return is_dupe(&tic);
+}
+
+int write_numbered_dupes(const std::string& path, int count, uint32_t stamp)
+{
+    DupeEntry* head = nullptr;
+    for (int n = count; n > 0; --n) {
+        auto* entry = new DupeEntry;
+        set_field(entry->file_name, "F" + std::to_string(n) + ".ZIP");
+        entry->crc = static_cast<uint32_t>(n);
+        entry->stamp = stamp;
+        entry->next = head;
+        head = entry;
+    }
+    return write_dupes(head, path);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+}

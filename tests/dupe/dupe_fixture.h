@@ -1,0 +1,40 @@
+// A fresh dupe directory per test, set as cf.dupe_dir, and TIC records to check against it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/config.h"
+#include "support/temp_dir.h"
+#include "tic/tic_file.h"
+
+class DupeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The path of a file in the dupe directory.
+    std::string dupe_path(const std::string& name) const { return tmp / ("dupe/" + name); }
+    // is_dupe for a TIC of `area_tag` announcing `file_name` with `crc`.
+    static int check(const char* area_tag, const char* file_name, uint32_t crc);
+
+    TempDir tmp;
+};
+
+// Writes a dupe list of `count` entries "F<n>.ZIP" with CRC n and stamp `stamp` to `path`.
+int write_numbered_dupes(const std::string& path, int count, uint32_t stamp);
+
+// Makes writes to regular files beyond `bytes` fail, as on a full disk, while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*old_handler_)(int) = nullptr;
+};

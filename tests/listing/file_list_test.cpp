@@ -1,0 +1,206 @@
+// The file list of an area: its path, appending entries and removing them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "core/fixed_field.h"
+#include "listing/file_list.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Names of the entries in `dir`, to see that no temporary or second list was left behind.
+std::vector<std::string> dir_entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `action` while no file of this process may grow beyond `limit` bytes: a full disk.
+template <typename Action>
+auto with_file_size_limit(rlim_t limit, Action action)
+{
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto result = action();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    return result;
+}
+
+struct PathCase {
+    const char* directory;
+    const char* list_name;
+    const char* expected;
+};
+
+class FileListPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FileListPath, JoinsOrTakesTheName)
+{
+    AreaRecord area{};
+    set_field(area.directory, GetParam().directory);
+    set_field(area.list_name, GetParam().list_name);
+    EXPECT_EQ(file_list_path(&area), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FileListPath,
+    ::testing::Values(PathCase{"C:\\FILES\\PICS", "FILES.BBS", "C:\\FILES\\PICS\\FILES.BBS"},
+                      PathCase{"C:\\FILES\\PICS\\", "FILES.BBS", "C:\\FILES\\PICS\\FILES.BBS"},
+                      PathCase{"/srv/pics/", "FILES.BBS", "/srv/pics/FILES.BBS"},
+                      PathCase{"/srv/pics", "LISTS\\PICS.LST", "/srv/pics\\LISTS\\PICS.LST"},
+                      PathCase{"/srv/pics", "\\LISTS\\PICS.LST", "\\LISTS\\PICS.LST"},
+                      PathCase{"/srv/pics", "D:\\PICS.LST", "D:\\PICS.LST"},
+                      PathCase{"/srv/pics", "D:PICS.LST", "D:PICS.LST"},
+                      PathCase{"/srv/pics", "/var/lists/pics.lst", "/var/lists/pics.lst"}));
+
+TEST(IsFilesBbs, OnlyThePlainNameInAnyCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"FILES.BBS", true},         {"files.bbs", true},        {"Files.Bbs", true},
+        {"FILES.BB", false},         {"FILES.BBS ", false},      {"\\FILES.BBS", false},
+        {"C:\\PICS\\FILES.BBS", false}, {"PICS.LST", false},     {"", false}};
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(is_files_bbs(name), expected) << name;
+}
+
+TEST(FileListAppend, CreatesAndAppendsLinesWithCrLf)
+{
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    ASSERT_EQ(file_list_append(list, "ONE.ZIP      [00] first"), 1);
+    ASSERT_EQ(file_list_append(list, "TWO.ZIP      [00] second"), 1);
+    EXPECT_EQ(read_file(list), "ONE.ZIP      [00] first\r\nTWO.ZIP      [00] second\r\n");
+}
+
+TEST(FileListAppend, UsesTheListInAnyCase)
+{
+    TempDir dir;
+    write_file(dir / "files.bbs", "OLD.ZIP old\r\n");
+    ASSERT_EQ(file_list_append(dir / "FILES.BBS", "NEW.ZIP new"), 1);
+    EXPECT_EQ(read_file(dir / "files.bbs"), "OLD.ZIP old\r\nNEW.ZIP new\r\n");
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"files.bbs"});
+}
+
+TEST(FileListAppend, FailsWhenTheListCannotBeOpened)
+{
+    TempDir dir;
+    EXPECT_EQ(file_list_append(dir / "missing/FILES.BBS", "NEW.ZIP new"), 0);
+}
+
+TEST(FileListAppend, FailsWhenTheLineCannotBeWritten)
+{
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    write_file(list, "OLD.ZIP old\r\n");
+    int result = with_file_size_limit(16, [&] {
+        return file_list_append(list, "NEW.ZIP " + std::string(100, 'x'));
+    });
+    EXPECT_EQ(result, 0);
+}
+
+struct RemoveCase {
+    const char* what;
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+class FileListRemove : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(FileListRemove, KeepsEverythingButTheEntries)
+{
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    write_file(list, GetParam().before);
+    EXPECT_EQ(file_list_remove(list, GetParam().name), 1);
+    EXPECT_EQ(read_file(list), GetParam().after);
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"FILES.BBS"});
+}
+
+const std::string LONG_TEXT(200, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FileListRemove,
+    ::testing::Values(
+        RemoveCase{"first word in any case", "MYFILE.ZIP",
+                   "A.ZIP a\r\nmyfile.zip mine\r\nB.ZIP b\r\n", "A.ZIP a\r\nB.ZIP b\r\n"},
+        RemoveCase{"every entry of the name", "MYFILE.ZIP",
+                   "MYFILE.ZIP one\r\nA.ZIP a\r\nMyFile.Zip two\r\n", "A.ZIP a\r\n"},
+        RemoveCase{"entry without description", "MYFILE.ZIP", "MYFILE.ZIP\r\nA.ZIP a\r\n",
+                   "A.ZIP a\r\n"},
+        RemoveCase{"mentions later in a line stay", "MYFILE.ZIP",
+                   "A.ZIP replaces MYFILE.ZIP\r\n", "A.ZIP replaces MYFILE.ZIP\r\n"},
+        RemoveCase{"names that only share a prefix stay", "MYFILE.ZIP",
+                   "MYFILE.ZIP2 x\r\nMYFILE.ZI y\r\n", "MYFILE.ZIP2 x\r\nMYFILE.ZI y\r\n"},
+        RemoveCase{"blank-led lines stay, also after a removed entry", "MYFILE.ZIP",
+                   "MYFILE.ZIP mine\r\n  more about it\r\n MYFILE.ZIP\r\n\r\nB.ZIP b\r\n",
+                   "  more about it\r\n MYFILE.ZIP\r\n\r\nB.ZIP b\r\n"},
+        RemoveCase{"last line without line end removed", "MYFILE.ZIP",
+                   "A.ZIP a\r\nMYFILE.ZIP mine", "A.ZIP a\r\n"},
+        RemoveCase{"last line without line end kept", "MYFILE.ZIP",
+                   "MYFILE.ZIP mine\r\nA.ZIP a", "A.ZIP a"},
+        RemoveCase{"long entry removed whole", "MYFILE.ZIP",
+                   "MYFILE.ZIP " + LONG_TEXT + " MYFILE.ZIP " + LONG_TEXT + "\r\nA.ZIP a\r\n",
+                   "A.ZIP a\r\n"},
+        // The name starts at the 128th character: a reader of 127-character pieces would
+        // take that piece for an entry of its own and cut the line.
+        RemoveCase{"long line whose later piece starts with the name stays", "MYFILE.ZIP",
+                   "A.ZIP " + std::string(121, 'x') + "MYFILE.ZIP rest\r\n",
+                   "A.ZIP " + std::string(121, 'x') + "MYFILE.ZIP rest\r\n"},
+        RemoveCase{"nothing to remove leaves the bytes as they were", "MYFILE.ZIP",
+                   "A.ZIP a\nB.ZIP b\n", "A.ZIP a\nB.ZIP b\n"},
+        RemoveCase{"an empty name removes nothing", "", "A.ZIP a\r\n\r\nB.ZIP b\r\n",
+                   "A.ZIP a\r\n\r\nB.ZIP b\r\n"}),
+    [](const ::testing::TestParamInfo<RemoveCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(FileListRemoveFailures, MissingListIsLeftAlone)
+{
+    TempDir dir;
+    EXPECT_EQ(file_list_remove(dir / "FILES.BBS", "MYFILE.ZIP"), 0);
+    EXPECT_TRUE(dir_entries(dir.path()).empty());
+}
+
+TEST(FileListRemoveFailures, ListInAnotherCaseIsReplacedInPlace)
+{
+    TempDir dir;
+    write_file(dir / "files.bbs", "MYFILE.ZIP mine\r\nA.ZIP a\r\n");
+    EXPECT_EQ(file_list_remove(dir / "FILES.BBS", "myfile.zip"), 1);
+    EXPECT_EQ(read_file(dir / "files.bbs"), "A.ZIP a\r\n");
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"files.bbs"});
+}
+
+TEST(FileListRemoveFailures, FullDiskLeavesTheListUnchanged)
+{
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    std::string content = "MYFILE.ZIP mine\r\n";
+    for (int i = 0; i < 200; ++i)
+        content += "FILE" + std::to_string(i) + ".ZIP some description\r\n";
+    write_file(list, content);
+    int result = with_file_size_limit(64, [&] { return file_list_remove(list, "MYFILE.ZIP"); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file(list), content);
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"FILES.BBS"});
+}
+
+}  // namespace

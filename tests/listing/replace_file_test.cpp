@@ -1,0 +1,108 @@
+// Replacing an older file named by a TIC's REPLACES line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "listing/file_list.h"
+#include "log/log.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string LIST = "OLD.ZIP      [00] old version\r\n"
+                         "  second description line\r\n"
+                         "KEEP.ZIP     [00] replaces OLD.ZIP\r\n";
+
+// An area directory with OLD.ZIP and its FILES.BBS, and a TIC that replaces a file.
+class ReplaceFile : public ::testing::Test {
+protected:
+    ReplaceFile()
+    {
+        std::filesystem::create_directory(root / "area");
+        write_file(root / "area/OLD.ZIP", "old");
+        write_file(root / "area/FILES.BBS", LIST);
+        set_field(area.directory, (root / "area").c_str());
+        set_field(area.list_name, "FILES.BBS");
+        set_field(tic.file_name, "NEW.ZIP");
+        set_field(tic.replaces_name, "OLD.ZIP");
+    }
+
+    // Runs replace_file with the log open at level 7 only; returns what was logged.
+    std::string replace_logged()
+    {
+        Config saved = cf;
+        set_field(cf.log_path, (root / "fendo.log").c_str());
+        std::memset(cf.log_levels, 0, sizeof cf.log_levels);
+        cf.log_levels[7] = 1;
+        open_log();
+        replace_file(&tic, &area);
+        close_log();
+        cf = saved;
+        return read_file(root / "fendo.log");
+    }
+
+    TempDir root;
+    AreaRecord area{};
+    TicFile tic;
+};
+
+TEST_F(ReplaceFile, DeletesTheFileAndItsEntry)
+{
+    set_field(tic.replaces_name, "old.zip");
+    std::string log = replace_logged();
+    EXPECT_FALSE(file_exists(root / "area/OLD.ZIP"));
+    EXPECT_EQ(read_file(root / "area/FILES.BBS"),
+              "  second description line\r\nKEEP.ZIP     [00] replaces OLD.ZIP\r\n");
+    EXPECT_EQ(log.find("File does not exist to replace"), std::string::npos) << log;
+}
+
+TEST_F(ReplaceFile, MissingFileIsLoggedAtLevelSevenAndTheListStays)
+{
+    set_field(tic.replaces_name, "GONE.ZIP");
+    write_file(root / "area/FILES.BBS", "GONE.ZIP gone\r\n" + LIST);
+    std::string log = replace_logged();
+    EXPECT_NE(log.find("\r\n# "), std::string::npos) << log;
+    EXPECT_NE(log.find("FENDO File does not exist to replace\r\n"), std::string::npos) << log;
+    EXPECT_EQ(read_file(root / "area/FILES.BBS"), "GONE.ZIP gone\r\n" + LIST);
+    EXPECT_TRUE(file_exists(root / "area/OLD.ZIP"));
+}
+
+TEST_F(ReplaceFile, OnlyListsNamedFilesBbs)
+{
+    std::filesystem::create_directory(root / "lists");
+    write_file(root / "lists/FILES.BBS", LIST);
+    const std::string names[] = {"PICS.LST", root / "area/FILES.BBS", root / "lists/FILES.BBS",
+                                 "\\FILES.BBS"};
+    for (const std::string& name : names) {
+        set_field(area.list_name, name);
+        replace_file(&tic, &area);
+        EXPECT_TRUE(file_exists(root / "area/OLD.ZIP")) << name;
+        EXPECT_EQ(read_file(root / "area/FILES.BBS"), LIST) << name;
+        EXPECT_EQ(read_file(root / "lists/FILES.BBS"), LIST) << name;
+    }
+}
+
+TEST_F(ReplaceFile, NamesWithDirectoryPartsDeleteNothing)
+{
+    std::filesystem::create_directory(root / "area/sub");
+    std::filesystem::create_directory(root / "area/empty");
+    write_file(root / "area/sub/OLD.ZIP", "sub");
+    write_file(root / "OLD.ZIP", "parent");
+    const char* names[] = {"..\\OLD.ZIP", "../OLD.ZIP", "sub\\OLD.ZIP", "sub/OLD.ZIP",
+                           "C:OLD.ZIP",   ".",          "..",          "empty"};
+    for (const char* name : names) {
+        set_field(tic.replaces_name, name);
+        replace_file(&tic, &area);
+        EXPECT_TRUE(file_exists(root / "area/OLD.ZIP")) << name;
+        EXPECT_TRUE(file_exists(root / "area/sub/OLD.ZIP")) << name;
+        EXPECT_TRUE(file_exists(root / "OLD.ZIP")) << name;
+        EXPECT_TRUE(std::filesystem::is_directory(root / "area/empty")) << name;
+        EXPECT_EQ(read_file(root / "area/FILES.BBS"), LIST) << name;
+    }
+}
+
+}  // namespace

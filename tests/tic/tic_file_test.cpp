@@ -1,0 +1,359 @@
+// Reading TIC files into TicFile records and writing them back for a recipient.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/dos_file.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "support/temp_dir.h"
+#include "tic/tic_file.h"
+
+namespace {
+
+// A TIC file read from `content` (bytes on disk) through a DOS text stream.
+class TicReader {
+public:
+    explicit TicReader(const std::string& content)
+    {
+        write_file(dir_ / "IN.TIC", content);
+        FilePtr stream(dos_fopen(dir_ / "IN.TIC", "r"));
+        EXPECT_TRUE(stream) << "cannot open the TIC";
+        if (stream)
+            tic_ = read_tic(stream.get());
+    }
+    ~TicReader() { free_tic(tic_); }
+    TicReader(const TicReader&) = delete;
+    TicReader& operator=(const TicReader&) = delete;
+
+    TicFile* tic() const { return tic_; }
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const TicLine* line = tic_ ? tic_->lines : nullptr; line; line = line->next)
+            out.push_back(line->text);
+        return out;
+    }
+
+    std::vector<uint16_t> kinds() const
+    {
+        std::vector<uint16_t> out;
+        for (const TicLine* line = tic_ ? tic_->lines : nullptr; line; line = line->next)
+            out.push_back(line->kind);
+        return out;
+    }
+
+private:
+    TempDir dir_;
+    TicFile* tic_ = nullptr;
+};
+
+std::string address_text(const Address& a)
+{
+    char text[64];
+    return addr2str(text, &a, 1);
+}
+
+std::string crc_text(const TicFile& t)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lX", static_cast<unsigned long>(t.crc));
+    return text;
+}
+
+using Field = std::function<std::string(const TicFile&)>;
+const Field AREA = [](const TicFile& t) { return std::string(field_text(t.area_tag)); };
+const Field FILE_NAME = [](const TicFile& t) { return std::string(field_text(t.file_name)); };
+const Field DESC = [](const TicFile& t) { return std::string(field_text(t.file_desc)); };
+const Field REPLACES = [](const TicFile& t) {
+    return std::string(field_text(t.replaces_name));
+};
+const Field PW = [](const TicFile& t) { return std::string(field_text(t.pw)); };
+const Field CRC = crc_text;
+const Field FROM = [](const TicFile& t) { return address_text(t.from); };
+const Field ORIGIN = [](const TicFile& t) { return address_text(t.origin); };
+
+TEST(ReadTic, FieldsFromKeywords)
+{
+    const std::string desc_254(254, 'd');
+    const struct {
+        const char* name;
+        std::string content;
+        Field field;
+        std::string expected;
+    } cases[] = {
+        {"keyword as written", "Area MYFILES\n", AREA, "MYFILES"},
+        {"keyword in capitals", "AREA MYFILES\n", AREA, "MYFILES"},
+        {"keyword in mixed case", "aReA MYFILES\n", AREA, "MYFILES"},
+        {"second blank belongs to the value", "Area  MYFILES\n", AREA, " MYFILES"},
+        {"keyword alone has an empty value", "Area\n", AREA, ""},
+        {"keyword and one blank has an empty value", "Area \n", AREA, ""},
+        {"longer word is another keyword", "Areas MYFILES\n", AREA, ""},
+        {"leading blank means no keyword", " Area MYFILES\n", AREA, ""},
+        {"CR LF line ends", "Area MYFILES\r\nFile A.ZIP\r\n", FILE_NAME, "A.ZIP"},
+        {"area tag cut to 20", "Area ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", AREA,
+         "ABCDEFGHIJKLMNOPQRST"},
+        {"file name cut to 12", "File VERYLONGNAME.ZIP\n", FILE_NAME, "VERYLONGNAME"},
+        {"password cut to 9", "Pw SECRET1234\n", PW, "SECRET123"},
+        {"description cut with its line", "Desc " + desc_254 + "xyz\n", DESC, desc_254},
+        {"replaces 0 means nothing", "Replaces 0\n", REPLACES, ""},
+        {"replaces a file", "Replaces OLD.ZIP\n", REPLACES, "OLD.ZIP"},
+        {"replaces 00 is a name", "Replaces 00\n", REPLACES, "00"},
+        {"replaces name cut to 12", "Replaces ABCDEFGHIJKLMNOP\n", REPLACES, "ABCDEFGHIJKL"},
+        {"last description wins", "Desc first\nDesc second\n", DESC, "second"},
+        {"CRC in hexadecimal", "Crc 1A2B3C4D\n", CRC, "1A2B3C4D"},
+        {"CRC in lower case after blanks", "CRC    abcdef01\n", CRC, "ABCDEF01"},
+        {"CRC without value keeps the earlier", "CRC 12\nCRC\n", CRC, "12"},
+        {"unparsable CRC keeps the earlier", "CRC 12\nCRC zz\n", CRC, "12"},
+        {"CRC too large keeps the earlier", "CRC 12\nCRC 123456789\n", CRC, "12"},
+        {"CRC read up to the first non-digit", "CRC 1f2g\n", CRC, "1F2"},
+        {"from with point 0 and domain", "From 2:250/1.0@fidonet\n", FROM, "2:250/1@fidonet"},
+        {"from a point", "FROM 2:250/1.5\n", FROM, "2:250/1.5"},
+        {"origin", "Origin 1:2/3\n", ORIGIN, "1:2/3"},
+        {"last line without newline is lost", "Area FIRST\nArea SECOND", AREA, "FIRST"},
+    };
+    for (const auto& c : cases) {
+        TicReader reader(c.content);
+        ASSERT_NE(reader.tic(), nullptr) << c.name;
+        EXPECT_EQ(c.field(*reader.tic()), c.expected) << c.name;
+    }
+}
+
+TEST(ReadTic, EveryLineKeptInOrderWithItsKind)
+{
+    TicReader reader(
+        "Created by SomeTic 1.0\n"
+        "Area MYFILES\n"
+        "File A.ZIP\n"
+        "From 2:250/1\n"
+        "Pw SECRET\n"
+        "Path 2:250/1 123 Mon\n"
+        "Seenby 2:250/1\n"
+        "Seenby 2:250/1.5\n"
+        "Path 2:250/2 456 Tue\n"
+        "Seenby 2:250/3\n"
+        "\n"
+        "Lfn a long name.zip\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    EXPECT_EQ(reader.texts(),
+              (std::vector<std::string>{"Created by SomeTic 1.0", "Area MYFILES", "File A.ZIP",
+                                        "From 2:250/1", "Pw SECRET", "Path 2:250/1 123 Mon",
+                                        "Seenby 2:250/1", "Seenby 2:250/1.5",
+                                        "Path 2:250/2 456 Tue", "Seenby 2:250/3", "",
+                                        "Lfn a long name.zip"}));
+    EXPECT_EQ(reader.kinds(),
+              (std::vector<uint16_t>{TL_PLAIN, TL_AREA, TL_PLAIN, TL_FROM, TL_PW, TL_PATH,
+                                     TL_SEENBY, TL_SEENBY_POINT, TL_PATH, TL_SEENBY, TL_PLAIN,
+                                     TL_PLAIN}));
+    ASSERT_NE(reader.tic()->last_path, nullptr);
+    EXPECT_EQ(reader.tic()->last_path->text, "Path 2:250/2 456 Tue");
+    ASSERT_NE(reader.tic()->last_seenby, nullptr);
+    EXPECT_EQ(reader.tic()->last_seenby->text, "Seenby 2:250/3");
+}
+
+TEST(ReadTic, LongLineKeepsItsStartAndTheNextLineIsRead)
+{
+    std::string long_line = "Ldesc " + std::string(294, 'x');
+    TicReader reader(long_line + "\nArea MYFILES\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    EXPECT_EQ(reader.texts(),
+              (std::vector<std::string>{long_line.substr(0, TIC_LINE_MAX), "Area MYFILES"}));
+    EXPECT_STREQ(reader.tic()->area_tag, "MYFILES");
+}
+
+TEST(ReadTic, EmptyFileGivesEmptyRecord)
+{
+    TicReader reader("");
+    ASSERT_NE(reader.tic(), nullptr);
+    const TicFile& t = *reader.tic();
+    EXPECT_EQ(t.lines, nullptr);
+    EXPECT_EQ(t.last_path, nullptr);
+    EXPECT_EQ(t.last_seenby, nullptr);
+    EXPECT_EQ(t.total_size, 0);
+    EXPECT_EQ(t.crc, 0u);
+    EXPECT_EQ(t.file_size, 0);
+    EXPECT_EQ(t.file_time, 0u);
+    const Address zero{};
+    EXPECT_EQ(std::memcmp(&t.from, &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(&t.origin, &zero, sizeof zero), 0);
+    for (const char* field : {t.file_name, t.replaces_name, t.pw, t.area_tag, t.file_desc})
+        EXPECT_STREQ(field, "");
+}
+
+TEST(ReadTic, StreamAtItsEndGivesNothing)
+{
+    TempDir dir;
+    write_file(dir / "IN.TIC", "Area MYFILES\n");
+    FilePtr stream(dos_fopen(dir / "IN.TIC", "r"));
+    ASSERT_TRUE(stream);
+    TicFile* first = read_tic(stream.get());
+    ASSERT_NE(first, nullptr);
+    free_tic(first);
+    EXPECT_EQ(read_tic(stream.get()), nullptr);
+}
+
+TEST(ReadLine, LineEnds)
+{
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "one\ntwo\n", {"one", "two"}},
+        {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"empty lines", "\n\nx\n", {"", "", "x"}},
+        {"last line without newline", "one\ntwo", {"one"}},
+        {"exactly the longest line", std::string(TIC_LINE_MAX, 'a') + "\nb\n",
+         {std::string(TIC_LINE_MAX, 'a'), "b"}},
+        {"one more than the longest", std::string(TIC_LINE_MAX + 1, 'a') + "\nb\n",
+         {std::string(TIC_LINE_MAX, 'a'), "b"}},
+        {"long last line without newline", "x\n" + std::string(300, 'a'), {"x"}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir / "T", c.content);
+        FilePtr stream(dos_fopen(dir / "T", "r"));
+        ASSERT_TRUE(stream);
+        std::vector<std::string> lines;
+        std::string line;
+        while (read_line(stream.get(), &line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+// Writing: a TIC read from text, changed as the forwarding changes it, written to tic_out_dir.
+class WriteTic : public ::testing::Test {
+protected:
+    void SetUp() override { set_field(cf.tic_out_dir, dir.path() + "/"); }
+    void TearDown() override { set_field(cf.tic_out_dir, ""); }
+
+    // Writes `tic` and returns the bytes of the file written.
+    std::string written(TicFile* tic, int keep_point_seenbys)
+    {
+        char path[128] = {};
+        EXPECT_EQ(write_tic(tic, path, keep_point_seenbys), 0);
+        EXPECT_EQ(std::string(path).rfind(dir.path() + "/TK", 0), 0u) << path;
+        return read_file(path);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(WriteTic, RewritesFromPwAndAreaAndKeepsTheRest)
+{
+    TicReader reader(
+        "Created by SomeTic 1.0\r\n"
+        "Area MYFILES\r\n"
+        "File A.ZIP\r\n"
+        "Desc first\r\n"
+        "Desc second\r\n"
+        "From 2:250/1.0@fidonet\r\n"
+        "Pw OLDPW\r\n"
+        "Unknown  keyword   kept\r\n"
+        "Seenby 2:250/1\r\n"
+        "Seenby 2:250/1.5\r\n"
+        "Path 2:250/1 123 Mon\r\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    TicFile* tic = reader.tic();
+    set_field(tic->pw, "NEWPW");
+    set_field(tic->area_tag, "OTHER");
+
+    const std::string without_points =
+        "Created by SomeTic 1.0\r\n"
+        "Area OTHER\r\n"
+        "File A.ZIP\r\n"
+        "Desc first\r\n"
+        "Desc second\r\n"
+        "From 2:250/1\r\n"
+        "Pw NEWPW\r\n"
+        "Unknown  keyword   kept\r\n"
+        "Seenby 2:250/1\r\n"
+        "Path 2:250/1 123 Mon\r\n";
+    EXPECT_EQ(written(tic, 0), without_points);
+
+    std::string with_points = without_points;
+    with_points.insert(with_points.find("Path"), "Seenby 2:250/1.5\r\n");
+    EXPECT_EQ(written(tic, 1), with_points);
+}
+
+TEST_F(WriteTic, FromShowsTheCurrentAddress)
+{
+    const struct {
+        const char* address;
+        const char* line;
+    } cases[] = {
+        {"2:250/1", "From 2:250/1\r\n"},
+        {"2:250/1.0@fidonet", "From 2:250/1\r\n"},
+        {"21:1/100.7@fsxnet", "From 21:1/100.7\r\n"},
+    };
+    for (const auto& c : cases) {
+        TicReader reader("From 1:1/1\n");
+        ASSERT_NE(reader.tic(), nullptr);
+        str2addr(c.address, &reader.tic()->from);
+        EXPECT_EQ(written(reader.tic(), 0), c.line) << c.address;
+    }
+}
+
+TEST_F(WriteTic, EachTicGetsItsOwnFile)
+{
+    TicReader reader("Area MYFILES\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    char first[128] = {};
+    char second[128] = {};
+    ASSERT_EQ(write_tic(reader.tic(), first, 0), 0);
+    ASSERT_EQ(write_tic(reader.tic(), second, 0), 0);
+    EXPECT_STRNE(first, second);
+    EXPECT_EQ(read_file(first), "Area MYFILES\r\n");
+    EXPECT_EQ(read_file(second), "Area MYFILES\r\n");
+}
+
+TEST_F(WriteTic, UnwritableDirectoryEndsTheRun)
+{
+    set_field(cf.tic_out_dir, dir / "missing");
+    TicReader reader("Area MYFILES\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);  // the window text goes to standard output; the matcher reads stderr
+            char path[128];
+            write_tic(reader.tic(), path, 0);
+        },
+        testing::ExitedWithCode(1),
+        "Unable to open unique TIC file to write to\nTerminal error has occured, exiting\n");
+}
+
+TEST(WriteTicLines, WriteErrorIsReported)
+{
+    TicReader reader("Area MYFILES\n");
+    ASSERT_NE(reader.tic(), nullptr);
+    FilePtr full(dos_fopen("/dev/full", "w"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(write_tic_lines(full.get(), reader.tic(), 0), 0);
+}
+
+TEST(TicLines, NewLineAndLastLine)
+{
+    TicLine* first = new_tic_line("Path 2:250/1", TL_PATH);
+    EXPECT_EQ(first->text, "Path 2:250/1");
+    EXPECT_EQ(first->kind, TL_PATH);
+    EXPECT_EQ(first->next, nullptr);
+    EXPECT_EQ(find_last_line(first), first);
+    first->next = new_tic_line("Seenby 2:250/1", TL_SEENBY);
+    first->next->next = new_tic_line("x", TL_PLAIN);
+    EXPECT_EQ(find_last_line(first), first->next->next);
+    EXPECT_EQ(find_last_line(nullptr), nullptr);
+    TicFile* tic = new_tic();
+    tic->lines = first;
+    free_tic(tic);
+}
+
+}  // namespace

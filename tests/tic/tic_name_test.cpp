@@ -1,0 +1,197 @@
+// Unique names for outgoing TIC files: TKmmsshh.TIC, stepping on past taken names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/dos_file.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "support/temp_dir.h"
+#include "tic/tic_file.h"
+#include "tic/tic_name.h"
+
+namespace {
+
+int slot_of(int minute, int second, int hundredths)
+{
+    return minute * 6000 + second * 100 + hundredths;
+}
+
+TEST(TicNameSlot, FromTheClock)
+{
+    DateTime dt{};
+    dt.hour = 13;
+    dt.minute = 12;
+    dt.second = 34;
+    dt.hundredths = 56;
+    EXPECT_EQ(tic_name_slot(dt), slot_of(12, 34, 56));
+}
+
+TEST(TicNameSlot, NamesAndBack)
+{
+    const struct {
+        int slot;
+        const char* name;
+    } cases[] = {
+        {0, "TK000000.TIC"},
+        {slot_of(12, 34, 56), "TK123456.TIC"},
+        {TIC_NAME_SLOTS - 1, "TK595999.TIC"},
+    };
+    for (const auto& c : cases) {
+        char name[13];
+        tic_slot_name(c.slot, name);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(tic_name_to_slot(c.name), c.slot) << c.name;
+    }
+}
+
+TEST(TicNameSlot, OtherNamesHaveNoSlot)
+{
+    const struct {
+        const char* name;
+        int slot;
+    } cases[] = {
+        {"tk123456.tic", slot_of(12, 34, 56)},
+        {"Tk123456.TiC", slot_of(12, 34, 56)},
+        {"TK603456.TIC", -1},   // minute 60
+        {"TK126056.TIC", -1},   // second 60
+        {"TK12345.TIC", -1},
+        {"TK1234567.TIC", -1},
+        {"TX123456.TIC", -1},
+        {"TK12A456.TIC", -1},
+        {"TK123456.TIX", -1},
+        {"TK123456_TIC", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tic_name_to_slot(c.name), c.slot) << c.name;
+}
+
+TEST(TicNameSlots, NextFreeStepsOnAndWraps)
+{
+    TicNameSlots slots;
+    const int last = TIC_NAME_SLOTS - 1;
+    for (int slot : {5, 6, 7, 9, last, 0, 1})
+        slots.take(slot);
+    const struct {
+        int start;
+        int expected;
+    } cases[] = {
+        {4, 4}, {5, 8}, {6, 8}, {9, 10}, {last - 1, last - 1}, {last, 2}, {0, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(slots.next_free(c.start), c.expected) << "from " << c.start;
+    slots.take(8);
+    EXPECT_EQ(slots.next_free(5), 10);
+    slots.take(2);
+    EXPECT_EQ(slots.next_free(last), 3);
+}
+
+TEST(TicNameSlots, NoneFreeWhenAllTaken)
+{
+    TicNameSlots slots;
+    for (int slot = 0; slot < TIC_NAME_SLOTS - 1; ++slot)
+        slots.take(slot);
+    EXPECT_EQ(slots.next_free(0), TIC_NAME_SLOTS - 1);
+    EXPECT_EQ(slots.next_free(123), TIC_NAME_SLOTS - 1);
+    slots.take(TIC_NAME_SLOTS - 1);
+    EXPECT_EQ(slots.next_free(0), -1);
+    EXPECT_EQ(slots.next_free(TIC_NAME_SLOTS - 1), -1);
+}
+
+// A directory with some TK names taken, one of them in lower case.
+class ReserveTicName : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"TK000000.TIC", "tk000001.tic", "TK000003.TIC", "TK595999.TIC",
+                                 "TK000002.BAD"})
+            write_file(dir / name, "taken");
+    }
+
+    std::string reserve(TicNameSlots* slots, int start)
+    {
+        char path[128] = {};
+        if (!reserve_tic_name(slots, dir.path().c_str(), start, path, sizeof path))
+            return "";
+        return path;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ReserveTicName, StepsOverTakenNames)
+{
+    // Scanned names are known in advance; unscanned ones are found by the exclusive create.
+    for (bool scanned : {true, false}) {
+        SCOPED_TRACE(scanned ? "scanned" : "not scanned");
+        TicNameSlots slots;
+        if (scanned)
+            scan_tic_names(&slots, dir.path().c_str());
+        std::string first = reserve(&slots, 0);
+        EXPECT_EQ(first, dir.path() + "\\TK000002.TIC");
+        ASSERT_TRUE(file_exists(dir / "TK000002.TIC"));
+        EXPECT_EQ(std::filesystem::file_size(dir / "TK000002.TIC"), 0u);
+        EXPECT_EQ(reserve(&slots, 0), dir.path() + "\\TK000004.TIC");
+        EXPECT_EQ(reserve(&slots, slot_of(59, 59, 99)), dir.path() + "\\TK000005.TIC");
+        EXPECT_EQ(read_file(dir / "tk000001.tic"), "taken");
+        EXPECT_EQ(read_file(dir / "TK000003.TIC"), "taken");
+        for (const char* made : {"TK000002.TIC", "TK000004.TIC", "TK000005.TIC"})
+            std::filesystem::remove(dir / made);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"TK000000.TIC", "TK000002.BAD", "TK000003.TIC",
+                                                 "TK595999.TIC", "tk000001.tic"}));
+}
+
+TEST_F(ReserveTicName, NothingWhenEveryNameIsTaken)
+{
+    TicNameSlots slots;
+    for (int slot = 0; slot < TIC_NAME_SLOTS; ++slot)
+        slots.take(slot);
+    EXPECT_EQ(reserve(&slots, 0), "");
+    EXPECT_EQ(names().size(), 5u);
+}
+
+TEST_F(ReserveTicName, NothingWhenTheDirectoryIsMissing)
+{
+    TicNameSlots slots;
+    char path[128];
+    EXPECT_EQ(reserve_tic_name(&slots, (dir / "missing").c_str(), 0, path, sizeof path), 0);
+    EXPECT_EQ(names().size(), 5u);
+}
+
+TEST(CreateTicName, NamesFromTheClockAreNewFiles)
+{
+    TempDir dir;
+    set_field(cf.tic_out_dir, dir.path());
+    std::set<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        char path[128] = {};
+        ASSERT_EQ(create_tic_name(path), 1);
+        std::string name(path);
+        ASSERT_EQ(name.rfind(dir.path() + "\\", 0), 0u) << name;
+        EXPECT_TRUE(std::regex_match(name.substr(dir.path().size() + 1),
+                                     std::regex(R"(TK[0-5]\d[0-5]\d\d\d\.TIC)")))
+            << name;
+        EXPECT_TRUE(dos_exists(name)) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 300u);
+    set_field(cf.tic_out_dir, "");
+}
+
+}  // namespace

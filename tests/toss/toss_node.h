@@ -1,0 +1,84 @@
+// A node directory for whole runs of fendo: databases built with fendocfg from a TOML
+// description, an inbound with TICs and files, file areas, and the results read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+#include "support/temp_dir.h"
+
+// The systems of every test: we are 2:280/1, the uplink 2:280/2 sends with password SECRET.
+constexpr const char* OUR_AKA = "2:280/1";
+constexpr const char* UPLINK = "2:280/2";
+constexpr const char* UPLINK_PW = "SECRET";
+// The area of most tests, in areas/TESTFILE, group A, connected to the uplink.
+constexpr const char* AREA = "TESTFILE";
+// The standard content of the announced file.
+constexpr const char* FILE_CONTENT = "PK\x03\x04 some archive bytes\n";
+
+// TOML key/value pairs of one table; values are TOML text ("\"text\"", "1", "[...]").
+using TomlTable = std::map<std::string, std::string>;
+// A TOML string value.
+std::string toml_str(const std::string& text);
+
+// The standard CRC-32 of `data` (reflected, polynomial EDB88320h) in upper-case hexadecimal.
+std::string crc_hex(const std::string& data);
+
+// One TIC as a peer sends it; to_text() writes its lines with CR LF.
+struct TicText {
+    std::string area = AREA;
+    std::string file = "TEST.ZIP";
+    std::string desc = "A test file";
+    std::string from = UPLINK;
+    std::string pw = UPLINK_PW;
+    std::string crc = crc_hex(FILE_CONTENT);  // "" = no Crc line
+    std::string replaces;                     // "" = no Replaces line
+    std::string to_text() const;
+};
+
+class TossNode : public ::testing::Test {
+protected:
+    TossNode();
+
+    // The absolute path of `rel` inside the node directory.
+    std::string path(const std::string& rel) const { return dir / rel; }
+
+    // Sets a key of the [config] table (overriding the standard value).
+    void config(const std::string& key, const std::string& value) { config_[key] = value; }
+    // Adds an area with the standard settings (directory areas/<tag>, created here; group A;
+    // connected to the uplink), changed by `changes`.
+    void add_area(const std::string& tag, const TomlTable& changes = {});
+    // Adds a node record.
+    void add_node(const std::string& address, const std::string& password,
+                  const std::string& groups);
+
+    // Writes `content` into the node directory as `rel`.
+    void put(const std::string& rel, const std::string& content) const;
+    // Writes the standard file as inbound/TEST.ZIP and `tic` as inbound/<tic_name>.
+    void put_file_and_tic(const TicText& tic = {}, const std::string& tic_name = "TEST.TIC") const;
+    // Writes `tic` as inbound/<tic_name>.
+    void put_tic(const TicText& tic, const std::string& tic_name = "TEST.TIC") const;
+
+    // Builds the databases with fendocfg and runs fendo in the node directory.
+    RunResult toss();
+
+    // The lines of the log, without line ends.
+    std::vector<std::string> log_lines() const;
+    // True when a log line is `marker`, a blank, a time stamp "dd Mon hh:mm:ss FENDO", a blank
+    // and exactly `text`.
+    bool logged(char marker, const std::string& text) const;
+    // The names in the directory `rel` of the node directory, sorted.
+    std::vector<std::string> names_in(const std::string& rel) const;
+
+    TempDir dir;
+
+private:
+    TomlTable config_;
+    std::vector<TomlTable> areas_;
+    std::vector<TomlTable> nodes_;
+};

@@ -1,0 +1,12 @@
+// Writing the three database files of a node directory (fendocfg build).
+#pragma once
+
+#include <string>
+
+#include "node_description.h"
+
+// Writes fendo.cfg, fendo.are and fendo.nod of `desc` into `dir` ("" = the current
+// directory), each list in the order of `desc`. All three are prepared as temporary files and
+// renamed over the old ones only when all were written completely. Returns 1; 0 when a file
+// could not be written (reported on stderr; the old files then stay as they were).
+int write_databases(const std::string& dir, const NodeDescription& desc);

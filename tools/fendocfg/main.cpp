@@ -1,0 +1,52 @@
+// fendocfg: writes the Fendo databases from a TOML node description, and describes them.
+//
+//   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]...
+//   fendocfg dump [-C DIR] [--drive C=/srv/fido]...
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "commands.h"
+#include "drive_map.h"
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Writes Fendo's fendo.cfg, fendo.are and fendo.nod from a TOML description "
+                 "of the node, and prints the description of existing files."};
+    app.require_subcommand(1);
+    std::string toml_path;
+    std::string dir;
+    std::vector<std::string> drive_specs;
+
+    CLI::App* build = app.add_subcommand("build", "Write the three files from NODE.toml");
+    build->add_option("NODE.toml", toml_path, "The node description")->required();
+    CLI::App* dump = app.add_subcommand("dump", "Print the TOML description of the three files");
+    for (CLI::App* command : {build, dump}) {
+        command->add_option("-C,--directory", dir,
+                            "Directory of the files (default: the current directory)");
+        command
+            ->add_option("--drive", drive_specs,
+                         "Map a DOS drive letter to a directory, e.g. C=/srv/fido (repeatable)")
+            ->allow_extra_args(false)
+            ->check([](const std::string& spec) {
+                return DriveMap().add(spec) ? std::string()
+                                            : "\"" + spec + "\" is not LETTER=DIRECTORY";
+            });
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : EXIT_BAD_INPUT;
+    }
+
+    DriveMap drives;
+    for (const std::string& spec : drive_specs)
+        drives.add(spec);
+    if (build->parsed())
+        return run_build(toml_path, dir, drives);
+    return run_dump(dir, drives, std::cout);
+}
