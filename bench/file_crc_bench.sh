@@ -1,6 +1,7 @@
 #!/bin/sh
 # file_crc against dd on a file in the page cache (1 GiB by default), spinner and screen
-# included: with standard output a pipe (transcript) and a terminal (script(1) gives a pty).
+# included: with standard output a pipe (transcript) and a terminal (script(1) gives a pty),
+# and on two cores only (taskset) as on a small machine.
 # Usage: bench/file_crc_bench.sh BUILD_DIR [SIZE_MIB]
 set -e
 build=${1:-build}
@@ -30,23 +31,34 @@ cat "$file" > /dev/null
 
 now() { date +%s%N; }
 
-# dd: best of the runs, in seconds.
-: > "$tmp/dd.times"
-i=0
-while [ $i -lt $runs ]; do
-    start=$(now)
-    dd if="$file" of=/dev/null bs=1M 2>/dev/null
-    end=$(now)
-    echo "$start $end" | awk '{printf "%.4f\n", ($2 - $1) / 1e9}' >> "$tmp/dd.times"
-    i=$((i + 1))
-done
-best_dd=$(sort -n "$tmp/dd.times" | head -n 1)
+# Best of the runs of dd, in seconds; arguments: a command prefix (e.g. taskset) or none.
+best_dd() {
+    : > "$tmp/dd.times"
+    i=0
+    while [ $i -lt $runs ]; do
+        start=$(now)
+        "$@" dd if="$file" of=/dev/null bs=1M 2>/dev/null
+        end=$(now)
+        echo "$start $end" | awk '{printf "%.4f\n", ($2 - $1) / 1e9}' >> "$tmp/dd.times"
+        i=$((i + 1))
+    done
+    sort -n "$tmp/dd.times" | head -n 1
+}
 
-pipe=$("$driver" "$file" $runs 2>&1 >/dev/null | tail -n 1)
-tty=$(TERM=xterm script -qec "'$driver' '$file' $runs 2>'$tmp/tty.out'" /dev/null \
-    < /dev/null > /dev/null; cat "$tmp/tty.out")
+# One line of the table: label, dd seconds, driver output "seconds crc".
+report() {
+    echo "$3" | awk -v label="$1" -v dd="$2" \
+        '{printf "%-34s %s s  dd %s s  ratio %.2f  crc %s\n", label, $1, dd, $1 / dd, $2}'
+}
 
 echo "file: $mib MiB in the page cache, best of $runs runs each"
-echo "dd bs=1M:                 $best_dd s"
-echo "$pipe" | awk -v dd="$best_dd" '{printf "file_crc (transcript):    %s s  ratio %.2f  crc %s\n", $1, $1 / dd, $2}'
-echo "$tty" | awk -v dd="$best_dd" '{printf "file_crc (terminal):      %s s  ratio %.2f  crc %s\n", $1, $1 / dd, $2}'
+dd_all=$(best_dd)
+report "file_crc, output a pipe:" "$dd_all" "$("$driver" "$file" $runs 2>&1 >/dev/null | tail -n 1)"
+TERM=xterm script -qec "'$driver' '$file' $runs 2>'$tmp/tty.out'" /dev/null < /dev/null > /dev/null
+report "file_crc, output a terminal:" "$dd_all" "$(tail -n 1 "$tmp/tty.out")"
+if command -v taskset > /dev/null && [ "$(nproc)" -ge 2 ]; then
+    # As on a machine with two cores.
+    dd_two=$(best_dd taskset -c 0,1)
+    report "file_crc, two cores, a pipe:" "$dd_two" \
+        "$(taskset -c 0,1 "$driver" "$file" $runs 2>&1 >/dev/null | tail -n 1)"
+fi

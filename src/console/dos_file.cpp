@@ -176,6 +176,19 @@ FILE* dos_fopen(const std::string& path, const char* mode)
     return stream_on(fd, mode);
 }
 
+int dos_create_exact(const std::string& path)
+{
+    std::string real = path;
+    size_t sep = path.find_last_of("\\/");
+    if (sep != std::string::npos)
+        real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
+    int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    return 0;
+}
+
 void FileCloser::operator()(FILE* f) const
 {
     if (f)

@@ -32,6 +32,12 @@ bool dos_is_dir(const std::string& path);
 // file (see text_stream.h). Returns the stream, or null with errno set on failure.
 FILE* dos_fopen(const std::string& path, const char* mode);
 
+// Creates `path` as a new empty file under exactly its last name as given (the directory part
+// is resolved), for callers that have already made sure no other-case name exists: it spares
+// the directory scan that a new name otherwise costs. Returns 0, or -1 with errno (EEXIST
+// when that exact name exists).
+int dos_create_exact(const std::string& path);
+
 // Closes a FILE* from dos_fopen; for use with std::unique_ptr.
 struct FileCloser {
     void operator()(FILE* f) const;

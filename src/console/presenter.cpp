@@ -48,11 +48,6 @@ void presenter_use(PresenterMode new_mode, FILE* new_sink)
     transcript.reset(output());
 }
 
-PresenterMode presenter_mode()
-{
-    return mode;
-}
-
 void presenter_finish()
 {
     if (mode == PresenterMode::terminal)

@@ -3,7 +3,12 @@
 #include "console/cp437.h"
 #include "console/window_internal.h"
 
-std::string transcript_row_text(const Window* w, int row)
+#include <string>
+
+namespace {
+
+// The interior row `row` of `w` as UTF-8, trailing blanks removed.
+std::string row_text(const Window* w, int row)
 {
     std::string text;
     const uint8_t* cells = interior_cell(w, 0, row);
@@ -13,6 +18,8 @@ std::string transcript_row_text(const Window* w, int row)
     return text;
 }
 
+}  // namespace
+
 void Transcript::reset(FILE* out)
 {
     out_ = out;
@@ -21,7 +28,7 @@ void Transcript::reset(FILE* out)
 
 bool Transcript::print_row(const Window* w, int row, bool only_text)
 {
-    const std::string text = transcript_row_text(w, row);
+    const std::string text = row_text(w, row);
     if (only_text && text.empty())
         return false;
     fputs(text.c_str(), out_);

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <map>
-#include <string>
 
 struct Window;
 
@@ -42,6 +41,3 @@ private:
     FILE* out_ = nullptr;
     std::map<const Window*, RowState> windows_;
 };
-
-// The interior row `row` of `w` as UTF-8, trailing blanks removed.
-std::string transcript_row_text(const Window* w, int row);

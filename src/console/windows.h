@@ -76,5 +76,6 @@ int winPutStr(int col, int row, uint16_t attr, const char* text);
 // Stores the output position of the active window and moves the hardware cursor there.
 // Returns 1, or 0 with TM_ERR 1 when col > 80 or row > 25 (or negative).
 int winSetCursor(int col, int row);
-// Shows the hardware cursor as the normal underline.
+// Shows the hardware cursor as the normal underline (on a terminal: makes it visible in the
+// terminal's own cursor shape).
 void showCursor();

@@ -52,7 +52,6 @@ void terminate_strings(ConfigRecord& r)
 [[noreturn]] void refuse_config(FilePtr& file)
 {
     file.reset();
-    std::fflush(stdout);
     std::exit(EXIT_BAD_CONFIG);
 }
 
@@ -61,7 +60,7 @@ void confirm_version(FilePtr& file)
 {
     winPrintf("Configuration files appear to be for wrong version.\n");
     winPrintf("Continue? (y/N) : ");
-    std::fflush(stdout);
+    std::fflush(stdout);  // the question shows before the wait for the key
     uint16_t key = kbd_read_key();
     winPrintf("\n\n");
     if (!version_key_accepted(key))

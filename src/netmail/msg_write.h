@@ -15,7 +15,8 @@ constexpr int MSG_SPLIT_LINES = 150;
 
 // Serial of the last MSGID written this run (0: none yet; the first one is the clock reading).
 extern uint32_t msgid_serial;
-// Number of the next message file (0: the netmail directory has not been scanned yet).
+// Number of the next message file (0: the netmail directory has not been scanned yet; -1:
+// every number up to 32767 is used up).
 extern int16_t next_msg_number;
 
 // A new message from `from` to `to` with Private and Local added to `attribute`, the names and

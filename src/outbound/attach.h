@@ -2,6 +2,7 @@
 // netmail, chosen by cf.outbound_type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/address.h"
@@ -12,12 +13,20 @@ constexpr uint16_t ATT_CRASH = 0x04;
 constexpr uint16_t ATT_TFS = 0x08;  // the mailer truncates the file after sending
 constexpr uint16_t ATT_KFS = 0x10;  // the mailer deletes the file after sending
 
-// Attaches one file to `address`. Flow files: 1 when the line was appended, else 0.
-// Netmail: 1 when the attach message was stored, 0 when its path does not fit the subject.
+// The longest path (or pair of paths) a file-attach message can carry in its subject.
+constexpr std::size_t ATTACH_SUBJECT_MAX = 71;
+
+// Attaches one file to `address`. Flow files: 1 when the line was appended while the node was
+// held (see free_node), else 0. Netmail: 1 when the attach message was stored, 0 when its path
+// does not fit the subject (reported on screen and in the log) or the message was not stored.
 int attach(const Address* address, const char* path, uint16_t flags);
-// Attaches a data file and its TIC with the same flags; 1 only when every attach succeeded.
+// Attaches a data file and its TIC with the same flags (flow files: both lines under one hold
+// of the node; netmail: one message when both paths fit one subject, else one each).
+// Returns 1 only when every attach succeeded; the second is not tried after a failed first.
 int double_attach(const Address* address, const char* path1, const char* path2, uint16_t flags);
-// Attach flags of a flavour letter: 'C' crash, 'D' direct, 'H' hold, anything else 0.
+// Attach flags of a flavour letter (low 8 bits, upper case only): 'C' crash, 'D' direct,
+// 'H' hold, anything else 0.
 uint16_t translate_file_type(int letter);
-// Netmail attribute bits of a flavour letter: 'C' crash, 'D' direct, 'H' hold, else 0.
+// Netmail attribute bits of a flavour letter (low 8 bits, upper case only): 'C' crash,
+// 'D' direct, 'H' hold, anything else 0.
 uint16_t translate_mail_type(int letter);

@@ -2,8 +2,14 @@
 
 #include <isa-l/crc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "console/dos_file.h"
 #include "console/windows.h"
@@ -12,8 +18,128 @@ const char twirl[4] = {'|', '/', '\xC4', '\\'};
 
 namespace {
 
-constexpr uint64_t SPINNER_STEP = 1000;  // bytes per spinner step
-constexpr size_t CRC_BLOCK = 1 << 20;    // bytes read and summed at a time
+constexpr uint64_t SPINNER_STEP = 1000;          // bytes per spinner step
+constexpr size_t CRC_BLOCK = 1 << 20;            // bytes read and summed at a time
+constexpr size_t BLOCK_ALIGN = 4096;             // the kernel copies into page-aligned blocks fastest
+constexpr unsigned MAX_STRIPES = 4;              // parts of a large file summed at the same time
+constexpr uint64_t STRIPE_MIN = uint64_t{16} << 20;  // smallest part worth a thread of its own
+constexpr uint32_t CRC_POLY = 0xEDB88320;        // IEEE 802.3, reflected
+
+// Multiplies two polynomials modulo the CRC polynomial, in the reflected bit order of the
+// register (bit 31 holds x^0).
+uint32_t multiply_mod_poly(uint32_t a, uint32_t b)
+{
+    uint32_t product = 0;
+    for (uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+        if (a & bit)
+            product ^= b;
+        b = (b & 1) ? (b >> 1) ^ CRC_POLY : b >> 1;
+    }
+    return product;
+}
+
+// The CRC of A followed by B, from the CRCs of A and B and the length of B: A's register
+// shifted past B's bits (times x^(8 * len_b)) plus B's CRC.
+uint32_t crc_concat(uint32_t crc_a, uint32_t crc_b, uint64_t len_b)
+{
+    uint32_t shift = 1u << 31;       // x^0
+    uint32_t power = 1u << 23;       // x^8: one byte
+    for (; len_b != 0; len_b >>= 1) {
+        if (len_b & 1)
+            shift = multiply_mod_poly(shift, power);
+        power = multiply_mod_poly(power, power);
+    }
+    return multiply_mod_poly(shift, crc_a) ^ crc_b;
+}
+
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { free(p); }
+};
+
+// One part of the file, summed from its own stream.
+struct Stripe {
+    FILE* file = nullptr;
+    uint64_t length = UINT64_MAX;  // bytes to sum; the last part goes on to the end of the file
+    uint64_t done = 0;             // bytes summed
+    uint32_t crc = 0;              // crc32_gzip_refl keeps the register inverted between calls
+};
+
+// Sums the stripe block by block from its stream's position, adding each block's size to
+// `progress`; after each block `on_block` runs (for the spinner). Stops at the stripe's end,
+// the end of the file or a read error.
+template <typename OnBlock>
+void sum_stripe(Stripe* stripe, std::atomic<uint64_t>* progress, OnBlock on_block)
+{
+    std::unique_ptr<unsigned char, FreeDeleter> block(
+        static_cast<unsigned char*>(aligned_alloc(BLOCK_ALIGN, CRC_BLOCK)));
+    if (!block)
+        return;
+    // Whole blocks go straight from the file into `block`, without a stream buffer between.
+    setvbuf(stripe->file, nullptr, _IONBF, 0);
+    while (stripe->done < stripe->length) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(CRC_BLOCK, stripe->length - stripe->done));
+        size_t got = fread(block.get(), 1, want, stripe->file);
+        if (got == 0)
+            break;
+        stripe->crc = crc32_gzip_refl(stripe->crc, block.get(), got);
+        stripe->done += got;
+        progress->fetch_add(got, std::memory_order_relaxed);
+        on_block();
+        if (got < want)
+            break;
+    }
+}
+
+// How many parts a file of `size` bytes is summed in at the same time.
+unsigned stripe_count(uint64_t size)
+{
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>({MAX_STRIPES, cores, size / STRIPE_MIN})));
+}
+
+// The size of the open file, or 0 when it cannot be told; the position stays at the start.
+uint64_t stream_size(FILE* file)
+{
+    if (fseeko(file, 0, SEEK_END) != 0)
+        return 0;
+    off_t size = ftello(file);
+    rewind(file);
+    return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+// Splits a file of `size` bytes into parts of whole blocks, each read from its own stream of
+// `path` positioned at its start; `first` reads the first part. Returns a single stripe over
+// `first` when the file is small or another stream cannot be opened and positioned.
+std::vector<Stripe> plan_stripes(const char* path, FILE* first, uint64_t size,
+                                 std::vector<FilePtr>* streams)
+{
+    unsigned count = stripe_count(size);
+    uint64_t part = (size / count + CRC_BLOCK - 1) / CRC_BLOCK * CRC_BLOCK;
+    std::vector<Stripe> stripes(1);
+    stripes[0].file = first;
+    for (unsigned i = 1; i < count; ++i) {
+        FilePtr stream(dos_fopen(path, "rb"));
+        if (!stream || fseeko(stream.get(), static_cast<off_t>(part * i), SEEK_SET) != 0) {
+            stripes.resize(1);
+            streams->clear();
+            break;
+        }
+        stripes.back().length = part;
+        stripes.push_back(Stripe{stream.get()});
+        streams->push_back(std::move(stream));
+    }
+    return stripes;
+}
+
+// The CRC of the parts one after the other. A part that ended short (end of file or read
+// error) ends the sum, as one pass through the file would have ended there.
+uint32_t join_stripes(const std::vector<Stripe>& stripes)
+{
+    uint32_t crc = stripes[0].crc;
+    for (size_t i = 1; i < stripes.size() && stripes[i - 1].done == stripes[i - 1].length; ++i)
+        crc = crc_concat(crc, stripes[i].crc, stripes[i].done);
+    return crc;
+}
 
 }  // namespace
 
@@ -36,16 +162,33 @@ uint32_t file_crc(const char* path)
     FilePtr file(dos_fopen(path, "rb"));
     if (!file)
         return 0;
-    // Whole blocks go straight from the file into `block`, without a stream buffer between.
-    setvbuf(file.get(), nullptr, _IONBF, 0);
-    auto block = std::make_unique_for_overwrite<unsigned char[]>(CRC_BLOCK);
+    std::vector<FilePtr> streams;
+    std::vector<Stripe> stripes = plan_stripes(path, file.get(), stream_size(file.get()), &streams);
 
+    // Large files are summed in parts on several threads (this thread takes the first part and
+    // turns the spinner); a part whose thread cannot be started is summed here afterwards.
     CrcSpinner spinner;
-    uint32_t crc = 0;  // crc32_gzip_refl keeps the register inverted between calls
-    size_t got;
-    while ((got = fread(block.get(), 1, CRC_BLOCK, file.get())) > 0) {
-        crc = crc32_gzip_refl(crc, block.get(), got);
-        spinner.advance(got);
+    std::atomic<uint64_t> progress{0};
+    uint64_t shown = 0;
+    auto show_progress = [&] {
+        uint64_t now = progress.load(std::memory_order_relaxed);
+        spinner.advance(now - shown);
+        shown = now;
+    };
+    std::vector<std::thread> threads;
+    std::vector<Stripe*> left_over;
+    for (size_t i = 1; i < stripes.size(); ++i) {
+        try {
+            threads.emplace_back([&, i] { sum_stripe(&stripes[i], &progress, [] {}); });
+        } catch (const std::system_error&) {
+            left_over.push_back(&stripes[i]);
+        }
     }
-    return crc;
+    sum_stripe(&stripes[0], &progress, show_progress);
+    for (Stripe* stripe : left_over)
+        sum_stripe(stripe, &progress, show_progress);
+    for (std::thread& thread : threads)
+        thread.join();
+    show_progress();
+    return join_stripes(stripes);
 }

@@ -110,14 +110,13 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
         char name[13];
         tic_slot_name(slot, name);
         dircat(path, size, dir, name);
-        FILE* created = dos_fopen(path, "wx");
+        // The scan and the names handed out already cover every letter case.
+        bool created = dos_create_exact(path) == 0;
         if (!created && errno != EEXIST)
             return 0;
         slots->take(slot);
-        if (created) {
-            std::fclose(created);
+        if (created)
             return 1;
-        }
     }
     return 0;
 }

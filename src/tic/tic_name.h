@@ -36,8 +36,8 @@ private:
 // Marks in `slots` every TKmmsshh.TIC file of `dir` (tmlFindFirst, any letter case).
 void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Creates, from `start` on, the first name in `dir` that is free in `slots` and can be created
-// exclusively (an existing file in any letter case is marked taken and stepped over), as an
-// empty file. Stores its full path in `path` (`size` bytes). Returns 1, or 0 when every name
+// exclusively, as an empty file. `slots` must hold the names of a scan (which covers every
+// letter case); a name created since under exactly that name is marked taken and stepped over. Stores its full path in `path` (`size` bytes). Returns 1, or 0 when every name
 // is taken or the directory cannot be written.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
                      std::size_t size);

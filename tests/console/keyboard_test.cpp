@@ -7,7 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <ostream>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,11 @@ struct VtCase {
     size_t used;
     uint16_t key;
 };
+
+std::ostream& operator<<(std::ostream& os, const VtCase& c)
+{
+    return os << c.what;
+}
 
 class KeyboardTerminal : public testing::TestWithParam<VtCase> {};
 
@@ -134,6 +142,8 @@ TEST_F(StdinReplaced, TerminalKeysComeRawAndDecoded)
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
     use_as_stdin(slave);
+    // Raw mode first: the terminal cooks and echoes bytes as they arrive.
+    ASSERT_EQ(terminal_raw_mode(), 1);
 
     const std::string typed = "ab\r\x1b[3~\xc3\xa9\x1b[1;5A\n\x1b";  // ends in a lone Esc
     ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
@@ -152,6 +162,71 @@ TEST_F(StdinReplaced, TerminalKeysComeRawAndDecoded)
     ASSERT_EQ(tcgetattr(STDIN_FILENO, &now), 0);
     EXPECT_NE(now.c_lflag & ICANON, 0u);
     EXPECT_NE(now.c_lflag & ECHO, 0u);
+    close(master);
+}
+
+// Kills and reaps a child process unless the test reaped it already.
+struct ChildGuard {
+    pid_t pid;
+    ~ChildGuard()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// A process ended by SIGTERM while in raw mode with the screen drawn gives the terminal back
+// cooked and echoing, and moves the cursor below the screen.
+TEST(TerminalSignals, TerminationPutsTheTerminalRight)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    int ready[2], out[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(out), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(slave, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        const char ok = terminal_raw_mode() ? '1' : '0';
+        terminal_screen_shown(true);
+        if (write(ready[1], &ok, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    ChildGuard guard{child};
+    close(ready[1]);
+    close(out[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+    termios settings;
+    ASSERT_EQ(tcgetattr(slave, &settings), 0);
+    EXPECT_EQ(settings.c_lflag & ECHO, 0u);
+
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    guard.pid = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    ASSERT_EQ(tcgetattr(slave, &settings), 0);
+    EXPECT_NE(settings.c_lflag & ECHO, 0u);
+    EXPECT_NE(settings.c_lflag & ICANON, 0u);
+    char written[64] = {};
+    const ssize_t n = read(out[0], written, sizeof written);
+    EXPECT_EQ(std::string(written, n > 0 ? n : 0), TERMINAL_LEAVE_SCREEN);
+    close(ready[0]);
+    close(out[0]);
+    close(slave);
     close(master);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ struct OpenCase {
     int top, bottom, left, right, border;
     bool opens;
 };
+
+std::ostream& operator<<(std::ostream& os, const OpenCase& c)
+{
+    return os << "rows " << c.top << "-" << c.bottom << " cols " << c.left << "-" << c.right
+              << " frame " << c.border;
+}
 
 class WindowOpening : public Windows, public testing::WithParamInterface<OpenCase> {};
 
@@ -161,6 +168,11 @@ struct FrameCase {
     uint8_t horizontal, vertical, top_left, top_right, bottom_left, bottom_right;
 };
 
+std::ostream& operator<<(std::ostream& os, const FrameCase& c)
+{
+    return os << "style " << c.style;
+}
+
 class WindowFrames : public Windows, public testing::WithParamInterface<FrameCase> {};
 
 TEST_P(WindowFrames, DrawsTheStyleCharactersInTheBorderAttribute)
@@ -209,6 +221,11 @@ struct TitleCase {
     std::string top_row;  // the window's top row, 10 columns
 };
 
+std::ostream& operator<<(std::ostream& os, const TitleCase& c)
+{
+    return os << c.what;
+}
+
 class WindowTitles : public Windows, public testing::WithParamInterface<TitleCase> {};
 
 TEST_P(WindowTitles, DrawsOnlyFittingTitlesOnFramedWindows)
@@ -240,6 +257,12 @@ struct ShadowCase {
     int type, top, bottom, left, right;
     int accepted;
 };
+
+std::ostream& operator<<(std::ostream& os, const ShadowCase& c)
+{
+    return os << "type " << c.type << " on rows " << c.top << "-" << c.bottom << " cols "
+              << c.left << "-" << c.right;
+}
 
 class WindowShadows : public Windows, public testing::WithParamInterface<ShadowCase> {};
 

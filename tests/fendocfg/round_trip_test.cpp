@@ -130,7 +130,7 @@ TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)
 {
     TempDir dir;
     write_databases_in(dir.path(), {std::string(9000, 'x'), std::string(9000, 'y'), "z"});
-    RunResult r = build_node(dir.path(), "[[node]]\naddress = \"1:1/1\"\n");
+    RunResult r = build_node(dir.path(), "area = []\n[[node]]\naddress = \"1:1/1\"\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     DatabaseFiles built = read_databases_in(dir.path());
     EXPECT_EQ(built.cfg.size(), sizeof(ConfigRecord) + 2);  // the record and two empty lists

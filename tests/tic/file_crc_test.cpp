@@ -2,6 +2,7 @@
 // it prints (stdout with no window open, the screen cells with one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -39,12 +40,17 @@ uint32_t table_crc(const std::string& data)
 
 std::string random_bytes(size_t size, unsigned seed)
 {
-    std::mt19937 gen(seed);
+    std::mt19937_64 gen(seed);
     std::string data(size, '\0');
-    for (char& c : data)
-        c = static_cast<char>(gen());
+    for (size_t i = 0; i < size; i += 8) {
+        uint64_t word = gen();
+        memcpy(&data[i], &word, std::min<size_t>(8, size - i));
+    }
     return data;
 }
+
+// Large enough to be summed in parts on several threads (four where there are four cores).
+constexpr size_t STRIPED_SIZE = (size_t{64} << 20) + 777;
 
 // What file_crc prints (with no window open, to standard output) and its result.
 struct CrcRun {
@@ -94,7 +100,8 @@ TEST(FileCrc, KnownValues)
 TEST(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
 {
     const size_t mib = 1 << 20;
-    const size_t sizes[] = {1, 999, 1000, 4097, mib - 1, mib, mib + 1, 2 * mib + mib / 2 + 7};
+    const size_t sizes[] = {1,       999, 1000, 4097, mib - 1, mib, mib + 1, 2 * mib + mib / 2 + 7,
+                            STRIPED_SIZE};
     TempDir tmp;
     unsigned seed = 1;
     for (size_t size : sizes) {
@@ -205,33 +212,48 @@ void open_body_with(const std::string& before)
 
 }  // namespace
 
-class SpinnerWindowTest : public ::testing::TestWithParam<std::string> {
+struct WindowCase {
+    std::string before;  // printed into the window before the CRC
+    size_t size;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os)
+{
+    *os << c.before.size() << " characters before, " << c.size << " bytes";
+}
+
+class SpinnerWindowTest : public ::testing::TestWithParam<WindowCase> {
 protected:
     static void SetUpTestSuite() { libInit(); }
     void TearDown() override { winCloseAll(); }
 };
 
 // file_crc prints only the last step of each block; the window must look exactly as if every
-// step had been printed, also where the first step wraps out of a full row or scrolls.
+// step had been printed, also where the first step wraps out of a full row or scrolls, and
+// when a large file is summed in parts.
 TEST_P(SpinnerWindowTest, ShowsWhatPrintingEveryStepShows)
 {
-    const size_t size = (5 << 19) + 1234;  // two and a half blocks and a bit
+    const WindowCase& c = GetParam();
     TempDir tmp;
-    write_file(tmp / "f.bin", random_bytes(size, 7));
+    write_file(tmp / "f.bin", std::string(c.size, 'x'));
 
-    open_body_with(GetParam());
+    open_body_with(c.before);
     file_crc((tmp / "f.bin").c_str());
     ScreenState collapsed = screen_state();
     winCloseAll();
 
-    open_body_with(GetParam());
+    open_body_with(c.before);
     winPrintf("%c\x08", twirl[0]);
-    for (size_t step = 1; step <= size / 1000; ++step)
+    for (size_t step = 1; step <= c.size / 1000; ++step)
         winPrintf("%c\x08", twirl[step % 4]);
     EXPECT_EQ(collapsed, screen_state());
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputPositions, SpinnerWindowTest,
-                         ::testing::Values(std::string("  Checking CRC "),
-                                           std::string(80, 'x'),
-                                           std::string(19, '\n') + std::string(80, 'x')));
+const size_t SOME_BLOCKS = (5 << 19) + 1234;  // two and a half blocks and a bit
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputPositions, SpinnerWindowTest,
+    ::testing::Values(WindowCase{"  Checking CRC ", SOME_BLOCKS},
+                      WindowCase{std::string(80, 'x'), SOME_BLOCKS},
+                      WindowCase{std::string(19, '\n') + std::string(80, 'x'), SOME_BLOCKS},
+                      WindowCase{"  Checking CRC ", STRIPED_SIZE}));

@@ -2,6 +2,7 @@
 // keeps every earlier failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,8 +15,10 @@ namespace {
 // The extension of the n-th name a failed TIC may get.
 std::string bad_ext(int n)
 {
+    if (n == 0)
+        return "BAD";
     std::string number = std::to_string(n);
-    return n == 0 ? "BAD" : std::string("BAD").substr(0, 3 - std::min<size_t>(3, number.size())) + number;
+    return std::string("BAD").substr(0, 3 - std::min<size_t>(3, number.size())) + number;
 }
 
 struct BadNameCase {

@@ -25,11 +25,17 @@ TEST_F(Accepted, GoodTicIsMovedListedAndDeleted)
     EXPECT_EQ(names_in("inbound"), Names{});
     std::string dupes = read_file(path("dupes/TESTFILE.DUP"));
     EXPECT_EQ(dupes.rfind("TEST.ZIP " + crc_hex(FILE_CONTENT) + " ", 0), 0u) << dupes;
-    for (const std::string& shown : Names{"\nProcessing TEST.TIC\n", "\n    File : TEST.ZIP\n", "\n    Area : TESTFILE\n",
-          "\n    From : 2:280/2\n", "\n    Desc : A test file\n",
-          "\n    Checking CRC : " + crc_hex(FILE_CONTENT) + " - OK!\n",
-          "\n    Moving to : " + path("areas/TESTFILE") + "\\TEST.ZIP\n",
-          "\nTic processing done.\n"})
+    const Names shown_lines = {
+        "\nProcessing TEST.TIC\n",
+        "\n    File : TEST.ZIP\n",
+        "\n    Area : TESTFILE\n",
+        "\n    From : 2:280/2\n",
+        "\n    Desc : A test file\n",
+        "\n    Checking CRC : " + crc_hex(FILE_CONTENT) + " - OK!\n",
+        "\n    Moving to : " + path("areas/TESTFILE") + "\\TEST.ZIP\n",
+        "\nTic processing done.\n",
+    };
+    for (const std::string& shown : shown_lines)
         EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
     EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
 }

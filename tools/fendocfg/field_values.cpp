@@ -58,6 +58,7 @@ void store_text(uint8_t* at, const FieldDef& field, const toml::node& value,
     if (text.size() > limit)
         throw InputError(where, shown + " is longer than " + std::to_string(limit) +
                                     (limit == 1 ? " character" : " characters"));
+    // Bounded: the text is at most width - 1 bytes, so its terminator stays inside the field.
     std::memset(at, 0, field.width);
     std::memcpy(at, text.data(), text.size());
 }

@@ -3,6 +3,7 @@
 //   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]...
 //   fendocfg dump [-C DIR] [--drive C=/srv/fido]...
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,12 @@ int main(int argc, char** argv)
     DriveMap drives;
     for (const std::string& spec : drive_specs)
         drives.add(spec);
-    if (build->parsed())
-        return run_build(toml_path, dir, drives);
-    return run_dump(dir, drives, std::cout);
+    try {
+        if (build->parsed())
+            return run_build(toml_path, dir, drives);
+        return run_dump(dir, drives, std::cout);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "fendocfg: out of memory\n";
+        return EXIT_WRITE_FAILED;
+    }
 }

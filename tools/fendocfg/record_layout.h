@@ -33,9 +33,13 @@ struct RecordLayout {
 
 // The configuration record up to the report definitions (they have a layout of their own).
 extern const RecordLayout CONFIG_LAYOUT;
+// One of the ten report definitions inside the configuration record.
 extern const RecordLayout REPORT_LAYOUT;
+// A domain record of fendo.cfg.
 extern const RecordLayout DOMAIN_LAYOUT;
+// An area record of fendo.are (its connected list follows it in the file).
 extern const RecordLayout AREA_LAYOUT;
+// A node record of fendo.nod.
 extern const RecordLayout NODE_LAYOUT;
 // One element of an address list: no fields, the element is the address text.
 extern const RecordLayout ADDRESS_LAYOUT;

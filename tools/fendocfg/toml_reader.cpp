@@ -38,6 +38,18 @@ bool same_tag_ignoring_case(std::string_view a, std::string_view b)
     return true;
 }
 
+// An array whose elements are all tables ([[area]] ...); an empty array counts.
+bool is_array_of_tables(const toml::node& value)
+{
+    const toml::array* array = value.as_array();
+    if (!array)
+        return false;
+    for (const toml::node& element : *array)
+        if (!element.is_table())
+            return false;
+    return true;
+}
+
 int line_of(const toml::node& node)
 {
     return static_cast<int>(node.source().begin.line);
@@ -105,9 +117,10 @@ private:
                 if (!value.is_table())
                     throw InputError(where, "expected a table ([config]), not " + toml_kind(value));
             } else if (key == "report" || key == "domain" || key == "area" || key == "node") {
-                if (!value.is_array_of_tables())
-                    throw InputError(where, "expected [[" + std::string(key.str()) +
-                                                "]] tables, not " + toml_kind(value));
+                if (!is_array_of_tables(value))
+                    throw InputError(where, "expected [[" + std::string(key.str()) + "]] tables, not " +
+                                                (value.is_array() ? "an array of other values"
+                                                                  : toml_kind(value)));
             } else {
                 throw InputError(where, "unknown key");
             }

@@ -107,7 +107,8 @@ void write_reports(std::ostream& out, const ConfigRecord& config)
 void write_description(std::ostream& out, const NodeDescription& desc)
 {
     out << "# fendo.cfg, fendo.are and fendo.nod as written by fendocfg dump.\n"
-           "# `fendocfg build` of this file writes the same bytes again.\n\n";
+           "# `fendocfg build` of this file writes the same bytes again; a `raw` key holds\n"
+           "# stored bytes that the fields do not carry, as { OFFSET = \"HEX\" }.\n\n";
     write_config(out, desc);
     write_reports(out, desc.config);
     for (const DomainFileRecord& domain : desc.domains) {

@@ -1,0 +1,121 @@
+// Filling a message from a template file with %-variables taken from the request answered.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <strings.h>
+
+#include "console/dos_file.h"
+#include "console/windows.h"
+#include "core/fixed_field.h"
+#include "log/error.h"
+#include "netmail/msg_write.h"
+
+namespace {
+
+// Template text goes into the message in pieces of at least this many characters.
+constexpr std::size_t CHUNK_SIZE = 100;
+// The longest variable token, its two '%' included.
+constexpr std::size_t TOKEN_MAX = 31;
+
+// The `index`-th (0-based) blank-separated word of `text`, or "" when there is none.
+std::string_view word_of(std::string_view text, int index)
+{
+    std::size_t pos = 0;
+    for (int i = 0;; ++i) {
+        pos = text.find_first_not_of(' ', pos);
+        if (pos == std::string_view::npos)
+            return {};
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (i == index)
+            return text.substr(pos, end - pos);
+        pos = end;
+    }
+}
+
+// The value of the variable `token` (with its '%'s, any letter case) for `request`, or the
+// token itself when it names no variable.
+std::string expand_token(const std::string& token, const Msg& request)
+{
+    std::string_view from = field_text(request.from_name);
+    if (strcasecmp(token.c_str(), "%NAME%") == 0)
+        return std::string(from);
+    if (strcasecmp(token.c_str(), "%FIRSTNAME%") == 0)
+        return std::string(word_of(from, 0));
+    if (strcasecmp(token.c_str(), "%LASTNAME%") == 0)
+        return std::string(word_of(from, 1));
+    if (strcasecmp(token.c_str(), "%PASSFAILED%") == 0)
+        return std::string(field_text(request.subject));
+    if (strcasecmp(token.c_str(), "%address%") == 0)
+        return std::to_string(request.orig_zone) + ":" + std::to_string(request.orig_net) + "/" +
+               std::to_string(request.orig_node) + "." + std::to_string(request.orig_point);
+    return token;
+}
+
+// Reads a token from `file` whose opening '%' has been read: up to and including the closing
+// '%', stopping before a line end and after TOKEN_MAX characters. `c` is left on the
+// character after the token.
+std::string read_token(FILE* file, int& c)
+{
+    std::string token = "%";
+    c = getc(file);
+    while (c != EOF && c != '\n' && token.size() < TOKEN_MAX) {
+        token += static_cast<char>(c);
+        bool closing = c == '%';
+        c = getc(file);
+        if (closing)
+            break;
+    }
+    return token;
+}
+
+// Skips lines that start with ';'; `c` is the first character of a line and is left on the
+// first character of the next line that is not a comment.
+void skip_comments(FILE* file, int& c)
+{
+    while (c == ';') {
+        while (c != '\n' && c != EOF)
+            c = getc(file);
+        if (c == '\n')
+            c = getc(file);
+    }
+}
+
+}  // namespace
+
+int file2msg(Msg* msg, const Msg* request, const char* path)
+{
+    FilePtr file(dos_fopen(path, "r"));
+    if (!file) {
+        err = ERR_OPEN;
+        winPrintf("Unable to open file : %s\n", path);
+        return 0;
+    }
+    FILE* f = file.get();
+    int c = getc(f);
+    for (;;) {
+        skip_comments(f, c);
+        if (c == EOF)
+            return 1;
+        std::string chunk;
+        while (c != '\n') {
+            if (c == EOF)
+                return 1;  // a last line without line end is left out
+            if (c == '%') {
+                chunk += expand_token(read_token(f, c), *request);
+            } else {
+                chunk += static_cast<char>(c);
+                c = getc(f);
+            }
+            if (chunk.size() >= CHUNK_SIZE) {
+                msg_new_line(msg, chunk.c_str());
+                chunk.clear();
+            }
+        }
+        chunk += '\r';
+        msg_new_line(msg, chunk.c_str());
+        c = getc(f);
+    }
+}

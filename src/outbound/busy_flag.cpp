@@ -1,0 +1,68 @@
+// Waiting for a node's busy flag and taking it.
+#include "outbound/busy_flag.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/services.h"
+#include "console/windows.h"
+#include "core/config.h"
+#include "log/log.h"
+#include "outbound/held_flags.h"
+#include "outbound/outbound_dir.h"
+
+namespace {
+
+// Time slices given away between two tests of a busy flag (about a second).
+constexpr uint16_t BUSY_WAIT_SLICES = 100;
+
+// Takes the flag `path`, waiting in the pop-up window while another program holds it.
+FlagTake wait_and_take(const Address* address, const char* path)
+{
+    FlagTake result = take_busy_flag(path);
+    if (result != FlagTake::busy)
+        return result;
+    node_waiting_wind(address);
+    while ((result = take_busy_flag(path)) == FlagTake::busy)
+        tmlSleep(BUSY_WAIT_SLICES);
+    int saved = errno;
+    winClose();
+    errno = saved;
+    return result;
+}
+
+}  // namespace
+
+int free_node(const Address* address)
+{
+    if (!cf.wait_busy || cf.outbound_type != 1)
+        return 1;
+    NodeFiles files;
+    if (!find_node_files(address, &files))
+        return 0;
+    char flag[OUTBOUND_PATH_MAX];
+    node_file_path(flag, files.dir, files.high, files.low, ".bsy");
+    if (wait_and_take(address, flag) == FlagTake::taken)
+        return 1;
+    const char* reason = std::strerror(errno);
+    winPrintf("Error : Unable to create busy flag : %s (%s)\n", flag, reason);
+    char line[OUTBOUND_PATH_MAX + 64];
+    std::snprintf(line, sizeof line, "Unable to create busy flag %s", flag);
+    log_print(line, LOG_ERROR);
+    return 0;
+}
+
+void node_waiting_wind(const Address* address)
+{
+    char text[64];
+    addr2str(text, address, 1);
+    winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr);
+    winPrintf(" Waiting for %s...  \n", text);
+}
+
+NodeHold::~NodeHold()
+{
+    if (ok_)
+        release_busy_flags();
+}

@@ -1,0 +1,38 @@
+// Where the flow files and busy flags of a system lie in a Binkley-style outbound: the
+// outbound of its zone and domain (from cf.domains), and the point directory of its boss.
+// Names that Fendo builds are lower case; existing ones are found in any case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/address.h"
+
+// Room for an outbound path: directory, zone ending, point directory and file name.
+constexpr std::size_t OUTBOUND_PATH_MAX = 256;
+
+// The directory of a system's flow files and the two numbers of their base name
+// "%04x%04x": net and node for a node, 0 and the point for a point.
+struct NodeFiles {
+    char dir[OUTBOUND_PATH_MAX];
+    uint16_t high;
+    uint16_t low;
+};
+
+// Writes into `out` the outbound for the address's zone and domain: the first record's
+// outbound for its zone, else "<outbound>.<zone as %03x>" of a record. With a domain: 1 when
+// the record of that name (case-sensitive, after the first) has that directory, else 0. Without
+// a domain: 1, the first record whose zone outbound exists, else the last record's candidate.
+// cf.domains must not be empty.
+int find_out_direct(const Address* address, char (&out)[OUTBOUND_PATH_MAX]);
+// Replaces the outbound in `dir` by the point directory "%04x%04x.pnt" (net, node) of the
+// address's boss inside it. Returns 1, or 0 with `dir` unchanged when that directory is missing.
+int find_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX]);
+// Fills `files` for `address` with find_out_direct and, for a point, find_point_direct.
+// Returns 1, or 0 after printing "Couldn't open attach directory!" or "Couldn't open point
+// directory" when a directory is missing.
+int find_node_files(const Address* address, NodeFiles* files);
+// Writes into `dest` the file "%04x%04x" of `high` and `low` with extension `ext` (".flo",
+// ".bsy", ...) inside `dir`; returns `dest`.
+char* node_file_path(char (&dest)[OUTBOUND_PATH_MAX], const char* dir, uint16_t high,
+                     uint16_t low, const char* ext);

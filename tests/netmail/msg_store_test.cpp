@@ -1,0 +1,193 @@
+// Storing messages: msg_out, the numbering of send_msg, and new_atts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "log/error.h"
+#include "netmail/msg_read.h"
+#include "netmail/msg_write.h"
+#include "netmail/netmail_fixture.h"
+
+namespace {
+
+using MsgPtr = std::unique_ptr<Msg, decltype(&free_msg)>;
+
+class MsgStoreTest : public NetmailFixture {
+protected:
+    MsgPtr make(const char* subject = "Subject")
+    {
+        Address to = addr("2:280/5");
+        Address from = addr("2:280/1");
+        MsgPtr msg(create_msg(&to, &from, 0, 0, "Sysop", "Fendo", subject), free_msg);
+        EXPECT_TRUE(msg);
+        return msg;
+    }
+    // The subject stored in the netmail file `name`.
+    std::string subject_of(const std::string& name)
+    {
+        std::string bytes = read_file(netmail(name));
+        return bytes.size() < 190 ? "<none>" : std::string(bytes.c_str() + 72);
+    }
+};
+
+TEST_F(MsgStoreTest, MsgOutReplacesAnExistingFile)
+{
+    write_file(path("X.MSG"), std::string(1000, 'z'));
+    MsgPtr msg = make();
+    ASSERT_EQ(msg_out(msg.get(), path("x.msg").c_str()), 1);
+    std::string bytes = read_file(path("X.MSG"));
+    EXPECT_LT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.back(), '\0');
+    EXPECT_FALSE(file_exists(path("x.msg")));
+}
+
+TEST_F(MsgStoreTest, MsgOutIntoMissingDirectoryFails)
+{
+    MsgPtr msg = make();
+    EXPECT_EQ(msg_out(msg.get(), path("none/1.msg").c_str()), 0);
+    EXPECT_EQ(err, ERR_OPEN);
+}
+
+TEST_F(MsgStoreTest, StoredMessageReadsBack)
+{
+    MsgPtr msg = make();
+    msg_new_line(msg.get(), "Hello\r");
+    ASSERT_EQ(send_msg(msg.get()), 1);
+    MsgPtr back(read_msg_file(netmail("1.msg")), free_msg);
+    ASSERT_TRUE(back);
+    EXPECT_STREQ(back->subject, "Subject");
+    EXPECT_EQ(dest_of(*back), "2:280/5.0");
+    EXPECT_EQ(orig_of(*back), "2:280/1.0");
+    std::vector<std::string> lines = line_texts(*back);
+    // The LF after the text and the CR before the tear line each end an empty line.
+    EXPECT_EQ(lines, (std::vector<std::string>{"\x01INTL 2:280/5 2:280/1", lines[1], "Hello", "",
+                                               "", "--- Fendo V1.22"}));
+    EXPECT_TRUE(lines[1].starts_with("\x01MSGID: 2:280/1 "));
+}
+
+struct NumberingCase {
+    const char* name;
+    std::vector<std::string> existing;
+    std::vector<std::string> written;  // the two files send_msg writes, in order
+};
+
+class NumberingTest : public MsgStoreTest, public testing::WithParamInterface<NumberingCase> {};
+
+TEST_P(NumberingTest, NumbersFollowTheLargest)
+{
+    for (const std::string& name : GetParam().existing)
+        write_file(netmail(name), "old");
+    MsgPtr first = make("first");
+    MsgPtr second = make("second");
+    ASSERT_EQ(send_msg(first.get()), 1);
+    ASSERT_EQ(send_msg(second.get()), 1);
+    EXPECT_EQ(subject_of(GetParam().written[0]), "first");
+    EXPECT_EQ(subject_of(GetParam().written[1]), "second");
+    for (const std::string& name : GetParam().existing)
+        EXPECT_EQ(read_file(netmail(name)), "old") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, NumberingTest,
+    testing::Values(NumberingCase{"Empty", {}, {"1.msg", "2.msg"}},
+                    NumberingCase{"OneSevenTwelve", {"1.msg", "7.msg", "12.msg"},
+                                  {"13.msg", "14.msg"}},
+                    NumberingCase{"UpperCaseNamesCount", {"3.msg", "20.MSG"}, {"21.msg", "22.msg"}},
+                    NumberingCase{"OtherNamesIgnored", {"abc.msg", "5.txt", "4x.msg", "099.msg"},
+                                  {"100.msg", "101.msg"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MsgStoreTest, DirectoryIsScannedOnce)
+{
+    MsgPtr msg = make();
+    ASSERT_EQ(send_msg(msg.get()), 1);
+    write_file(netmail("100.msg"), "other");
+    ASSERT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"1.msg", "100.msg", "2.msg"}));
+}
+
+TEST_F(MsgStoreTest, FileWrittenMeanwhileIsNeverOverwritten)
+{
+    for (const char* name : {"1.msg", "7.msg", "12.msg"})
+        write_file(netmail(name), "old");
+    MsgPtr first = make("first");
+    ASSERT_EQ(send_msg(first.get()), 1);
+    EXPECT_EQ(subject_of("13.msg"), "first");
+    // Another program stores 14 and 15 (one in upper case) after our scan.
+    write_file(netmail("14.msg"), "theirs");
+    write_file(netmail("15.MSG"), "theirs too");
+    MsgPtr second = make("second");
+    ASSERT_EQ(send_msg(second.get()), 1);
+    EXPECT_EQ(read_file(netmail("14.msg")), "theirs");
+    EXPECT_EQ(read_file(netmail("15.MSG")), "theirs too");
+    EXPECT_EQ(subject_of("16.msg"), "second");
+    EXPECT_EQ(next_msg_number, 17);
+}
+
+TEST_F(MsgStoreTest, FailedWriteUsesUpTheNumber)
+{
+    set_field(cf.netmail_dir, path("missing"));
+    MsgPtr msg = make();
+    EXPECT_EQ(send_msg(msg.get()), 0);
+    EXPECT_EQ(err, ERR_OPEN);
+    EXPECT_EQ(next_msg_number, 2);
+}
+
+TEST_F(MsgStoreTest, NoNumberLeftFails)
+{
+    write_file(netmail("32767.msg"), "last");
+    MsgPtr msg = make();
+    EXPECT_EQ(send_msg(msg.get()), 0);
+    EXPECT_EQ(err, ERR_OPEN);
+    EXPECT_EQ(netmail_files(), std::vector<std::string>{"32767.msg"});
+    err = ERR_NONE;
+    EXPECT_EQ(send_msg(msg.get()), 0);
+    EXPECT_EQ(err, ERR_OPEN);
+    EXPECT_EQ(netmail_files(), std::vector<std::string>{"32767.msg"});
+}
+
+TEST_F(MsgStoreTest, LastNumberIsUsedOnce)
+{
+    write_file(netmail("32766.msg"), "old");
+    MsgPtr msg = make();
+    EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(send_msg(msg.get()), 0);
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"32766.msg", "32767.msg"}));
+}
+
+TEST_F(MsgStoreTest, NewAttsRewritesOnlyTheAttributeWord)
+{
+    MsgPtr msg = make();
+    msg_new_line(msg.get(), "text\r");
+    ASSERT_EQ(send_msg(msg.get()), 1);
+    std::string before = read_file(netmail("1.msg"));
+    ASSERT_EQ(word_at(before, 186), 0x0101);
+    new_atts(netmail("1.MSG").c_str(), 0x0105);
+    std::string after = read_file(netmail("1.msg"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(word_at(after, 186), 0x0105);
+    EXPECT_EQ(static_cast<unsigned char>(after[186]), 0x05);  // little-endian
+    after.replace(186, 2, before.substr(186, 2));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(MsgStoreTest, NewAttsOnMissingFileDoesNothing)
+{
+    testing::internal::CaptureStdout();
+    new_atts(netmail("9.msg").c_str(), 0x0105);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(netmail_files().empty());
+}
+
+TEST_F(MsgStoreTest, NewAttsWarnsWhenTheWordCannotBeWritten)
+{
+    testing::internal::CaptureStdout();
+    new_atts("/dev/full", 0x0105);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning : Error marking /dev/full as read\n");
+}
+
+}  // namespace
