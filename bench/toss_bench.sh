@@ -101,7 +101,7 @@ limit "fendo / reference, 20,000 TICs" "$(ratio "$f2" "$r2")" 1.5
 rm -rf "$work/fendo" "$work/ref"
 
 echo "toss: 1,000 TICs into an area with 0 and with 100,000 dupe entries"
-new_node "$work/nodupes" 1 1000 0
+new_node "$work/nodupes" 1 1000 0 0
 new_node "$work/dupes" 1 1000 0 100000
 run_timed "$work/nodupes" "$build/fendo"
 d0=$seconds; d0_kib=$peak_kib

@@ -6,7 +6,8 @@
 //   DIR    node directory (created with its subdirectories; node.toml written there)
 //   AREAS  number of areas, tags AREA0000 ...; TIC n goes to area n % AREAS
 //   TICS   number of TICs, numbered from FIRST: T<n>.TIC announces F<n>.ZIP
-//   DUPES  entries written into each area's dupe file first (default 0: no dupe file)
+//   DUPES  entries written into each area's dupe file first (0: an empty file; default:
+//          no dupe file)
 #include <isa-l/crc.h>
 
 #include <cstdint>
@@ -124,8 +125,8 @@ int main(int argc, char** argv)
     }
     fs::path dir = argv[1];
     long areas = atol(argv[2]), tics = atol(argv[3]), first = atol(argv[4]);
-    long dupes = argc > 5 ? atol(argv[5]) : 0;
-    if (areas <= 0 || tics < 0 || first < 0 || dupes < 0) {
+    long dupes = argc > 5 ? atol(argv[5]) : -1;
+    if (areas <= 0 || tics < 0 || first < 0 || (argc > 5 && dupes < 0)) {
         fprintf(stderr, "toss_generate: bad numbers\n");
         return 2;
     }
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
         fs::create_directories(dir / "areas" / area_tag(a));
     if (!fs::exists(dir / "node.toml"))
         write_description(dir, areas);
-    if (dupes > 0)
+    if (dupes >= 0)
         write_dupes(dir, areas, dupes);
 
     std::vector<unsigned char> buf;

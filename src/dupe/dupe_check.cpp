@@ -18,10 +18,10 @@ namespace {
 bool append_dupe_line(const std::string& path, DupeFileMemory* memory, std::string_view name,
                       uint32_t crc, uint32_t stamp)
 {
-    FilePtr file(dos_fopen(path, "a"));
+    FilePtr file(dos_fopen(path, "ab"));
     if (!file)
         return false;
-    bool ok = !memory->ends_open || fputc('\n', file.get()) != EOF;
+    bool ok = !memory->ends_open || fputs("\r\n", file.get()) != EOF;
     ok = ok && write_dupe_line(file.get(), name, crc, stamp);
     return fflush(file.get()) == 0 && ok && !ferror(file.get());
 }
@@ -42,12 +42,11 @@ int is_dupe(const TicFile* tic)
     if (!memory)
         return 0;
     std::string_view file_name = field_text(tic->file_name);
-    DupeKey key = dupe_key(file_name, tic->crc);
-    if (memory->entries.contains(key))
+    if (memory->entries.contains(file_name, tic->crc))
         return 1;
     if (append_dupe_line(path, memory, file_name, tic->crc, now)) {
         memory->ends_open = false;
-        memory->entries.insert(std::move(key));
+        memory->entries.insert(file_name, tic->crc);
     } else {
         // What reached the file is unknown now: read it again next time.
         forget_dupe_file(path);

@@ -9,15 +9,16 @@
 
 DupeEntry* load_dupes(const std::string& path)
 {
-    FilePtr file(dos_fopen(path, "r"));
+    FilePtr file(dos_fopen(path, "rb"));
     if (!file)
         return nullptr;
+    DupeReader reader(file.get());
     DupeEntry* head = nullptr;
     DupeEntry** tail = &head;
     char line[DUPE_LINE_MAX + 1];
     bool complete = true;
     DupeLine fields;
-    while (read_dupe_line(file.get(), line, &complete)) {
+    while (reader.next(line, &complete)) {
         if (!parse_dupe_line(line, &fields))
             continue;
         auto* entry = new DupeEntry;
@@ -32,7 +33,7 @@ DupeEntry* load_dupes(const std::string& path)
 
 int write_dupes(DupeEntry* list, const std::string& path)
 {
-    ReplacementFile file(path, "w");
+    ReplacementFile file(path, "wb");
     bool ok = file.ok();
     while (list) {
         DupeEntry* next = list->next;

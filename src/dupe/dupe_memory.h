@@ -1,31 +1,16 @@
 // The dupe files that is_dupe has read in this run, kept in memory so that each one is read
-// only once and every later check is a hash look-up.
+// only once and every later check is a look-up.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 
-// A file name (upper-cased) with its CRC, as a dupe file records it.
-struct DupeKey {
-    std::string name;
-    uint32_t crc = 0;
-    bool operator==(const DupeKey&) const = default;
-};
-
-struct DupeKeyHash {
-    size_t operator()(const DupeKey& key) const;
-};
+#include "dupe/dupe_index.h"
 
 // What is known of one dupe file: the contents read once, plus every line appended since.
 struct DupeFileMemory {
-    std::unordered_set<DupeKey, DupeKeyHash> entries;
-    bool ends_open = false;  // the file's last line has no newline (an append starts one)
+    DupeIndex entries;
+    bool ends_open = false;  // the file's last line has no line end (an append starts one)
 };
-
-// The key of `name` and `crc`: the name in upper case (ASCII), so look-ups ignore case.
-DupeKey dupe_key(std::string_view name, uint32_t crc);
 
 // The memory of the dupe file at `path`, read from the file at the first call of the run; a
 // file that does not exist is empty. Returns null when the file exists but cannot be read.

@@ -1,7 +1,6 @@
 // attach and double_attach: a file for a system as a flow-file line or a file-attach netmail.
 #include "outbound/attach.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -23,12 +23,14 @@ FlagTake wait_and_take(const Address* address, const char* path)
     FlagTake result = take_busy_flag(path);
     if (result != FlagTake::busy)
         return result;
-    node_waiting_wind(address);
+    Window* window = node_waiting_wind(address);
     while ((result = take_busy_flag(path)) == FlagTake::busy)
         tmlSleep(BUSY_WAIT_SLICES);
-    int saved = errno;
-    winClose();
-    errno = saved;
+    if (window) {
+        int saved = errno;
+        winClose();
+        errno = saved;
+    }
     return result;
 }
 
@@ -53,12 +55,14 @@ int free_node(const Address* address)
     return 0;
 }
 
-void node_waiting_wind(const Address* address)
+Window* node_waiting_wind(const Address* address)
 {
     char text[64];
     addr2str(text, address, 1);
-    winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr);
-    winPrintf(" Waiting for %s...  \n", text);
+    Window* window = winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr);
+    if (window)
+        winPrintf(" Waiting for %s...  \n", text);
+    return window;
 }
 
 NodeHold::~NodeHold()

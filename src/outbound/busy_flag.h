@@ -2,6 +2,7 @@
 // binkd keeps: whoever changes a node's flow files holds its ".bsy" flag meanwhile.
 #pragma once
 
+#include "console/windows.h"
 #include "core/address.h"
 
 // With wait_busy on and flow-file outbound: waits (waiting window, tmlSleep(100) between
@@ -11,8 +12,9 @@
 // is missing or the flag cannot be created (printed and logged). Not for a node already held.
 int free_node(const Address* address);
 // Opens the busy-wait pop-up window and prints " Waiting for <address>...  " into it; it stays
-// open until the caller closes it with winClose.
-void node_waiting_wind(const Address* address);
+// open until the caller closes it with winClose. Returns the window, or null (TM_ERR set) when
+// it could not be opened.
+Window* node_waiting_wind(const Address* address);
 
 // Holds a node for the lifetime of the object: free_node on construction, the flag released
 // (release_busy_flags) on destruction.

@@ -114,6 +114,7 @@ void install_cleanup()
     }
 }
 
+// A slot of `held` not in use, or null when all are.
 HeldFlag* free_slot()
 {
     for (HeldFlag& flag : held)

@@ -2,6 +2,7 @@
 #include "outbound/outbound_dir.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "console/dos_path.h"
 #include "console/services.h"

@@ -18,12 +18,12 @@ const char twirl[4] = {'|', '/', '\xC4', '\\'};
 
 namespace {
 
-constexpr uint64_t SPINNER_STEP = 1000;          // bytes per spinner step
-constexpr size_t CRC_BLOCK = 1 << 20;            // bytes read and summed at a time
-constexpr size_t BLOCK_ALIGN = 4096;             // the kernel copies into page-aligned blocks fastest
-constexpr unsigned MAX_STRIPES = 4;              // parts of a large file summed at the same time
+constexpr uint64_t SPINNER_STEP = 1000;              // bytes per spinner step
+constexpr size_t CRC_BLOCK = 1 << 20;                // bytes read and summed at a time
+constexpr size_t BLOCK_ALIGN = 4096;                 // the kernel copies into pages fastest
+constexpr unsigned MAX_STRIPES = 4;                  // parts of a file summed at the same time
 constexpr uint64_t STRIPE_MIN = uint64_t{16} << 20;  // smallest part worth a thread of its own
-constexpr uint32_t CRC_POLY = 0xEDB88320;        // IEEE 802.3, reflected
+constexpr uint32_t CRC_POLY = 0xEDB88320;            // IEEE 802.3, reflected
 
 // Multiplies two polynomials modulo the CRC polynomial, in the reflected bit order of the
 // register (bit 31 holds x^0).
@@ -42,8 +42,8 @@ uint32_t multiply_mod_poly(uint32_t a, uint32_t b)
 // shifted past B's bits (times x^(8 * len_b)) plus B's CRC.
 uint32_t crc_concat(uint32_t crc_a, uint32_t crc_b, uint64_t len_b)
 {
-    uint32_t shift = 1u << 31;       // x^0
-    uint32_t power = 1u << 23;       // x^8: one byte
+    uint32_t shift = 1u << 31;  // x^0
+    uint32_t power = 1u << 23;  // x^8: one byte
     for (; len_b != 0; len_b >>= 1) {
         if (len_b & 1)
             shift = multiply_mod_poly(shift, power);
@@ -77,7 +77,8 @@ void sum_stripe(Stripe* stripe, std::atomic<uint64_t>* progress, OnBlock on_bloc
     // Whole blocks go straight from the file into `block`, without a stream buffer between.
     setvbuf(stripe->file, nullptr, _IONBF, 0);
     while (stripe->done < stripe->length) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(CRC_BLOCK, stripe->length - stripe->done));
+        uint64_t left = stripe->length - stripe->done;
+        size_t want = left < CRC_BLOCK ? static_cast<size_t>(left) : CRC_BLOCK;
         size_t got = fread(block.get(), 1, want, stripe->file);
         if (got == 0)
             break;
@@ -93,8 +94,9 @@ void sum_stripe(Stripe* stripe, std::atomic<uint64_t>* progress, OnBlock on_bloc
 // How many parts a file of `size` bytes is summed in at the same time.
 unsigned stripe_count(uint64_t size)
 {
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::max<uint64_t>(1, std::min<uint64_t>({MAX_STRIPES, cores, size / STRIPE_MIN})));
+    uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    uint64_t count = std::min<uint64_t>({MAX_STRIPES, cores, size / STRIPE_MIN});
+    return static_cast<unsigned>(std::max<uint64_t>(count, 1));
 }
 
 // The size of the open file, or 0 when it cannot be told; the position stays at the start.
@@ -108,25 +110,26 @@ uint64_t stream_size(FILE* file)
 }
 
 // Splits a file of `size` bytes into parts of whole blocks, each read from its own stream of
-// `path` positioned at its start; `first` reads the first part. Returns a single stripe over
-// `first` when the file is small or another stream cannot be opened and positioned.
+// `path` positioned at its start (`first` for the first part, the others kept in `streams`).
+// Returns a single part over `first` for a small file, or when another stream cannot be
+// opened and positioned.
 std::vector<Stripe> plan_stripes(const char* path, FILE* first, uint64_t size,
                                  std::vector<FilePtr>* streams)
 {
     unsigned count = stripe_count(size);
     uint64_t part = (size / count + CRC_BLOCK - 1) / CRC_BLOCK * CRC_BLOCK;
-    std::vector<Stripe> stripes(1);
-    stripes[0].file = first;
     for (unsigned i = 1; i < count; ++i) {
         FilePtr stream(dos_fopen(path, "rb"));
         if (!stream || fseeko(stream.get(), static_cast<off_t>(part * i), SEEK_SET) != 0) {
-            stripes.resize(1);
             streams->clear();
-            break;
+            return {Stripe{first}};
         }
+        streams->push_back(std::move(stream));
+    }
+    std::vector<Stripe> stripes{Stripe{first}};
+    for (FilePtr& stream : *streams) {
         stripes.back().length = part;
         stripes.push_back(Stripe{stream.get()});
-        streams->push_back(std::move(stream));
     }
     return stripes;
 }
@@ -163,7 +166,8 @@ uint32_t file_crc(const char* path)
     if (!file)
         return 0;
     std::vector<FilePtr> streams;
-    std::vector<Stripe> stripes = plan_stripes(path, file.get(), stream_size(file.get()), &streams);
+    std::vector<Stripe> stripes =
+        plan_stripes(path, file.get(), stream_size(file.get()), &streams);
 
     // Large files are summed in parts on several threads (this thread takes the first part and
     // turns the spinner); a part whose thread cannot be started is summed here afterwards.

@@ -27,4 +27,6 @@ private:
 // Reads the file in binary mode and returns the CRC-32 of its contents (IEEE 802.3,
 // reflected, as in ZIP archives; 0 for an empty file), turning a CrcSpinner meanwhile.
 // Returns 0 when the file cannot be opened; a read error ends the sum at the bytes read.
+// A file of 32 MiB or more is summed in up to four parts at once, each on a thread of its own
+// (joined before the return); the spinner is turned by the calling thread only.
 uint32_t file_crc(const char* path);

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "core/fixed_field.h"
 
 NodeRecord* find_connected_system(const Address* address)

@@ -79,7 +79,7 @@ bool crc_ok(const TicFile* tic, const char* path)
 // Walks the area and the chain of its secondary areas, stopping at the end of the chain or
 // at an area already walked; the TIC carries the tag of the area being walked. Delivery to
 // each area's connected systems belongs in this walk and is not built yet.
-void forward_file(TicFile* tic, AreaRecord* area)
+void walk_forwarding_areas(TicFile* tic, AreaRecord* area)
 {
     std::vector<const AreaRecord*> walked{area};
     while (area->secondary[0]) {
@@ -140,6 +140,6 @@ int process_tic(TicFile* tic, const char* tic_path)
 
     // Every TIC sent on from here carries our address for the area as From.
     addr_by_num_in_list(cf.akas, area->aka_index, &tic->from);
-    forward_file(tic, area);
+    walk_forwarding_areas(tic, area);
     return 1;
 }

@@ -74,6 +74,32 @@ TEST_F(DupeTest, LoadSkipsTheRestOfALineLongerThan79Characters)
     EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);
 }
 
+TEST_F(DupeTest, LoadAndWriteKeepALargeFileByteForByte)
+{
+    // 16-byte lines after a 17-byte first one: the line ends fall on multiples of 16, so one
+    // CR LF pair is split between the 64 KiB chunks the file is read in, among other cases.
+    std::string text = "F00000.ZIP 1 23\r\n";
+    char line[32];
+    for (int k = 1; k <= 5000; ++k) {
+        snprintf(line, sizeof line, "F%05d.ZIP 1 2\r\n", k);
+        text += line;
+    }
+    write_file(dupe_path("FILES.DUP"), text);
+
+    DupeEntry* list = load_dupes(dupe_path("FILES.DUP"));
+    int count = 0;
+    bool fields_ok = true;
+    for (DupeEntry* e = list; e; e = e->next, ++count) {
+        snprintf(line, sizeof line, "F%05d.ZIP", count);
+        fields_ok = fields_ok && field_text(e->file_name) == line && e->crc == 1 &&
+                    e->stamp == (count == 0 ? 0x23u : 2u);
+    }
+    EXPECT_EQ(count, 5001);
+    EXPECT_TRUE(fields_ok);
+    ASSERT_EQ(write_dupes(list, dupe_path("FILES.DUP")), 1);
+    EXPECT_EQ(read_file(dupe_path("FILES.DUP")), text);
+}
+
 TEST_F(DupeTest, LoadOfAMissingOrEmptyFileIsEmpty)
 {
     EXPECT_EQ(load_dupes(dupe_path("NONE.DUP")), nullptr);

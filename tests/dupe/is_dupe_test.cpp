@@ -136,6 +136,21 @@ TEST_F(DupeTest, AnswersFromMemoryAgreeWithTheFileAfterAppends)
     write_dupes(list, dupe_path("FILES.DUP"));
 }
 
+TEST_F(DupeTest, ManyFilesOfOneRunAreAllRemembered)
+{
+    const int count = 500;
+    auto name_of = [](int i) { return "FILE" + std::to_string(i) + ".ZIP"; };
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(check("FILES", name_of(i).c_str(), static_cast<uint32_t>(i)), 0) << i;
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(check("FILES", name_of(i).c_str(), static_cast<uint32_t>(i)), 1) << i;
+    EXPECT_EQ(check("FILES", name_of(7).c_str(), 8), 0);
+
+    ASSERT_EQ(write_dupes(load_dupes(dupe_path("FILES.DUP")), dupe_path("FILES.DUP")), 1);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(check("files", name_of(i).c_str(), static_cast<uint32_t>(i)), 1) << i;
+}
+
 TEST_F(DupeTest, LongLinesAreCutAt79CharactersWithoutMakingEntriesOfTheRest)
 {
     // The first 79 characters end before " 1 2", which would read as an entry "1" with CRC 2

@@ -78,7 +78,14 @@ std::string steps(const std::string& chars)
 
 }  // namespace
 
-TEST(FileCrc, KnownValues)
+// Output with no window open goes to standard output, where these tests capture it.
+class FileCrc : public ::testing::Test {
+protected:
+    void SetUp() override { winCloseAll(); }
+};
+using SpinnerSteps = FileCrc;
+
+TEST_F(FileCrc, KnownValues)
 {
     struct Case {
         const char* data;
@@ -97,7 +104,7 @@ TEST(FileCrc, KnownValues)
     }
 }
 
-TEST(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
+TEST_F(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
 {
     const size_t mib = 1 << 20;
     const size_t sizes[] = {1,       999, 1000, 4097, mib - 1, mib, mib + 1, 2 * mib + mib / 2 + 7,
@@ -111,14 +118,14 @@ TEST(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
     }
 }
 
-TEST(FileCrc, FindsTheFileInAnyLetterCase)
+TEST_F(FileCrc, FindsTheFileInAnyLetterCase)
 {
     TempDir tmp;
     write_file(tmp / "nodelist.z12", "123456789");
     EXPECT_EQ(run_file_crc(tmp / "NODELIST.Z12").crc, 0xCBF43926u);
 }
 
-TEST(FileCrc, FileThatCannotBeOpenedGivesZeroAndPrintsNothing)
+TEST_F(FileCrc, FileThatCannotBeOpenedGivesZeroAndPrintsNothing)
 {
     TempDir tmp;
     CrcRun run = run_file_crc(tmp / "missing.zip");
@@ -126,7 +133,7 @@ TEST(FileCrc, FileThatCannotBeOpenedGivesZeroAndPrintsNothing)
     EXPECT_EQ(run.printed, "");
 }
 
-TEST(FileCrc, SpinnerByFileSize)
+TEST_F(FileCrc, SpinnerByFileSize)
 {
     struct Case {
         size_t size;
@@ -147,7 +154,7 @@ TEST(FileCrc, SpinnerByFileSize)
     }
 }
 
-TEST(CrcSpinner, TurnsOneStepPer1000BytesInTwirlOrder)
+TEST_F(SpinnerSteps, TurnsOneStepPer1000BytesInTwirlOrder)
 {
     testing::internal::CaptureStdout();
     CrcSpinner spinner;
@@ -165,7 +172,7 @@ TEST(CrcSpinner, TurnsOneStepPer1000BytesInTwirlOrder)
     }
 }
 
-TEST(CrcSpinner, SeveralStepsAtOncePrintOnlyTheLast)
+TEST_F(SpinnerSteps, SeveralStepsAtOncePrintOnlyTheLast)
 {
     struct Call {
         uint64_t bytes;

@@ -36,6 +36,20 @@ TEST_F(Placement, ReplaceOkOverwritesFileAndItsOldEntry)
     EXPECT_EQ(names_in("inbound"), Names{});
 }
 
+TEST_F(Placement, ReplacedFileInOtherCaseKeepsItsName)
+{
+    add_area(AREA, {{"replace_ok", "true"}});
+    put("areas/TESTFILE/test.zip", "old version");
+    put("areas/TESTFILE/FILES.BBS", "test.zip     [00] old version\r\n");
+    put_file_and_tic();
+
+    RunResult run = toss();
+
+    EXPECT_EQ(names_in("areas/TESTFILE"), (Names{"FILES.BBS", "test.zip"})) << run.out;
+    EXPECT_EQ(read_file(path("areas/TESTFILE/test.zip")), FILE_CONTENT);
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), ENTRY);
+}
+
 TEST_F(Placement, ReplacesLineDeletesTheOlderFile)
 {
     add_area(AREA, {{"replace_ok", "true"}});
