@@ -14,15 +14,11 @@
 
 namespace {
 
-// The real name of `name` in `dir`: the name itself when it exists, else the first entry in
-// byte order that equals it without regard to case; nothing when there is none.
-std::optional<std::string> real_name(const std::string& dir, const std::string& name)
+// The first entry of `dir` in byte order that equals `name` without regard to case, or
+// nothing when there is none (or `dir` cannot be read).
+std::optional<std::string> name_in_directory(const std::string& dir, const std::string& name)
 {
-    struct stat st;
-    std::string lookup_dir = dir.empty() ? "." : dir;
-    if (lstat((lookup_dir + "/" + name).c_str(), &st) == 0)
-        return name;
-    DIR* d = opendir(lookup_dir.c_str());
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return std::nullopt;
     std::optional<std::string> best;
@@ -115,35 +111,71 @@ bool dos_name_equal(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string dos_resolve(const std::string& path)
+namespace {
+
+// `path` with '\\' read as a separator and doubled separators collapsed; a leading separator
+// keeps the path absolute and a trailing one is kept.
+std::string normalized(const std::string& path)
 {
     std::string out;
-    size_t i = 0;
-    bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
-    if (absolute)
-        out = "/";
-    bool found = true;
-    while (i < path.size()) {
-        size_t end = path.find_first_of("\\/", i);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string component = path.substr(i, end - i);
-        i = end + 1;
-        if (component.empty())
+    out.reserve(path.size());
+    for (char c : path) {
+        bool sep = c == '\\' || c == '/';
+        if (sep && !out.empty() && out.back() == '/')
             continue;
-        if (found && component != "." && component != "..") {
-            std::optional<std::string> real = real_name(out, component);
-            if (real)
-                component = *real;
-            else
-                found = false;
-        }
-        if (!out.empty() && out.back() != '/')
-            out += '/';
-        out += component;
+        out += sep ? '/' : c;
     }
-    bool trailing = !path.empty() && (path.back() == '/' || path.back() == '\\');
-    if (trailing && !out.empty() && out.back() != '/')
+    return out;
+}
+
+bool exists_exactly(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Resolves a normalized path without a trailing separator and tells in `exists` whether the
+// result exists. The whole path is tried as it stands first, so a path that exists exactly
+// costs one lstat; otherwise the parent is resolved and the last component looked up in it.
+std::string resolve_normalized(const std::string& path, bool* exists)
+{
+    *exists = true;
+    if (path.empty() || path == "/" || exists_exactly(path))
+        return path;
+    size_t slash = path.rfind('/');
+    std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == 0)
+        parent = "/";
+    bool parent_exists = true;
+    std::string real_parent =
+        parent.empty() || parent == "/" ? parent : resolve_normalized(parent, &parent_exists);
+    std::string prefix = real_parent.empty() || real_parent == "/" ? real_parent : real_parent + "/";
+    // "." and ".." are kept as they are; a parent that does not exist holds nothing to match.
+    *exists = parent_exists;
+    if (!parent_exists || name == "." || name == "..")
+        return prefix + name;
+    *exists = false;
+    if (real_parent != parent && exists_exactly(prefix + name)) {
+        *exists = true;
+        return prefix + name;
+    }
+    std::optional<std::string> real = name_in_directory(real_parent, name);
+    *exists = real.has_value();
+    return prefix + (real ? *real : name);
+}
+
+}  // namespace
+
+std::string dos_resolve(const std::string& path)
+{
+    std::string norm = normalized(path);
+    bool trailing = norm.size() > 1 && norm.back() == '/';
+    if (trailing)
+        norm.pop_back();
+    bool exists;
+    std::string out = resolve_normalized(norm, &exists);
+    if (trailing)
         out += '/';
     return out;
 }

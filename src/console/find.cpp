@@ -53,6 +53,38 @@ bool is_dot_entry(const char* name)
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
+// The entry `name` of the real directory `dir` as a found entry, when it exists and the search
+// attribute takes it.
+bool entry_of(const std::string& dir, const std::string& name, uint16_t attrib, FoundEntry* out)
+{
+    struct stat st;
+    std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    bool is_dir = S_ISDIR(st.st_mode);
+    if (is_dir ? !(attrib & ATTRIB_DIRECTORY) : !S_ISREG(st.st_mode))
+        return false;
+    out->name = name;
+    out->attrib = is_dir ? ATTRIB_DIRECTORY : uint8_t{0};
+    out->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    pack_dos_time(st.st_mtime, &out->wr_date, &out->wr_time);
+    return true;
+}
+
+// A name without wildcards names one entry: its real name is found by the file layer, which
+// costs no directory scan when the name exists as given.
+std::vector<FoundEntry> named_entry(const std::string& dir, const std::string& name,
+                                    uint16_t attrib)
+{
+    std::vector<FoundEntry> found;
+    std::string real = dos_resolve((dir.back() == '/' ? dir : dir + "/") + name);
+    FoundEntry entry;
+    std::size_t cut = real.rfind('/');
+    if (entry_of(dir, real.substr(cut + 1), attrib, &entry))
+        found.push_back(std::move(entry));
+    return found;
+}
+
 // The entries of `dir` that match `name_pattern` and the search attribute, sorted by name.
 std::vector<FoundEntry> matching_entries(const std::string& dir, const std::string& name_pattern,
                                          uint16_t attrib)
@@ -61,20 +93,12 @@ std::vector<FoundEntry> matching_entries(const std::string& dir, const std::stri
     DIR* d = opendir(dir.c_str());
     if (!d)
         return found;
-    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
     while (const dirent* e = readdir(d)) {
         bool wanted = is_dot_entry(e->d_name) ? name_pattern == e->d_name
                                               : dos_pattern_match(name_pattern.c_str(), e->d_name);
-        struct stat st;
-        if (!wanted || stat((prefix + e->d_name).c_str(), &st) != 0)
-            continue;
-        bool is_dir = S_ISDIR(st.st_mode);
-        if (is_dir ? !(attrib & ATTRIB_DIRECTORY) : !S_ISREG(st.st_mode))
-            continue;
-        FoundEntry entry{e->d_name, is_dir ? ATTRIB_DIRECTORY : uint8_t{0}, 0, 0,
-                         st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size)};
-        pack_dos_time(st.st_mtime, &entry.wr_date, &entry.wr_time);
-        found.push_back(std::move(entry));
+        FoundEntry entry;
+        if (wanted && entry_of(dir, e->d_name, attrib, &entry))
+            found.push_back(std::move(entry));
     }
     closedir(d);
     std::sort(found.begin(), found.end(),
@@ -101,7 +125,9 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
     tzset();
     std::string real_dir = dir.empty() ? "." : dos_resolve(dir);
     auto state = std::make_shared<FindState>();
-    state->entries = matching_entries(real_dir, name_pattern, attrib);
+    bool wildcards = name_pattern.find_first_of("*?") != std::string::npos;
+    state->entries = wildcards ? matching_entries(real_dir, name_pattern, attrib)
+                               : named_entry(real_dir, name_pattern, attrib);
     if (state->entries.empty())
         return 1;
     rec->state = std::move(state);

@@ -57,8 +57,11 @@ struct FindRecord {
 // Starts a search for `pattern`: a directory part (any letter case, '\' or '/' separators)
 // and a DOS name pattern (see dos_pattern.h) matched without regard to case. Entries come
 // sorted by their real names in byte order; "." and ".." are left out unless named exactly.
-// Attribute 0 finds ordinary files, 16 finds directories too. Returns 0 and fills `rec` with
-// the first entry, non-zero when nothing matches or the directory cannot be read.
+// Attribute 0 finds ordinary files, 16 finds directories too. A pattern without '*' or '?'
+// names one entry and finds at most one: the name as given, else the first in byte order that
+// equals it without regard to case (no directory scan when it exists as given). Returns 0 and
+// fills `rec` with the first entry, non-zero when nothing matches or the directory cannot be
+// read.
 int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib);
 // Next entry of the search held by `rec`: 0 when found and filled, non-zero at the end.
 int tmlFindNext(FindRecord* rec);

@@ -1,6 +1,7 @@
 #include "tic/file_crc.h"
 
 #include <isa-l/crc.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,18 +68,24 @@ struct Stripe {
 // Sums the stripe block by block from its stream's position, adding each block's size to
 // `progress`; after each block `on_block` runs (for the spinner). Stops at the stripe's end,
 // the end of the file or a read error.
+// `expected` is the size the stripe is thought to have: a small file gets a small block, which
+// the allocator serves without a system call of its own.
 template <typename OnBlock>
-void sum_stripe(Stripe* stripe, std::atomic<uint64_t>* progress, OnBlock on_block)
+void sum_stripe(Stripe* stripe, uint64_t expected, std::atomic<uint64_t>* progress,
+                OnBlock on_block)
 {
+    uint64_t wanted = std::min<uint64_t>(expected, stripe->length) + 1;
+    size_t block_size = static_cast<size_t>(
+        std::min<uint64_t>((wanted + BLOCK_ALIGN - 1) / BLOCK_ALIGN * BLOCK_ALIGN, CRC_BLOCK));
     std::unique_ptr<unsigned char, FreeDeleter> block(
-        static_cast<unsigned char*>(aligned_alloc(BLOCK_ALIGN, CRC_BLOCK)));
+        static_cast<unsigned char*>(aligned_alloc(BLOCK_ALIGN, block_size)));
     if (!block)
         return;
     // Whole blocks go straight from the file into `block`, without a stream buffer between.
     setvbuf(stripe->file, nullptr, _IONBF, 0);
     while (stripe->done < stripe->length) {
         uint64_t left = stripe->length - stripe->done;
-        size_t want = left < CRC_BLOCK ? static_cast<size_t>(left) : CRC_BLOCK;
+        size_t want = left < block_size ? static_cast<size_t>(left) : block_size;
         size_t got = fread(block.get(), 1, want, stripe->file);
         if (got == 0)
             break;
@@ -94,19 +101,19 @@ void sum_stripe(Stripe* stripe, std::atomic<uint64_t>* progress, OnBlock on_bloc
 // How many parts a file of `size` bytes is summed in at the same time.
 unsigned stripe_count(uint64_t size)
 {
+    if (size / STRIPE_MIN < 2)
+        return 1;
     uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
     uint64_t count = std::min<uint64_t>({MAX_STRIPES, cores, size / STRIPE_MIN});
     return static_cast<unsigned>(std::max<uint64_t>(count, 1));
 }
 
-// The size of the open file, or 0 when it cannot be told; the position stays at the start.
+// The size of the open file, or 0 when it cannot be told.
 uint64_t stream_size(FILE* file)
 {
-    if (fseeko(file, 0, SEEK_END) != 0)
-        return 0;
-    off_t size = ftello(file);
-    rewind(file);
-    return size > 0 ? static_cast<uint64_t>(size) : 0;
+    struct stat st;
+    return fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size)
+                                                             : 0;
 }
 
 // Splits a file of `size` bytes into parts of whole blocks, each read from its own stream of
@@ -166,8 +173,8 @@ uint32_t file_crc(const char* path)
     if (!file)
         return 0;
     std::vector<FilePtr> streams;
-    std::vector<Stripe> stripes =
-        plan_stripes(path, file.get(), stream_size(file.get()), &streams);
+    uint64_t size = stream_size(file.get());
+    std::vector<Stripe> stripes = plan_stripes(path, file.get(), size, &streams);
 
     // Large files are summed in parts on several threads (this thread takes the first part and
     // turns the spinner); a part whose thread cannot be started is summed here afterwards.
@@ -183,14 +190,14 @@ uint32_t file_crc(const char* path)
     std::vector<Stripe*> left_over;
     for (size_t i = 1; i < stripes.size(); ++i) {
         try {
-            threads.emplace_back([&, i] { sum_stripe(&stripes[i], &progress, [] {}); });
+            threads.emplace_back([&, i] { sum_stripe(&stripes[i], size, &progress, [] {}); });
         } catch (const std::system_error&) {
             left_over.push_back(&stripes[i]);
         }
     }
-    sum_stripe(&stripes[0], &progress, show_progress);
+    sum_stripe(&stripes[0], size, &progress, show_progress);
     for (Stripe* stripe : left_over)
-        sum_stripe(stripe, &progress, show_progress);
+        sum_stripe(stripe, size, &progress, show_progress);
     for (std::thread& thread : threads)
         thread.join();
     show_progress();
