@@ -1,15 +1,14 @@
 #include <time.h>
 
+#include "console/local_time.h"
 #include "console/services.h"
 
 void getDateTime(DateTime* dt)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    // localtime_r reads TZ only once unless told to look again.
-    tzset();
     tm local{};
-    localtime_r(&now.tv_sec, &local);
+    local_time(now.tv_sec, &local);
     dt->minute = static_cast<uint8_t>(local.tm_min);
     dt->hour = static_cast<uint8_t>(local.tm_hour);
     dt->second = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);

@@ -1,6 +1,5 @@
 #include "console/dos_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,26 +8,11 @@
 #include <cstring>
 #include <optional>
 
+#include "console/dir_listing.h"
 #include "console/services.h"
 #include "console/text_stream.h"
 
 namespace {
-
-// The first entry of `dir` in byte order that equals `name` without regard to case, or
-// nothing when there is none (or `dir` cannot be read).
-std::optional<std::string> name_in_directory(const std::string& dir, const std::string& name)
-{
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* e = readdir(d)) {
-        if (dos_name_equal(e->d_name, name) && (!best || strcmp(e->d_name, best->c_str()) < 0))
-            best = e->d_name;
-    }
-    closedir(d);
-    return best;
-}
 
 // Open flags for an fopen mode, or -1 when the mode is not one.
 int open_flags(const char* mode)
@@ -160,7 +144,7 @@ std::string resolve_normalized(const std::string& path, bool* exists)
         *exists = true;
         return prefix + name;
     }
-    std::optional<std::string> real = name_in_directory(real_parent, name);
+    std::optional<std::string> real = dir_name_lookup(real_parent, name);
     *exists = real.has_value();
     return prefix + (real ? *real : name);
 }

@@ -9,6 +9,7 @@
 
 #include "console/dos_file.h"
 #include "console/dos_pattern.h"
+#include "console/local_time.h"
 #include "console/services.h"
 #include "core/fixed_field.h"
 
@@ -30,7 +31,7 @@ constexpr int DOS_LAST_YEAR = 2107;
 void pack_dos_time(time_t t, uint16_t* date, uint16_t* time)
 {
     tm local{};
-    localtime_r(&t, &local);
+    local_time(t, &local);
     int year = local.tm_year + 1900;
     if (year < DOS_FIRST_YEAR) {
         *date = 1 << 5 | 1;
@@ -122,7 +123,6 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
     std::string name_pattern = cut == std::string::npos ? text : text.substr(cut + 1);
     if (name_pattern.empty())
         return 1;
-    tzset();
     std::string real_dir = dir.empty() ? "." : dos_resolve(dir);
     auto state = std::make_shared<FindState>();
     bool wildcards = name_pattern.find_first_of("*?") != std::string::npos;

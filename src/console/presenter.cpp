@@ -66,6 +66,8 @@ void presenter_flush()
 {
     if (mode == PresenterMode::terminal)
         view.flush();
+    else
+        fflush(output());
 }
 
 void presenter_cursor(int col, int row)

@@ -29,7 +29,8 @@ void presenter_finish();
 
 // The screen array changed; draws when the last draw is old enough.
 void presenter_changed();
-// Draws whatever is pending now (before sleeping or waiting for a key, at exit).
+// Draws whatever is pending now, or flushes the transcript (before sleeping or waiting for a
+// key, at exit).
 void presenter_flush();
 // The hardware cursor moved to screen column `col`, row `row` (0-based).
 void presenter_cursor(int col, int row);

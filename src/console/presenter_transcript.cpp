@@ -31,9 +31,10 @@ bool Transcript::print_row(const Window* w, int row, bool only_text)
     const std::string text = row_text(w, row);
     if (only_text && text.empty())
         return false;
+    // Buffered: the transcript is flushed before waiting and at exit, not per row, so that a
+    // toss of many TICs does not pay a system call for every line it shows.
     fputs(text.c_str(), out_);
     fputc('\n', out_);
-    fflush(out_);
     return true;
 }
 

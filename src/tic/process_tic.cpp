@@ -15,6 +15,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "tic/file_crc.h"
+#include "tic/forward.h"
 #include "tic/lookup.h"
 #include "tic/toss.h"
 
@@ -76,12 +77,14 @@ bool crc_ok(const TicFile* tic, const char* path)
     return true;
 }
 
-// Walks the area and the chain of its secondary areas, stopping at the end of the chain or
-// at an area already walked; the TIC carries the tag of the area being walked. Delivery to
-// each area's connected systems belongs in this walk and is not built yet.
-void walk_forwarding_areas(TicFile* tic, AreaRecord* area)
+// Forwards the placed file to the area and to the chain of its secondary areas, stopping at
+// the end of the chain or at an area already served; the TICs carry the tag of the area they
+// are sent for. The sender is served in none of them.
+void forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender,
+                         const char* out_path)
 {
     std::vector<const AreaRecord*> walked{area};
+    forward_to_area(tic, area, sender, out_path);
     while (area->secondary[0]) {
         set_field(tic->area_tag, field_text(area->secondary));
         area = find_area(tic->area_tag);
@@ -95,6 +98,7 @@ void walk_forwarding_areas(TicFile* tic, AreaRecord* area)
         snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
         log_print(text, 1);
         winPrintf("%s\n", text);
+        forward_to_area(tic, area, sender, out_path);
     }
 }
 
@@ -135,11 +139,12 @@ int process_tic(TicFile* tic, const char* tic_path)
     if (tic->replaces_name[0] && area->replace_ok)
         replace_file(tic, area);
     // Announcing the file in the reports (report, mode 1) is not built yet.
-    // Our Path line and the Seenby lines of the area's systems (tic_add_path, tic_add_seen)
-    // are not built yet.
+    tic_add_path(tic, area->aka_index);
+    tic_add_seen(tic, &tic->from, area);
 
     // Every TIC sent on from here carries our address for the area as From.
-    addr_by_num_in_list(cf.akas, area->aka_index, &tic->from);
-    walk_forwarding_areas(tic, area);
+    Address sender_address = tic->from;
+    area_aka(area->aka_index, &tic->from);
+    forward_placed_file(tic, area, &sender_address, out_path);
     return 1;
 }

@@ -61,7 +61,7 @@ std::string TicText::to_text() const
     return text;
 }
 
-TossNode::TossNode()
+TossNodeDir::TossNodeDir()
 {
     for (const char* d : NODE_DIRS)
         fs::create_directory(path(d));
@@ -82,7 +82,7 @@ TossNode::TossNode()
     add_node(UPLINK, UPLINK_PW, "A");
 }
 
-void TossNode::add_area(const std::string& tag, const TomlTable& changes)
+void TossNodeDir::add_area(const std::string& tag, const TomlTable& changes)
 {
     std::string area_dir = path("areas/" + tag);
     fs::create_directories(area_dir);
@@ -98,31 +98,40 @@ void TossNode::add_area(const std::string& tag, const TomlTable& changes)
     areas_.push_back(area);
 }
 
-void TossNode::add_node(const std::string& address, const std::string& password,
-                        const std::string& groups)
+void TossNodeDir::add_node(const std::string& address, const std::string& password,
+                           const std::string& groups, const TomlTable& changes)
 {
-    nodes_.push_back({{"address", toml_str(address)},
+    TomlTable node = {{"address", toml_str(address)},
                       {"password", toml_str(password)},
-                      {"groups", toml_str(groups)}});
+                      {"groups", toml_str(groups)}};
+    for (const auto& [key, value] : changes)
+        node[key] = value;
+    nodes_.push_back(node);
 }
 
-void TossNode::put(const std::string& rel, const std::string& content) const
+void TossNodeDir::put(const std::string& rel, const std::string& content) const
 {
     write_file(path(rel), content);
 }
 
-void TossNode::put_file_and_tic(const TicText& tic, const std::string& tic_name) const
+void TossNodeDir::put_file_and_tic(const TicText& tic, const std::string& tic_name) const
 {
     put("inbound/TEST.ZIP", FILE_CONTENT);
     put_tic(tic, tic_name);
 }
 
-void TossNode::put_tic(const TicText& tic, const std::string& tic_name) const
+void TossNodeDir::put_tic(const TicText& tic, const std::string& tic_name) const
 {
     put("inbound/" + tic_name, tic.to_text());
 }
 
-RunResult TossNode::toss()
+RunResult TossNodeDir::toss()
+{
+    build_databases();
+    return run_fendo({}, dir.path());
+}
+
+void TossNodeDir::build_databases()
 {
     std::string toml;
     append_table(&toml, "[config]", config_);
@@ -137,10 +146,9 @@ RunResult TossNode::toss()
 
     RunResult built = run_fendocfg({"build", path("node.toml"), "-C", dir.path()}, dir.path());
     EXPECT_EQ(built.exit_code, 0) << built.out << built.err << toml;
-    return run_fendo({}, dir.path());
 }
 
-std::vector<std::string> TossNode::log_lines() const
+std::vector<std::string> TossNodeDir::log_lines() const
 {
     std::vector<std::string> lines;
     std::istringstream in(read_file(path("fendo.log")));
@@ -153,7 +161,7 @@ std::vector<std::string> TossNode::log_lines() const
     return lines;
 }
 
-bool TossNode::logged(char marker, const std::string& text) const
+bool TossNodeDir::logged(char marker, const std::string& text) const
 {
     static const std::regex stamp("^. \\d\\d [A-Z][a-z][a-z] \\d\\d:\\d\\d:\\d\\d FENDO (.*)$");
     for (const std::string& line : log_lines()) {
@@ -165,7 +173,7 @@ bool TossNode::logged(char marker, const std::string& text) const
     return false;
 }
 
-std::vector<std::string> TossNode::names_in(const std::string& rel) const
+std::vector<std::string> TossNodeDir::names_in(const std::string& rel) const
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path(rel)))

@@ -41,9 +41,10 @@ struct TicText {
     std::string to_text() const;
 };
 
-class TossNode : public ::testing::Test {
-protected:
-    TossNode();
+// One node directory with its description; several can live side by side (two linked nodes).
+class TossNodeDir {
+public:
+    TossNodeDir();
 
     // The absolute path of `rel` inside the node directory.
     std::string path(const std::string& rel) const { return dir / rel; }
@@ -53,9 +54,9 @@ protected:
     // Adds an area with the standard settings (directory areas/<tag>, created here; group A;
     // connected to the uplink), changed by `changes`.
     void add_area(const std::string& tag, const TomlTable& changes = {});
-    // Adds a node record.
+    // Adds a node record, with further fields (TOML values, as in add_area) in `changes`.
     void add_node(const std::string& address, const std::string& password,
-                  const std::string& groups);
+                  const std::string& groups, const TomlTable& changes = {});
 
     // Writes `content` into the node directory as `rel`.
     void put(const std::string& rel, const std::string& content) const;
@@ -66,6 +67,8 @@ protected:
 
     // Builds the databases with fendocfg and runs fendo in the node directory.
     RunResult toss();
+    // Builds the databases with fendocfg (fails the test when that fails).
+    void build_databases();
 
     // The lines of the log, without line ends.
     std::vector<std::string> log_lines() const;
@@ -82,3 +85,6 @@ private:
     std::vector<TomlTable> areas_;
     std::vector<TomlTable> nodes_;
 };
+
+// The fixture of whole runs: one node directory per test.
+class TossNode : public ::testing::Test, public TossNodeDir {};

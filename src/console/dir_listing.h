@@ -1,0 +1,13 @@
+// Case-insensitive name lookup in a directory, with recent listings kept for reuse.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The first entry of `dir` ("" is the current directory) in byte order that equals `name`
+// without regard to case, or nothing when there is none or `dir` cannot be read.
+//
+// A listing read once answers later lookups in the same directory while the directory's
+// modification time stays unchanged, provided that time was already older than the clock's
+// tick when the listing was read (a change within the same tick would leave it unchanged).
+std::optional<std::string> dir_name_lookup(const std::string& dir, const std::string& name);

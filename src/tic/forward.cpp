@@ -1,0 +1,168 @@
+// Path and Seenby lines, and handing the file with a TIC of its own to each connected system.
+#include "tic/forward.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "console/dos_file.h"
+#include "console/english_time.h"
+#include "console/windows.h"
+#include "core/address_list.h"
+#include "core/config.h"
+#include "core/fixed_field.h"
+#include "log/log.h"
+#include "outbound/attach.h"
+#include "tic/lookup.h"
+
+namespace {
+
+constexpr int LOG_SENDING = 8;
+
+// Inserts `line` after `after`, or at the end of the TIC when `after` is null.
+void insert_line(TicFile* tic, TicLine* after, TicLine* line)
+{
+    if (!after)
+        after = find_last_line(tic->lines);
+    if (!after) {
+        tic->lines = line;
+        return;
+    }
+    line->next = after->next;
+    after->next = line;
+}
+
+// The path as the mailer must find it: the real names on disk, '/' separators, absolute, so
+// that it opens from the mailer's own working directory.
+std::string mailer_path(const char* path)
+{
+    std::filesystem::path real(dos_resolve(path));
+    if (real.empty() || real.is_absolute())
+        return real.string();
+    return (std::filesystem::current_path() / real).lexically_normal().string();
+}
+
+// Notes in the log, once per node and run, that its password is longer than a TIC carries.
+void note_cut_password(const NodeRecord* node)
+{
+    static std::set<std::string> noted;
+    char addr[64];
+    addr2str(addr, &node->address, 1);
+    if (!noted.insert(addr).second)
+        return;
+    char text[128];
+    std::snprintf(text, sizeof text, "Password of %s cut to %zu characters for its TICs", addr,
+                  sizeof TicFile::pw - 1);
+    log_print(text, LOG_ALWAYS);
+}
+
+}  // namespace
+
+int area_aka(int aka_index, Address* out)
+{
+    if (addr_by_num_in_list(cf.akas, aka_index, out))
+        return 1;
+    return addr_by_num_in_list(cf.akas, 0, out) ? 1 : 0;
+}
+
+std::string path_line_text(const Address* aka, std::time_t when)
+{
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char addr[64];
+    char text[160];
+    std::snprintf(text, sizeof text, "Path %s %ld %s GMT", addr2str(addr, aka, 0),
+                  static_cast<long>(when), english_time(utc, "%a %b %d %H:%M:%S %Y").c_str());
+    return text;
+}
+
+void tic_add_path(TicFile* tic, int aka_index)
+{
+    Address aka;
+    if (!area_aka(aka_index, &aka))
+        return;
+    std::string text = path_line_text(&aka, std::time(nullptr));
+    insert_line(tic, tic->last_path, new_tic_line(text.c_str(), TL_PATH));
+}
+
+void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
+{
+    Address addr;
+    for (Address* a = first_addr_in_list(area->connected, &addr); a;
+         a = next_addr_in_list(area->connected, &addr)) {
+        if (sender && addr_compare(a, sender))
+            continue;
+        char text[80];
+        char addr_text[64];
+        std::snprintf(text, sizeof text, "Seenby %s", addr2str(addr_text, a, 0));
+        TicLine* line = new_tic_line(text, a->point != 0 ? TL_SEENBY_POINT : TL_SEENBY);
+        insert_line(tic, tic->last_seenby, line);
+        tic->last_seenby = line;
+    }
+}
+
+int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
+             const char* file_path)
+{
+    char text[128];
+    char addr[64];
+    std::snprintf(text, sizeof text, "Sending %s to : %s", tic->file_name, addr2str(addr, to, 1));
+    log_print(text, LOG_SENDING);
+
+    char tic_path[128];
+    if (write_tic(tic, tic_path, keep_point_seenbys) != 0) {
+        winPrintf("Error : Unable to write %s\n", tic_path);
+        std::snprintf(text, sizeof text, "Unable to write %s", tic_path);
+        log_print(text, LOG_ERROR);
+        dos_remove(tic_path);
+        return 0;
+    }
+
+    uint16_t flags = translate_file_type(flavour);
+    std::string file = mailer_path(file_path);
+    std::string tic_file = mailer_path(tic_path);
+    int attached;
+    if (cf.outbound_type == 2 && !cf.separate_attaches)
+        attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
+    else
+        attached = attach(to, file.c_str(), flags) &&
+                   attach(to, tic_file.c_str(), flags | ATT_KFS);
+    if (!attached)
+        dos_remove(tic_path);  // no mailer will send it
+    return attached;
+}
+
+int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
+                      const char* file_path)
+{
+    std::string_view password = field_text(node->password);
+    if (!fits_field(tic->pw, password))
+        note_cut_password(node);
+    set_field(tic->pw, password);
+    if (node->files_only)
+        return attach(address, mailer_path(file_path).c_str(),
+                      translate_file_type(node->flavour));
+    return send_tic(tic, address, node->flavour, node->point_seenbys, file_path);
+}
+
+void forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
+                     const char* file_path)
+{
+    Address addr;
+    for (Address* a = first_addr_in_list(area->connected, &addr); a;
+         a = next_addr_in_list(area->connected, &addr)) {
+        const NodeRecord* node = find_connected_system(a);
+        if (!node) {
+            winPrintf("Warning : Listed node does not exist!\n");
+            log_print("Node listed does not exist", LOG_ERROR);
+            continue;
+        }
+        if (sender && addr_compare(a, sender))
+            continue;
+        std::string forward_groups(field_text(node->forward_groups));
+        if (!compare_security(forward_groups.c_str(), area->forward_group))
+            continue;
+        deliver_to_system(tic, node, a, file_path);
+    }
+}

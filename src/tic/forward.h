@@ -1,0 +1,51 @@
+// Forwarding a placed or hatched file: our Path and Seenby lines in its TIC, then a TIC of
+// its own and the file for every connected system, handed to the mailer.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "core/address.h"
+#include "core/area.h"
+#include "core/node.h"
+#include "tic/tic_file.h"
+
+// Copies our address number `aka_index` of cf.akas into `out`, or the main address (the first
+// AKA) when there is no such AKA. Returns 1, or 0 when cf.akas is empty (`out` unchanged).
+int area_aka(int aka_index, Address* out);
+
+// The Path line for `aka` at `when`: "Path <aka without domain> <seconds> <UTC date> GMT", the
+// date as "%a %b %d %H:%M:%S %Y" with English names. Never fails.
+std::string path_line_text(const Address* aka, std::time_t when);
+
+// Adds the Path line of our address for `aka_index` (see area_aka) at the current time:
+// after the last incoming Path line, else at the end of the TIC; last_path stays as it is.
+// No result; adds nothing when cf.akas is empty.
+void tic_add_path(TicFile* tic, int aka_index);
+
+// Adds a "Seenby" line (a point Seenby line for a point) for every system connected to `area`
+// except `sender` (null: none left out), in list order, after the last Seenby line (else at
+// the end of the TIC); last_seenby then refers to the last line added. No result.
+void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
+
+// Writes a TIC for `to` in cf.tic_out_dir and attaches `file_path` and that TIC (to be deleted
+// after sending) with the flavour `flavour`, logging "Sending <file> to : <to>" at level 8.
+// Paths reach the mailer as the operating system names them. Returns 1 when both are attached;
+// 0 when the TIC could not be written or an attach failed (reported; a TIC that was not
+// attached is deleted). Ends the run with code 1 when no TIC file can be created.
+int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
+             const char* file_path);
+
+// Delivers `file_path` to the system `node` at `address` (as the area lists it): the TIC gets
+// the node's password (cut to the Pw field, noted in the log once per node and run), then a
+// files-only node gets the file alone, any other one send_tic. Returns 1 when everything was
+// attached, else 0 (reported where it failed).
+int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
+                      const char* file_path);
+
+// The toss's forwarding to one area: every system connected to `area`, in list order, gets
+// `file_path` by deliver_to_system, except `sender` (null: nobody left out) and systems whose
+// forward_groups lack the area's forward_group; a listed system without a node record is
+// warned about on screen and in the log and skipped. No result.
+void forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
+                     const char* file_path);
