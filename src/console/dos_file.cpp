@@ -183,10 +183,13 @@ FILE* dos_fopen(const std::string& path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    std::string real = dos_resolve(path);
-    if (is_binary(mode))
-        return fopen(real.c_str(), mode);
-    int fd = open(real.c_str(), flags, 0666);
+    // Opening an existing file needs no lookup when it exists as given; a mode that may
+    // create must find another letter case first.
+    int fd = -1;
+    if (!(flags & O_CREAT))
+        fd = open(normalized(path).c_str(), flags);
+    if (fd < 0)
+        fd = open(dos_resolve(path).c_str(), flags, 0666);
     if (fd < 0)
         return nullptr;
     return stream_on(fd, mode);
@@ -213,6 +216,11 @@ void FileCloser::operator()(FILE* f) const
 
 int dos_remove(const std::string& path)
 {
+    // A file that exists as given needs no lookup.
+    if (unlink(normalized(path).c_str()) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
     return unlink(dos_resolve(path).c_str());
 }
 
