@@ -2,19 +2,16 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
+#include "console/signal_cleanup.h"
 
-constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+namespace {
 
 termios saved_settings;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t screen_shown = 0;
-bool handlers_installed = false;
-struct sigaction previous_actions[std::size(HANDLED_SIGNALS)];
 
 void put_terminal_right()
 {
@@ -26,31 +23,9 @@ void put_terminal_right()
     }
 }
 
-// Puts the terminal right, then hands the signal to the action that was there before
-// (usually the default: the process ends).
-void on_signal(int sig)
-{
-    put_terminal_right();
-    for (size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i)
-        if (HANDLED_SIGNALS[i] == sig)
-            sigaction(sig, &previous_actions[i], nullptr);
-    raise(sig);
-}
-
 void install_handlers()
 {
-    if (handlers_installed)
-        return;
-    handlers_installed = true;
-    for (size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
-        sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
-        if (previous_actions[i].sa_handler == SIG_IGN)
-            continue;  // an ignored signal (nohup) stays ignored
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(HANDLED_SIGNALS[i], &action, nullptr);
-    }
+    add_signal_cleanup(put_terminal_right);
 }
 
 }  // namespace

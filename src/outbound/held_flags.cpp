@@ -13,14 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "console/dos_file.h"
+#include "console/signal_cleanup.h"
 
 namespace {
 
-constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 // We hold one flag at a time (while one flow file is appended to); a few more slots are spare.
 constexpr std::size_t HELD_MAX = 8;
 constexpr std::size_t FLAG_PATH_MAX = 4096;
@@ -35,7 +34,6 @@ struct HeldFlag {
 };
 
 HeldFlag held[HELD_MAX];
-struct sigaction previous_actions[std::size(HANDLED_SIGNALS)];
 
 // Keeps the handled signals away from this thread while the record changes, so that a
 // handler never sees a flag that exists but is not recorded, or a half-written entry.
@@ -45,7 +43,7 @@ public:
     {
         sigset_t set;
         sigemptyset(&set);
-        for (int sig : HANDLED_SIGNALS)
+        for (int sig : CLEANUP_SIGNALS)
             sigaddset(&set, sig);
         pthread_sigmask(SIG_BLOCK, &set, &saved_);
     }
@@ -84,18 +82,7 @@ void remove_held_flags()
     }
 }
 
-// Removes our flags, then hands the signal to the action that was there before (usually the
-// default: the process ends).
-void on_signal(int sig)
-{
-    remove_held_flags();
-    for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i)
-        if (HANDLED_SIGNALS[i] == sig)
-            sigaction(sig, &previous_actions[i], nullptr);
-    raise(sig);
-}
-
-// Arranges, once, for our flags to be removed at exit and on the handled signals.
+// Arranges, once, for our flags to be removed at exit and on the signals that end the run.
 void install_cleanup()
 {
     static bool installed = false;
@@ -103,15 +90,7 @@ void install_cleanup()
         return;
     installed = true;
     std::atexit(release_busy_flags);
-    for (std::size_t i = 0; i < std::size(HANDLED_SIGNALS); ++i) {
-        sigaction(HANDLED_SIGNALS[i], nullptr, &previous_actions[i]);
-        if (previous_actions[i].sa_handler == SIG_IGN)
-            continue;  // an ignored signal (nohup) stays ignored
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(HANDLED_SIGNALS[i], &action, nullptr);
-    }
+    add_signal_cleanup(remove_held_flags);
 }
 
 // A slot of `held` not in use, or null when all are.

@@ -1,0 +1,169 @@
+#include "binkd_peer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return addr;
+}
+
+}  // namespace
+
+std::string find_binkd()
+{
+    const char* env = std::getenv("PATH");
+    std::stringstream dirs(std::string(env ? env : "") + ":/usr/sbin:/usr/local/sbin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = dir + "/binkd";
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+int free_loopback_port()
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr = loopback(0);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
+}
+
+bool port_open(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in addr = loopback(port);
+    bool open = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return open;
+}
+
+bool wait_until(const std::function<bool()>& done, int seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::string binkd_config(const BinkdSetup& s)
+{
+    std::ostringstream c;
+    c << "domain fidonet " << s.outbound << " 2\n"
+      << "address " << s.address << "\n"
+      << "sysname \"Fendo test " << s.address << "\"\n"
+      << "sysop \"Test\"\n"
+      << "location \"Loopback\"\n"
+      << "nodeinfo 115200,TCP,BINKP\n"
+      << "inbound " << s.inbound << "\n"
+      << "inbound-nonsecure " << s.inbound << "\n"
+      << "log " << s.work_dir << "/binkd.log\n"
+      << "loglevel 6\n"
+      << "conlog 4\n"
+      << "percents off\n"
+      << "printq off\n"
+      << "pid-file " << s.work_dir << "/binkd.pid\n"
+      << "timeout 20s\n"
+      << "connect-timeout 10s\n"
+      << "try 1\n"
+      << "hold 1s\n";
+    if (s.listen_port)
+        c << "bindaddr 127.0.0.1\n"
+          << "iport " << s.listen_port << "\n";
+    c << "node " << s.link << " " << s.link_host << " " << s.link_password << "\n";
+    return c.str();
+}
+
+bool BackgroundProcess::start(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& cwd, const std::string& output_file)
+{
+    stop();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        setpgid(0, 0);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);  // also here, so that stop() finds the group whoever runs first
+    pid_ = pid;
+    return true;
+}
+
+namespace {
+
+// True when the process `pid` has ended; it is left unreaped, so its process group id stays
+// reserved until the group has been killed.
+bool ended_unreaped(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+}  // namespace
+
+bool BackgroundProcess::running()
+{
+    if (pid_ < 0)
+        return false;
+    if (!ended_unreaped(pid_))
+        return true;
+    stop();  // whatever the program left behind in its group goes with it
+    return false;
+}
+
+void BackgroundProcess::stop()
+{
+    if (pid_ < 0)
+        return;
+    kill(-pid_, SIGTERM);
+    wait_until([&] { return ended_unreaped(pid_); }, 2);
+    kill(-pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
