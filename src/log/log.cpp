@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "console/dos_file.h"
+#include "console/english_time.h"
+#include "console/local_time.h"
 #include "core/config.h"
 #include "core/fixed_field.h"
 
@@ -15,9 +17,6 @@ constexpr char log_chars[] = "*+!###%%*#%&@!!!";
 constexpr int LOG_CHARS_COUNT = sizeof log_chars - 1;
 // Marker of levels beyond the table.
 constexpr char UNLISTED_MARKER = '!';
-
-constexpr const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 FILE* log_stream = nullptr;
 
@@ -38,10 +37,9 @@ bool level_on(int level)
 
 std::string log_line(const std::tm& when, int level, const char* text)
 {
-    const char* month = when.tm_mon >= 0 && when.tm_mon < 12 ? MONTHS[when.tm_mon] : "???";
     char line[LOG_LINE_MAX + 1];
-    std::snprintf(line, sizeof line, "%c %02d %s %02d:%02d:%02d FENDO %s", marker(level),
-                  when.tm_mday, month, when.tm_hour, when.tm_min, when.tm_sec, text);
+    std::snprintf(line, sizeof line, "%c %s %s", marker(level),
+                  english_time(when, "%d %b %H:%M:%S FENDO").c_str(), text);
     return line;
 }
 
@@ -71,7 +69,7 @@ void log_print(const char* text, int level)
         return;
     std::time_t now = std::time(nullptr);
     std::tm when{};
-    localtime_r(&now, &when);
+    local_time(now, &when);
     std::string line = log_line(when, level, text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), log_stream);

@@ -3,12 +3,11 @@
 
 #include <cstdio>
 #include <ctime>
-#include <iomanip>
-#include <locale>
 #include <new>
-#include <sstream>
 #include <string>
 
+#include "console/english_time.h"
+#include "console/local_time.h"
 #include "core/config.h"
 #include "core/fixed_field.h"
 #include "log/error.h"
@@ -25,11 +24,8 @@ constexpr int16_t KLUDGE_LINE_COUNT = 4;
 std::string fts_date(std::time_t when)
 {
     std::tm local{};
-    localtime_r(&when, &local);
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::put_time(&local, "%d %b %y  %H:%M:%S");
-    return out.str();
+    local_time(when, &local);
+    return english_time(local, "%d %b %y  %H:%M:%S");
 }
 
 // The FLAGS kludge words of a message: " DIR", " KFS", " TFS" as they apply.

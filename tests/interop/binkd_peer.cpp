@@ -90,16 +90,12 @@ std::string binkd_config(const BinkdSetup& s)
       << "log " << s.work_dir << "/binkd.log\n"
       << "loglevel 6\n"
       << "conlog 4\n"
-      << "percents off\n"
-      << "printq off\n"
       << "pid-file " << s.work_dir << "/binkd.pid\n"
       << "timeout 20s\n"
       << "connect-timeout 10s\n"
-      << "try 1\n"
-      << "hold 1s\n";
+      << "bindaddr 127.0.0.1\n";
     if (s.listen_port)
-        c << "bindaddr 127.0.0.1\n"
-          << "iport " << s.listen_port << "\n";
+        c << "listen 127.0.0.1:" << s.listen_port << "\n";
     c << "node " << s.link << " " << s.link_host << " " << s.link_password << "\n";
     return c.str();
 }
