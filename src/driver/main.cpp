@@ -15,14 +15,12 @@
 
 namespace {
 
-[[noreturn]] void hatch_run()
+// Hatching and the maintenance run are not part of this version yet: say so and fail, so
+// that a cron job or a script never takes the run for done.
+[[noreturn]] void mode_not_available(const char* mode)
 {
-    exit(0);
-}
-
-[[noreturn]] void maintenance_run()
-{
-    exit(0);
+    winPrintf("\n%s is not available in this version of Fendo\n\n", mode);
+    exit(1);
 }
 
 [[noreturn]] void normal_run()
@@ -56,8 +54,8 @@ int main(int argc, char** argv)
     nodes = load_nodes();
 
     if (hatch_mode)
-        hatch_run();
+        mode_not_available("Hatching");
     if (maint_mode)
-        maintenance_run();
+        mode_not_available("The maintenance run");
     normal_run();
 }

@@ -189,6 +189,22 @@ TEST(StartupChecks, FurtherDomainsUseTheZoneAsExtension)
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
+// Modes that this version does not have yet must never pass for a finished run.
+TEST(StartupChecks, ModesNotBuiltYetFailClearly)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;
+    };
+    for (const Case& c : {Case{{"/HATCH"}, "Hatching"}, Case{{"/f", "X.ZIP"}, "Hatching"},
+                          Case{{"/MAINT"}, "The maintenance run"}}) {
+        StartupNode node;
+        RunResult r = node.run(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.args[0];
+        EXPECT_EQ(r.out, "\n" + c.text + " is not available in this version of Fendo\n\n");
+    }
+}
+
 TEST(StartupChecks, UnchangedAreasAreNotRewritten)
 {
     StartupNode node;
