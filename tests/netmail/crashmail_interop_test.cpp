@@ -165,7 +165,7 @@ TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
 TEST_F(CrashmailTest, CrashmailExportsNetmailThatFendoStored)
 {
     // crashmail never exports 1.msg (it may hold its highwater mark), so one message is there.
-    write_file(netmail("1.msg"), header_bytes(HeaderSpec{}) + std::string(1, '\0'));
+    write_file(netmail("1.msg"), header_bytes(HeaderFields{}) + std::string(1, '\0'));
     Address to = addr("1:100/7");
     Address from = addr("2:280/1");
     MsgPtr msg(create_msg(&to, &from, 0, 0, "Sysop", "Fendo", "Fendo to crashmail"), free_msg);

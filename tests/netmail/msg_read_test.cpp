@@ -24,9 +24,9 @@ protected:
         return MsgPtr(read_msg_file(path("1.msg"), true, text_rc), free_msg);
     }
     MsgPtr read(const std::string& text) { return read(header_bytes(plain()), text); }
-    static HeaderSpec plain()
+    static HeaderFields plain()
     {
-        HeaderSpec h;
+        HeaderFields h;
         h.orig_net = 280;
         h.orig_node = 1;
         h.dest_net = 280;
@@ -38,7 +38,7 @@ protected:
 TEST_F(MsgReadTest, HeaderFieldsAreReadAndStoredZonesAndPointsIgnored)
 {
     use_akas({"2:280/1", "1:100/1"});
-    HeaderSpec h;
+    HeaderFields h;
     h.orig_net = 100;
     h.orig_node = 7;
     h.dest_net = 300;
@@ -68,7 +68,7 @@ class ZoneDerivationTest : public MsgReadTest, public testing::WithParamInterfac
 TEST_P(ZoneDerivationTest, ZoneComesFromOurAddressOnTheNets)
 {
     use_akas({"3:999/1", "2:280/1", "1:100/1"});
-    HeaderSpec h = plain();
+    HeaderFields h = plain();
     h.orig_net = GetParam().orig_net;
     h.dest_net = GetParam().dest_net;
     h.orig_zone = h.dest_zone = 7;

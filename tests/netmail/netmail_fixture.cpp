@@ -69,22 +69,22 @@ std::string orig_of(const Msg& msg)
            std::to_string(msg.orig_node) + "." + std::to_string(msg.orig_point);
 }
 
-std::string header_bytes(const HeaderSpec& spec)
+std::string header_bytes(const HeaderFields& fields)
 {
     MsgHeader h{};
-    set_field(h.from_name, spec.from);
-    set_field(h.to_name, spec.to);
-    set_field(h.subject, spec.subject);
+    set_field(h.from_name, fields.from);
+    set_field(h.to_name, fields.to);
+    set_field(h.subject, fields.subject);
     set_field(h.date_time, "01 Jan 95  12:00:00");
-    h.orig_net = spec.orig_net;
-    h.orig_node = spec.orig_node;
-    h.dest_net = spec.dest_net;
-    h.dest_node = spec.dest_node;
-    h.orig_zone = spec.orig_zone;
-    h.dest_zone = spec.dest_zone;
-    h.orig_point = spec.orig_point;
-    h.dest_point = spec.dest_point;
-    h.attribute = spec.attribute;
+    h.orig_net = fields.orig_net;
+    h.orig_node = fields.orig_node;
+    h.dest_net = fields.dest_net;
+    h.dest_node = fields.dest_node;
+    h.orig_zone = fields.orig_zone;
+    h.dest_zone = fields.dest_zone;
+    h.orig_point = fields.orig_point;
+    h.dest_point = fields.dest_point;
+    h.attribute = fields.attribute;
     return std::string(reinterpret_cast<const char*>(&h), sizeof h);
 }
 

@@ -36,7 +36,7 @@ std::string dest_of(const Msg& msg);
 std::string orig_of(const Msg& msg);
 
 // A stored header with these fields (all others 0) as its 190 bytes.
-struct HeaderSpec {
+struct HeaderFields {
     const char* from = "John Smith";
     const char* to = "FenMan";
     const char* subject = "secret";
@@ -44,7 +44,7 @@ struct HeaderSpec {
     int16_t orig_zone = 0, dest_zone = 0, orig_point = 0, dest_point = 0;
     uint16_t attribute = 0;
 };
-std::string header_bytes(const HeaderSpec& spec);
+std::string header_bytes(const HeaderFields& fields);
 
 // A 16-bit little-endian word at `offset` of `bytes`.
 uint16_t word_at(const std::string& bytes, std::size_t offset);

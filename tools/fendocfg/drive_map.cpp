@@ -22,16 +22,16 @@ bool has_drive(const std::string& path)
 
 }  // namespace
 
-bool DriveMap::add(const std::string& spec)
+bool DriveMap::add(const std::string& mapping)
 {
-    if (spec.size() < 3 || !is_letter(spec[0]) || spec[1] != '=')
+    if (mapping.size() < 3 || !is_letter(mapping[0]) || mapping[1] != '=')
         return false;
-    std::string dir = spec.substr(2);
+    std::string dir = mapping.substr(2);
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     if (dir == "/")
         dir.clear();  // the root: "C:\X" becomes "/X"
-    dirs_[upper(spec[0])] = dir;
+    dirs_[upper(mapping[0])] = dir;
     return true;
 }
 

@@ -8,7 +8,7 @@ class DriveMap {
 public:
     // Adds a mapping given as "C=/srv/fido" (any letter case). Returns false, adding nothing,
     // when the text is not one letter, '=' and a non-empty directory.
-    bool add(const std::string& spec);
+    bool add(const std::string& mapping);
     // True when `path` begins with a drive letter and ':' and that drive has a mapping.
     bool maps(const std::string& path) const;
     // `path` with a mapped drive prefix replaced by its directory and every '\' turned into

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     std::string toml_path;
     std::string dir;
-    std::vector<std::string> drive_specs;
+    std::vector<std::string> drive_mappings;
 
     CLI::App* build = app.add_subcommand("build", "Write the three files from NODE.toml");
     build->add_option("NODE.toml", toml_path, "The node description")->required();
@@ -28,12 +28,12 @@ int main(int argc, char** argv)
         command->add_option("-C,--directory", dir,
                             "Directory of the files (default: the current directory)");
         command
-            ->add_option("--drive", drive_specs,
+            ->add_option("--drive", drive_mappings,
                          "Map a DOS drive letter to a directory, e.g. C=/srv/fido (repeatable)")
             ->allow_extra_args(false)
-            ->check([](const std::string& spec) {
-                return DriveMap().add(spec) ? std::string()
-                                            : "\"" + spec + "\" is not LETTER=DIRECTORY";
+            ->check([](const std::string& mapping) {
+                return DriveMap().add(mapping) ? std::string()
+                                            : "\"" + mapping + "\" is not LETTER=DIRECTORY";
             });
     }
 
@@ -45,8 +45,8 @@ int main(int argc, char** argv)
     }
 
     DriveMap drives;
-    for (const std::string& spec : drive_specs)
-        drives.add(spec);
+    for (const std::string& mapping : drive_mappings)
+        drives.add(mapping);
     try {
         if (build->parsed())
             return run_build(toml_path, dir, drives);
