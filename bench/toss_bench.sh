@@ -1,6 +1,7 @@
 #!/bin/sh
 # Toss benchmark: whole runs of fendo on generated nodes, against a reference program that
-# does only the unavoidable file work of each TIC (bench/toss_reference.cpp).
+# does only the unavoidable file work of each TIC (bench/toss_reference.cpp). Every area has a
+# crash downlink, so each TIC is also forwarded: one TIC written, two flow-file lines.
 #
 #   1. 10,000 TICs (files of 1 to 64 KiB) into 1,000 areas, then 20,000 more into the same
 #      areas: TICs per second, peak memory, and the ratio of the two times (2 = linear).
@@ -38,12 +39,21 @@ run_timed() {
     peak_kib=$(tail -n 1 "$work/rss")
 }
 
-# check_tossed DIR COUNT: every TIC was tossed (empty inbound) and the areas hold COUNT files.
+# check_tossed DIR COUNT: every TIC was tossed (empty inbound), the areas hold COUNT files,
+# and COUNT files went to the downlinks: COUNT TICs written, a file line and a "^" TIC line
+# for each in the crash flow files.
 check_tossed() {
     left=$(find "$1/inbound" -type f | wc -l)
     placed=$(find "$1/areas" -type f ! -name FILES.BBS | wc -l)
     if [ "$left" -ne 0 ] || [ "$placed" -ne "$2" ]; then
         echo "toss_bench: $1: $left files left in the inbound, $placed placed (want $2)" >&2
+        exit 1
+    fi
+    tics=$(find "$1/tic_out" -type f | wc -l)
+    files=$(find "$1/outbound" -name '*.clo' -exec cat {} + | grep -vc '^\^' || true)
+    kills=$(find "$1/outbound" -name '*.clo' -exec cat {} + | grep -c '^\^' || true)
+    if [ "$tics" -ne "$2" ] || [ "$files" -ne "$2" ] || [ "$kills" -ne "$2" ]; then
+        echo "toss_bench: $1: $tics TICs, $files file and $kills TIC lines sent (want $2)" >&2
         exit 1
     fi
 }

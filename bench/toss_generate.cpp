@@ -1,6 +1,8 @@
 // Builds the data of the toss benchmark: a node directory with its TOML description, AREAS
 // file areas and TICS TICs with their files (1 KiB to 64 KiB of pseudo-random bytes) in the
-// inbound. Every run with the same arguments writes the same bytes.
+// inbound. Every area is connected to the uplink, which sends the TICs, and to a downlink of
+// its own, crash flavour, which gets every file forwarded: area n to 2:281/<n + 1> (see
+// downlink_node). Every run with the same arguments writes the same bytes.
 //
 // Usage: toss_generate DIR AREAS TICS FIRST [DUPES]
 //   DIR    node directory (created with its subdirectories; node.toml written there)
@@ -25,6 +27,14 @@ namespace {
 
 constexpr const char* UPLINK = "2:280/2";
 constexpr const char* PASSWORD = "SECRET";
+constexpr const char* DOWNLINK_NET = "2:281/";
+constexpr const char* DOWNLINK_PASSWORD = "DOWN";
+
+// The downlink of area `n`: node n + 1 of net 2:281 (toss_reference relies on this).
+std::string downlink(long n)
+{
+    return DOWNLINK_NET + std::to_string(n + 1);
+}
 
 std::string area_tag(long n)
 {
@@ -69,10 +79,14 @@ void write_description(const fs::path& dir, long areas)
             (dir / "outbound").string() + "\"\n\n";
     for (long a = 0; a < areas; ++a)
         toml += "[[area]]\nname = \"" + area_tag(a) + "\"\ndirectory = \"" +
-                (dir / "areas" / area_tag(a)).string() + "\"\ngroup = \"A\"\nconnected = [\"" +
-                UPLINK + "\"]\n\n";
+                (dir / "areas" / area_tag(a)).string() +
+                "\"\ngroup = \"A\"\nforward_group = \"A\"\nconnected = [\"" + UPLINK +
+                "\", \"" + downlink(a) + "\"]\n\n";
     toml += std::string("[[node]]\naddress = \"") + UPLINK + "\"\npassword = \"" + PASSWORD +
-            "\"\ngroups = \"A\"\n";
+            "\"\ngroups = \"A\"\n\n";
+    for (long a = 0; a < areas; ++a)
+        toml += "[[node]]\naddress = \"" + downlink(a) + "\"\npassword = \"" +
+                DOWNLINK_PASSWORD + "\"\ngroups = \"A\"\nflavour = \"C\"\n\n";
     write_or_die(dir / "node.toml", toml);
 }
 

@@ -1,7 +1,9 @@
 // The least work a toss of the benchmark data can do, to compare Fendo with: for each TIC of
 // DIR/inbound (in name order) read the TIC, read its file once (summing its CRC), rename the
-// file into DIR/areas/<area>, append its list line to that area's FILES.BBS and delete the
-// TIC. No checks, no log, no screen.
+// file into DIR/areas/<area>, append its list line to that area's FILES.BBS, write the TIC
+// for the area's downlink (From, Pw, a Path and a Seenby line of ours) into DIR/tic_out,
+// append the file and that TIC to the downlink's crash flow file in DIR/outbound, and delete
+// the TIC. No checks, no log, no screen.
 //
 // Usage: toss_reference DIR
 #include <dirent.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,45 @@ std::string value_of(const char* line, const char* key)
     return value;
 }
 
+// The downlink of the area AREA<n> is 2:281/<n + 1> (as toss_generate makes it); its crash
+// flow file in DIR/outbound.
+std::string downlink_flow(const std::string& dir, const std::string& area)
+{
+    char name[32];
+    snprintf(name, sizeof name, "/outbound/%04x%04lx.clo", 281u, atol(area.c_str() + 4) + 1);
+    return dir + name;
+}
+
+// Writes the forwarded TIC `path` from the incoming `lines`: our From and the downlink's Pw,
+// our Path line after the last Path line and its Seenby line after the last Seenby line.
+bool write_forwarded_tic(const std::string& path, const std::vector<std::string>& lines,
+                         const std::string& area)
+{
+    size_t last_path = lines.size(), last_seenby = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (strncasecmp(lines[i].c_str(), "Path ", 5) == 0)
+            last_path = i;
+        if (strncasecmp(lines[i].c_str(), "Seenby ", 7) == 0)
+            last_seenby = i;
+    }
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (strncasecmp(lines[i].c_str(), "From ", 5) == 0)
+            fputs("From 2:280/1\r\n", out);
+        else if (strncasecmp(lines[i].c_str(), "Pw ", 3) == 0)
+            fputs("Pw DOWN\r\n", out);
+        else
+            fprintf(out, "%s\r\n", lines[i].c_str());
+        if (i == last_path)
+            fprintf(out, "Path 2:280/1 %ld GMT\r\n", static_cast<long>(time(nullptr)));
+        if (i == last_seenby)
+            fprintf(out, "Seenby 2:281/%ld\r\n", atol(area.c_str() + 4) + 1);
+    }
+    return fclose(out) == 0;
+}
+
 // Tosses one TIC; adds its file's CRC to `crc_sum`. False when a step failed.
 bool toss_one(const std::string& dir, const std::string& tic_name, std::vector<char>* buf,
               uint32_t* crc_sum)
@@ -39,8 +82,12 @@ bool toss_one(const std::string& dir, const std::string& tic_name, std::vector<c
     if (!tic)
         return false;
     std::string area, file, desc;
+    std::vector<std::string> lines;
     char line[300];
     while (fgets(line, sizeof line, tic)) {
+        std::string& text = lines.emplace_back(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
         if (std::string v = value_of(line, "Area"); !v.empty())
             area = v;
         else if (std::string v = value_of(line, "File"); !v.empty())
@@ -69,6 +116,15 @@ bool toss_one(const std::string& dir, const std::string& tic_name, std::vector<c
         return false;
     fprintf(list, "%-12s [00] %s\r\n", file.c_str(), desc.c_str());
     fclose(list);
+
+    std::string sent_tic = dir + "/tic_out/" + tic_name;
+    if (!write_forwarded_tic(sent_tic, lines, area))
+        return false;
+    FILE* flow = fopen(downlink_flow(dir, area).c_str(), "ab");
+    if (!flow)
+        return false;
+    fprintf(flow, "%s/%s\n^%s\n", area_dir.c_str(), file.c_str(), sent_tic.c_str());
+    fclose(flow);
     return unlink(tic_path.c_str()) == 0;
 }
 

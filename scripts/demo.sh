@@ -34,6 +34,11 @@ find . -type f ! -name 'fendo.*' | sort
 for list in $(find . -iname files.bbs | sort); do
     echo "-- $list"; cat "$list"
 done
+for flow in $(find . -iname '*.?lo' | sort); do
+    echo "-- $flow (flow file for the mailer)"; cat "$flow"
+done
+tic=$(find . -path '*tic_out*' -iname '*.tic' | sort | head -n 1)
+[ -n "$tic" ] && { echo "-- $tic (a forwarded TIC)"; tr -d '\r' < "$tic"; }
 log=$("$build/fendocfg" dump | sed -n -E "s/^log_path *= *['\"]([^'\"]+)['\"].*/\1/p")
 [ -n "$log" ] && [ -f "$log" ] && { echo "-- $log"; cat "$log"; }
 exit 0

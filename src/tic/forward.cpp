@@ -91,6 +91,8 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
          a = next_addr_in_list(area->connected, &addr)) {
+        if (sender && addr_compare(a, sender))
+            continue;
         char text[80];
         char addr_text[64];
         std::snprintf(text, sizeof text, "Seenby %s", addr2str(addr_text, a, 0));
