@@ -26,10 +26,11 @@ bool dos_exists(const std::string& path);
 // True when `path` names an existing directory (any letter case).
 bool dos_is_dir(const std::string& path);
 
-// fopen on the resolved path ("r", "w", "a", each with an optional '+'). A mode with 'b' is
-// binary. A mode without 'b' is DOS text mode: writes turn "\n" into "\r\n", reads turn
-// "\r\n" into "\n" (a lone "\n" is read as is); fseek and ftell then count raw bytes of the
-// file (see text_stream.h). Returns the stream, or null with errno set on failure.
+// fopen on the resolved path ("r", "w", "a", each with an optional '+'; "wx" fails with
+// EEXIST when the file exists). A mode with 'b' is binary. A mode without 'b' is DOS text
+// mode: writes turn "\n" into "\r\n", reads turn "\r\n" into "\n" (a lone "\n" is read as
+// is); fseek and ftell then count raw bytes of the file (see text_stream.h). Returns the
+// stream, or null with errno set on failure.
 FILE* dos_fopen(const std::string& path, const char* mode);
 
 // Creates `path` as a new empty file under exactly its last name as given (the directory part

@@ -130,10 +130,12 @@ FILE* text_stream_open(int fd, const char* mode)
         delete t;
         return nullptr;
     }
-    // The stream's own buffer would hold converted text, which makes its positions drift from
-    // the raw offsets: a stream that reads keeps no buffer of its own (the raw chunk buffers
-    // for it), one that only writes flushes at every line end, so nothing converted waits.
+    // The stream's own buffer holds text before its CRs are added, which makes its positions
+    // drift from the raw offsets: a stream that reads keeps no buffer of its own (the raw
+    // chunk buffers for it); one that only writes is buffered in full, so that a file written
+    // at once (a TIC, say) costs one write.
     bool reads = mode[0] == 'r' || strchr(mode, '+');
-    setvbuf(f, nullptr, reads ? _IONBF : _IOLBF, 0);
+    if (reads)
+        setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }

@@ -3,8 +3,9 @@
 // Writing turns every "\n" into "\r\n". Reading turns "\r\n" into "\n"; a lone "\n" and a lone
 // "\r" are read as they are. fseek and ftell work on raw byte offsets of the file (a CR LF
 // counts two), as on DOS; seeking into the middle of a CR LF pair reads the LF alone.
-// A stream that only writes is flushed at every line end; one that reads does its buffering
-// below the stdio layer, in chunks of TEXT_STREAM_CHUNK bytes.
+// A stream that only writes keeps its text in the stdio buffer until it is flushed or closed
+// (flush it before ftell, which counts buffered text without its CRs); one that reads does its
+// buffering below the stdio layer, in chunks of TEXT_STREAM_CHUNK bytes.
 #pragma once
 
 #include <cstddef>

@@ -40,7 +40,9 @@ std::string mailer_path(const char* path)
     std::filesystem::path real(dos_resolve(path));
     if (real.empty() || real.is_absolute())
         return real.string();
-    return (std::filesystem::current_path() / real).lexically_normal().string();
+    std::error_code no_cwd;
+    std::filesystem::path cwd = std::filesystem::current_path(no_cwd);
+    return no_cwd ? real.string() : (cwd / real).lexically_normal().string();
 }
 
 // Notes in the log, once per node and run, that its password is longer than a TIC carries.

@@ -306,6 +306,8 @@ TEST_F(DosFileTest, TextModeTellsRawOffsetsWhileWritingAndUpdating)
     FilePtr w(dos_fopen(tmp / "out.txt", "w"));
     ASSERT_TRUE(w);
     fputs("ab\ncd", w.get());
+    // A stream that only writes buffers its text; once flushed, ftell counts raw bytes.
+    ASSERT_EQ(fflush(w.get()), 0);
     EXPECT_EQ(ftell(w.get()), 6);
     w.reset();
 

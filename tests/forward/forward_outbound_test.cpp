@@ -85,6 +85,20 @@ TEST_P(ForwardedByFlowFile, WritesExactlyTheFileAndTicLines)
 INSTANTIATE_TEST_SUITE_P(Forward, ForwardedByFlowFile, ::testing::ValuesIn(FLOW_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ForwardNode, MailerGetsAbsolutePathsUnderTheRealNames)
+{
+    // Relative DOS paths in another letter case than on disk; fendo runs in the node directory.
+    config("tic_out_dir", toml_str("TICOUT"));
+    add_forward_area(AREA, {UPLINK, "2:280/3"}, {{"directory", toml_str("AREAS\\testfile")}});
+    add_downlink("2:280/3");
+    RunResult run = toss_tic(incoming_tic({}));
+
+    Lines names = tic_out_names();
+    ASSERT_EQ(names.size(), 1u) << run.out;
+    EXPECT_EQ(flow_lines("outbound/01180003.clo"),
+              (Lines{path("areas/TESTFILE/TEST.ZIP"), "^" + path("ticout/" + names[0])}));
+}
+
 TEST_F(ForwardNode, PointWithoutItsDirectoryGetsNothingAndLeavesNoTic)
 {
     add_forward_area(AREA, {UPLINK, "2:280/3.5", "2:280/4"});

@@ -219,6 +219,23 @@ TEST_F(ForwardedTic, SecondaryAreaSendsAgainUnderItsTagButNotToTheSender)
     EXPECT_TRUE(logged('#', "Processing Secondary area SECOND"));
 }
 
+TEST_F(ForwardedTic, SecondaryAreaSendsByItsOwnForwardGroup)
+{
+    add_forward_area(AREA, {UPLINK, "2:280/3", "2:280/4"}, {{"secondary", toml_str("SECOND")}});
+    add_forward_area("SECOND", {UPLINK, "2:280/3", "2:280/4"},
+                     {{"forward_group", toml_str("B")}});
+    add_downlink("2:280/3", {{"forward_groups", toml_str("AB")}});
+    add_downlink("2:280/4", {{"forward_groups", toml_str("A")}});
+    toss_tic(incoming_tic({}));
+
+    std::vector<Lines> both = sent_tics("outbound/01180003.clo");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1][0], "Area SECOND");
+    std::vector<Lines> first_only = sent_tics("outbound/01180004.clo");
+    ASSERT_EQ(first_only.size(), 1u);
+    EXPECT_EQ(first_only[0][0], "Area TESTFILE");
+}
+
 TEST_F(ForwardedTic, ListedSystemWithoutNodeRecordIsWarnedAboutAndSkipped)
 {
     add_forward_area(AREA, {UPLINK, "2:280/3", "2:280/7"});
