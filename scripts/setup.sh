@@ -4,8 +4,8 @@
 set -e
 
 PACKAGES="cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-libisal-dev zlib1g-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
-libclang-rt-14-dev"
+libisal-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
+libclang-rt-14-dev time locales"
 
 missing=""
 for p in $PACKAGES; do
@@ -14,14 +14,29 @@ for p in $PACKAGES; do
     fi
 done
 
-[ -z "$missing" ] && exit 0
+# The date tests check English names under a German locale.
+need_locale() { ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; }
+
+if [ -z "$missing" ] && ! need_locale; then
+    exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends $missing
-else
+    if [ -n "$missing" ]; then
+        apt-get update -q
+        apt-get install -y -q --no-install-recommends $missing
+    fi
+    if need_locale; then
+        localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+            echo "setup: no German locale; the locale date test will be skipped"
+    fi
+    exit 0
+fi
+if [ -n "$missing" ]; then
     echo "Missing packages. Run as root:"
     echo "  apt-get install -y$missing"
     exit 1
 fi
+# Without the German locale one date test is skipped; nothing else depends on it.
+echo "Optional: run 'localedef -i de_DE -f UTF-8 de_DE.UTF-8' as root for the locale test."

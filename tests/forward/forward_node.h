@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toss/toss_node.h"
+#include "support/toss_node.h"
 
 using Lines = std::vector<std::string>;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "binkd_peer.h"
-#include "toss/toss_node.h"
+#include "support/toss_node.h"
 
 namespace fs = std::filesystem;
 

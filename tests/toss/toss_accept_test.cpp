@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "toss_node.h"
+#include "support/toss_node.h"
 
 namespace {
 

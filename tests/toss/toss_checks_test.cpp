@@ -2,7 +2,7 @@
 // and the announced file stays where it was.
 #include <functional>
 
-#include "toss_node.h"
+#include "support/toss_node.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "toss_node.h"
+#include "support/toss_node.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toss_node.h"
+#include "support/toss_node.h"
 
 #include <algorithm>
 #include <cstdio>
