@@ -95,15 +95,6 @@ TEST(StartupChecks, EachMissingDirectoryStopsTheRun)
     }
 }
 
-TEST(StartupChecks, EmptyHoldingDirectoryFails)
-{
-    StartupNode node;
-    node.set_dir("holding_dir", "");
-    RunResult r = node.run();
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, directory_error(""));
-}
-
 TEST(StartupChecks, DirectoryNamesIgnoreCaseAndBackslashes)
 {
     StartupNode node;
@@ -122,23 +113,22 @@ TEST(StartupChecks, DriveRootIsAcceptedWithoutSearch)
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
-TEST(StartupChecks, TrailingBackslashIsNotADirectory)
+// Paths that name no usable directory, though something may stand there.
+TEST(StartupChecks, PathsThatAreNoDirectoryStopTheRun)
 {
-    StartupNode node;
-    node.set_dir("dupe_dir", "dupe\\");
-    RunResult r = node.run();
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, directory_error("dupe\\"));
-}
-
-TEST(StartupChecks, PlainFileIsNotADirectory)
-{
-    StartupNode node;
-    write_file(node.dir() / "afile", "x");
-    node.set_dir("dupe_dir", "afile");
-    RunResult r = node.run();
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, directory_error("afile"));
+    struct Case {
+        const char* key;
+        const char* path;
+    };
+    for (const Case& c : {Case{"holding_dir", ""}, Case{"dupe_dir", "dupe\\"},
+                          Case{"dupe_dir", "afile"}}) {
+        StartupNode node;
+        write_file(node.dir() / "afile", "x");
+        node.set_dir(c.key, c.path);
+        RunResult r = node.run();
+        EXPECT_EQ(r.exit_code, 1) << c.path;
+        EXPECT_EQ(r.out, directory_error(c.path)) << c.path;
+    }
 }
 
 TEST(StartupChecks, NoAddressStopsTheRun)
