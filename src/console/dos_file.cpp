@@ -208,6 +208,21 @@ int dos_create_exact(const std::string& path)
     return 0;
 }
 
+int dos_append(const std::string& path, const char* data, std::size_t size)
+{
+    int fd = open(dos_resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return DOS_APPEND_OPEN_FAILED;
+    ssize_t written = write(fd, data, size);
+    int saved = written < 0 ? errno : ENOSPC;
+    bool closed = close(fd) == 0;
+    if (written != static_cast<ssize_t>(size)) {
+        errno = saved;
+        return DOS_APPEND_WRITE_FAILED;
+    }
+    return closed ? 0 : DOS_APPEND_WRITE_FAILED;
+}
+
 void FileCloser::operator()(FILE* f) const
 {
     if (f)

@@ -39,6 +39,14 @@ FILE* dos_fopen(const std::string& path, const char* mode);
 // when that exact name exists).
 int dos_create_exact(const std::string& path);
 
+// Appends `size` bytes to the file `path` (created when missing; found in any letter case) in
+// one write, so that a reader never sees part of them. Returns 0; DOS_APPEND_OPEN_FAILED when
+// the file cannot be opened or created, DOS_APPEND_WRITE_FAILED when the bytes could not all
+// be written; errno tells why.
+constexpr int DOS_APPEND_OPEN_FAILED = 1;
+constexpr int DOS_APPEND_WRITE_FAILED = 2;
+int dos_append(const std::string& path, const char* data, std::size_t size);
+
 // Closes a FILE* from dos_fopen; for use with std::unique_ptr.
 struct FileCloser {
     void operator()(FILE* f) const;

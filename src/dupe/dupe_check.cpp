@@ -18,12 +18,9 @@ namespace {
 bool append_dupe_line(const std::string& path, DupeFileMemory* memory, std::string_view name,
                       uint32_t crc, uint32_t stamp)
 {
-    FilePtr file(dos_fopen(path, "ab"));
-    if (!file)
-        return false;
-    bool ok = !memory->ends_open || fputs("\r\n", file.get()) != EOF;
-    ok = ok && write_dupe_line(file.get(), name, crc, stamp);
-    return fflush(file.get()) == 0 && ok && !ferror(file.get());
+    std::string text = memory->ends_open ? "\r\n" : "";
+    text += dupe_line_text(name, crc, stamp);
+    return dos_append(path, text.data(), text.size()) == 0;
 }
 
 }  // namespace

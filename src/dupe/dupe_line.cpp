@@ -109,8 +109,16 @@ bool parse_dupe_line(const char* line, DupeLine* fields)
     return true;
 }
 
+std::string dupe_line_text(std::string_view name, uint32_t crc, uint32_t stamp)
+{
+    char numbers[32];
+    snprintf(numbers, sizeof numbers, " %lX %lX\r\n", static_cast<unsigned long>(crc),
+             static_cast<unsigned long>(stamp));
+    return std::string(name) + numbers;
+}
+
 bool write_dupe_line(FILE* stream, std::string_view name, uint32_t crc, uint32_t stamp)
 {
-    return fprintf(stream, "%.*s %lX %lX\r\n", static_cast<int>(name.size()), name.data(),
-                   static_cast<unsigned long>(crc), static_cast<unsigned long>(stamp)) > 0;
+    std::string line = dupe_line_text(name, crc, stamp);
+    return fwrite(line.data(), 1, line.size(), stream) == line.size();
 }

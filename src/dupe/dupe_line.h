@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 constexpr int DUPE_LINE_MAX = 79;
@@ -50,6 +51,8 @@ private:
 // Returns false for a line without a word (blank).
 bool parse_dupe_line(const char* line, DupeLine* fields);
 
+// The text of one line: "%s %lX %lX" and CR LF.
+std::string dupe_line_text(std::string_view name, uint32_t crc, uint32_t stamp);
 // Writes one line "%s %lX %lX" and CR LF to a binary stream. Returns true when the stream
 // accepted it.
 bool write_dupe_line(FILE* stream, std::string_view name, uint32_t crc, uint32_t stamp);

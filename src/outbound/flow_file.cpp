@@ -56,22 +56,15 @@ int create_attach(uint16_t high, uint16_t low, const char* directory, const char
 {
     char flow[OUTBOUND_PATH_MAX];
     node_file_path(flow, directory, high, low, flow_extension(flags));
-    FILE* file = dos_fopen(flow, "ab");
-    if (!file) {
-        report_failure("open", flow);
-        return 0;
-    }
     // The whole line goes out in one write, so that a reader never sees half a line of ours.
     std::string line;
     if (char prefix = flow_prefix(flags))
         line += prefix;
     line += path;
     line += '\n';
-    bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written) {
-        report_failure("write", flow);
+    int failed = dos_append(flow, line.data(), line.size());
+    if (failed) {
+        report_failure(failed == DOS_APPEND_OPEN_FAILED ? "open" : "write", flow);
         return 0;
     }
     return 1;

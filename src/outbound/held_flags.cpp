@@ -137,6 +137,12 @@ FlagTake take_busy_flag(const char* path)
 
 void release_busy_flags()
 {
+    // Nothing held is the usual case (wait_busy off): it needs no signal blocking.
+    bool holding = false;
+    for (const HeldFlag& flag : held)
+        holding = holding || flag.used;
+    if (!holding)
+        return;
     SignalBlock block;
     remove_held_flags();
 }
