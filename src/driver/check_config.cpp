@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t FIND_DIRECTORIES = 0x10;
-
 // "X:\" names a drive root, which always exists.
 bool is_drive_root(const char* path)
 {
@@ -24,7 +22,7 @@ bool names_directory(const char* path)
     if (len == 0 || path[len - 1] == '\\' || path[len - 1] == '/')
         return false;
     FindRecord rec;
-    return tmlFindFirst(path, &rec, FIND_DIRECTORIES) == 0 && (rec.attrib & FIND_DIRECTORIES);
+    return tmlFindFirst(path, &rec, TML_FIND_DIRS) == 0 && (rec.attrib & TML_FIND_DIRS);
 }
 
 [[noreturn]] void fail(const char* text)
