@@ -81,7 +81,7 @@ TEST_F(IntCopy, CopyAcrossIntoMissingDirectoryFails)
 
 TEST_F(IntCopy, FullTargetDeletesPartialCopyAndEndsWithCode2)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     write_file(dest, "old");
     EXPECT_EXIT(
         {
