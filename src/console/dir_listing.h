@@ -1,6 +1,8 @@
 // Case-insensitive name lookup in a directory, with recent listings kept for reuse.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -10,4 +12,6 @@
 // A listing read once answers later lookups in the same directory while the directory's
 // modification time stays unchanged, provided that time was already older than the clock's
 // tick when the listing was read (a change within the same tick would leave it unchanged).
-std::optional<std::string> dir_name_lookup(const std::string& dir, const std::string& name);
+// `dir_st`, when given, is the directory's stat just taken by the caller, which spares one.
+std::optional<std::string> dir_name_lookup(const std::string& dir, const std::string& name,
+                                           const struct stat* dir_st = nullptr);

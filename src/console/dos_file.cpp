@@ -112,28 +112,47 @@ std::string normalized(const std::string& path)
     return out;
 }
 
-bool exists_exactly(const std::string& path)
+// True when `path` exists exactly as given; its lstat goes into `st` when given.
+bool exists_exactly(const std::string& path, struct stat* st = nullptr)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    struct stat own;
+    return lstat(path.c_str(), st ? st : &own) == 0;
 }
+
+// Resolves a normalized path, without a trailing separator, that does not exist as it stands:
+// the parent is resolved and the last component looked up in it. Tells in `exists` whether
+// the result exists.
+std::string resolve_missing(const std::string& path, bool* exists);
 
 // Resolves a normalized path without a trailing separator and tells in `exists` whether the
 // result exists. The whole path is tried as it stands first, so a path that exists exactly
-// costs one lstat; otherwise the parent is resolved and the last component looked up in it.
-std::string resolve_normalized(const std::string& path, bool* exists)
+// costs one lstat; that lstat goes into `exact_st` when given (else its st_mode is 0).
+std::string resolve_normalized(const std::string& path, bool* exists,
+                               struct stat* exact_st = nullptr)
 {
     *exists = true;
-    if (path.empty() || path == "/" || exists_exactly(path))
+    if (exact_st)
+        exact_st->st_mode = 0;
+    if (path.empty() || path == "/" || exists_exactly(path, exact_st))
         return path;
+    if (exact_st)
+        exact_st->st_mode = 0;
+    return resolve_missing(path, exists);
+}
+
+std::string resolve_missing(const std::string& path, bool* exists)
+{
     size_t slash = path.rfind('/');
     std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (slash == 0)
         parent = "/";
     bool parent_exists = true;
-    std::string real_parent =
-        parent.empty() || parent == "/" ? parent : resolve_normalized(parent, &parent_exists);
+    struct stat parent_st;
+    parent_st.st_mode = 0;
+    std::string real_parent = parent.empty() || parent == "/"
+                                  ? parent
+                                  : resolve_normalized(parent, &parent_exists, &parent_st);
     std::string prefix = real_parent.empty() || real_parent == "/" ? real_parent : real_parent + "/";
     // "." and ".." are kept as they are; a parent that does not exist holds nothing to match.
     *exists = parent_exists;
@@ -144,9 +163,63 @@ std::string resolve_normalized(const std::string& path, bool* exists)
         *exists = true;
         return prefix + name;
     }
-    std::optional<std::string> real = dir_name_lookup(real_parent, name);
+    // A parent found as given that is a directory itself (no link) has its stat known already.
+    std::optional<std::string> real =
+        dir_name_lookup(real_parent, name, S_ISDIR(parent_st.st_mode) ? &parent_st : nullptr);
     *exists = real.has_value();
     return prefix + (real ? *real : name);
+}
+
+// Opens `path` with `flags`. A file that exists as given is opened without a lookup;
+// otherwise the path is resolved (and the file created there when the flags say so).
+// -1 with errno on failure.
+int open_dos(const std::string& path, int flags)
+{
+    if (!(flags & O_EXCL)) {
+        int fd = open(normalized(path).c_str(), flags & ~O_CREAT);
+        if (fd >= 0)
+            return fd;
+    }
+    return open(dos_resolve(path).c_str(), flags, 0666);
+}
+
+// Creates `path` exclusively under exactly its last name; its directory is tried as given
+// first and resolved only when it is not there as given. -1 with errno on failure.
+int create_exact(const std::string& path)
+{
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = open(normalized(path).c_str(), flags, 0666);
+    size_t sep = path.find_last_of("\\/");
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || sep == std::string::npos)
+        return fd;
+    std::string real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
+    return open(real.c_str(), flags, 0666);
+}
+
+// Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result.
+int append_and_close(int fd, const char* data, std::size_t size)
+{
+    ssize_t written = write(fd, data, size);
+    int saved = written < 0 ? errno : ENOSPC;
+    bool closed = close(fd) == 0;
+    if (written != static_cast<ssize_t>(size)) {
+        errno = saved;
+        return DOS_APPEND_WRITE_FAILED;
+    }
+    return closed ? 0 : DOS_APPEND_WRITE_FAILED;
+}
+
+constexpr int APPEND_FLAGS = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+
+// Renames `from` (any letter case) onto the real path `real_to`; a source that exists as
+// given needs no lookup.
+int rename_onto(const std::string& from, const std::string& real_to)
+{
+    if (rename(normalized(from).c_str(), real_to.c_str()) == 0)
+        return 0;
+    if (errno != ENOENT && errno != ENOTDIR)
+        return -1;
+    return rename(dos_resolve(from).c_str(), real_to.c_str());
 }
 
 }  // namespace
@@ -164,16 +237,38 @@ std::string dos_resolve(const std::string& path)
     return out;
 }
 
+DosPath dos_lookup(const std::string& path, struct stat* st)
+{
+    DosPath found;
+    if (path.empty())
+        return found;
+    struct stat own;
+    struct stat* info = st ? st : &own;
+    std::string norm = normalized(path);
+    bool trailing = norm.size() > 1 && norm.back() == '/';
+    if (trailing)
+        norm.pop_back();
+    bool exact = lstat(norm.c_str(), info) == 0;
+    bool exists = exact;
+    found.real = exact ? norm : resolve_missing(norm, &exists);
+    if (trailing)
+        found.real += '/';
+    // The lstat tells all unless the path is a link or a trailing separator asks for a directory.
+    if (exists && (!exact || trailing || S_ISLNK(info->st_mode)))
+        exists = stat(found.real.c_str(), info) == 0;
+    found.exists = exists;
+    return found;
+}
+
 bool dos_exists(const std::string& path)
 {
-    struct stat st;
-    return !path.empty() && stat(dos_resolve(path).c_str(), &st) == 0;
+    return dos_lookup(path).exists;
 }
 
 bool dos_is_dir(const std::string& path)
 {
     struct stat st;
-    return !path.empty() && stat(dos_resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return dos_lookup(path, &st).exists && S_ISDIR(st.st_mode);
 }
 
 FILE* dos_fopen(const std::string& path, const char* mode)
@@ -183,44 +278,34 @@ FILE* dos_fopen(const std::string& path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    // Opening an existing file needs no lookup when it exists as given; a mode that may
-    // create must find another letter case first.
-    int fd = -1;
-    if (!(flags & O_CREAT))
-        fd = open(normalized(path).c_str(), flags);
-    if (fd < 0)
-        fd = open(dos_resolve(path).c_str(), flags, 0666);
+    int fd = open_dos(path, flags);
     if (fd < 0)
         return nullptr;
     return stream_on(fd, mode);
 }
 
-int dos_create_exact(const std::string& path)
+FILE* dos_create_exact(const std::string& path, const char* mode)
 {
-    std::string real = path;
-    size_t sep = path.find_last_of("\\/");
-    if (sep != std::string::npos)
-        real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
-    int fd = open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = create_exact(path);
     if (fd < 0)
-        return -1;
-    close(fd);
-    return 0;
+        return nullptr;
+    return stream_on(fd, mode);
 }
 
 int dos_append(const std::string& path, const char* data, std::size_t size)
 {
-    int fd = open(dos_resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = open_dos(path, APPEND_FLAGS);
     if (fd < 0)
         return DOS_APPEND_OPEN_FAILED;
-    ssize_t written = write(fd, data, size);
-    int saved = written < 0 ? errno : ENOSPC;
-    bool closed = close(fd) == 0;
-    if (written != static_cast<ssize_t>(size)) {
-        errno = saved;
-        return DOS_APPEND_WRITE_FAILED;
-    }
-    return closed ? 0 : DOS_APPEND_WRITE_FAILED;
+    return append_and_close(fd, data, size);
+}
+
+int dos_append(const DosPath& path, const char* data, std::size_t size)
+{
+    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
+    if (fd < 0)
+        return DOS_APPEND_OPEN_FAILED;
+    return append_and_close(fd, data, size);
 }
 
 void FileCloser::operator()(FILE* f) const
@@ -241,7 +326,12 @@ int dos_remove(const std::string& path)
 
 int dos_rename(const std::string& from, const std::string& to)
 {
-    return rename(dos_resolve(from).c_str(), dos_resolve(to).c_str());
+    return rename_onto(from, dos_resolve(to));
+}
+
+int dos_rename(const std::string& from, const DosPath& to)
+{
+    return rename_onto(from, to.real);
 }
 
 int dos_mkdir(const std::string& path)
@@ -260,7 +350,7 @@ int dos_mkdir(const std::string& path)
 long long dos_file_size(const std::string& path)
 {
     struct stat st;
-    if (path.empty() || stat(dos_resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (!dos_lookup(path, &st).exists || S_ISDIR(st.st_mode))
         return -1;
     return st.st_size;
 }

@@ -6,6 +6,8 @@
 // Every subsystem opens, creates, renames and deletes files through these calls only.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +18,17 @@
 // the first match in byte order). "." and ".." are kept; from the first component that does
 // not exist (yet) on, the rest is kept as given. "" stays "". Never fails.
 std::string dos_resolve(const std::string& path);
+
+// A path looked up once, for a caller that goes on to use the same file more than once.
+struct DosPath {
+    std::string real;     // as dos_resolve gives it
+    bool exists = false;  // it named an existing file or directory when it was looked up
+};
+
+// Resolves `path` as dos_resolve does and tells whether the result exists (following links);
+// fills `st` when given and the path exists. Costs one lstat when `path` exists as given.
+// Never fails ("" does not exist).
+DosPath dos_lookup(const std::string& path, struct stat* st = nullptr);
 
 // True when two file names are equal without regard to (ASCII) letter case.
 bool dos_name_equal(std::string_view a, std::string_view b);
@@ -35,9 +48,9 @@ FILE* dos_fopen(const std::string& path, const char* mode);
 
 // Creates `path` as a new empty file under exactly its last name as given (the directory part
 // is resolved), for callers that have already made sure no other-case name exists: it spares
-// the directory scan that a new name otherwise costs. Returns 0, or -1 with errno (EEXIST
-// when that exact name exists).
-int dos_create_exact(const std::string& path);
+// the directory scan that a new name otherwise costs. Returns the file open as a stream of
+// `mode` ("w" text or "wb"), or null with errno (EEXIST when that exact name exists).
+FILE* dos_create_exact(const std::string& path, const char* mode);
 
 // Appends `size` bytes to the file `path` (created when missing; found in any letter case) in
 // one write, so that a reader never sees part of them. Returns 0; DOS_APPEND_OPEN_FAILED when
@@ -46,6 +59,8 @@ int dos_create_exact(const std::string& path);
 constexpr int DOS_APPEND_OPEN_FAILED = 1;
 constexpr int DOS_APPEND_WRITE_FAILED = 2;
 int dos_append(const std::string& path, const char* data, std::size_t size);
+// dos_append onto a looked-up path, created under `path.real` when missing: no second lookup.
+int dos_append(const DosPath& path, const char* data, std::size_t size);
 
 // Closes a FILE* from dos_fopen; for use with std::unique_ptr.
 struct FileCloser {
@@ -59,6 +74,8 @@ int dos_remove(const std::string& path);
 // Renames a file within one file system; an existing `to` (in any letter case) is replaced.
 // Returns 0 on success, -1 with errno (EXDEV across file systems) on failure.
 int dos_rename(const std::string& from, const std::string& to);
+// dos_rename onto a looked-up path `to.real`: no second lookup of the target.
+int dos_rename(const std::string& from, const DosPath& to);
 
 // Creates one directory (its parent must exist). Returns 0 on success, also when the directory
 // exists already; -1 with errno on failure (EEXIST when a file of that name is in the way).

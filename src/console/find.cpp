@@ -54,14 +54,9 @@ bool is_dot_entry(const char* name)
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-// The entry `name` of the real directory `dir` as a found entry, when it exists and the search
-// attribute takes it.
-bool entry_of(const std::string& dir, const std::string& name, uint16_t attrib, FoundEntry* out)
+// The entry `name` with status `st` as a found entry, when the search attribute takes it.
+bool entry_from(const std::string& name, const struct stat& st, uint16_t attrib, FoundEntry* out)
 {
-    struct stat st;
-    std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
-    if (stat(path.c_str(), &st) != 0)
-        return false;
     bool is_dir = S_ISDIR(st.st_mode);
     if (is_dir ? !(attrib & ATTRIB_DIRECTORY) : !S_ISREG(st.st_mode))
         return false;
@@ -72,16 +67,25 @@ bool entry_of(const std::string& dir, const std::string& name, uint16_t attrib, 
     return true;
 }
 
-// A name without wildcards names one entry: its real name is found by the file layer, which
-// costs no directory scan when the name exists as given.
-std::vector<FoundEntry> named_entry(const std::string& dir, const std::string& name,
-                                    uint16_t attrib)
+// The entry `name` of the real directory `dir` as a found entry, when it exists and the search
+// attribute takes it.
+bool entry_of(const std::string& dir, const std::string& name, uint16_t attrib, FoundEntry* out)
+{
+    struct stat st;
+    std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
+    return stat(path.c_str(), &st) == 0 && entry_from(name, st, attrib, out);
+}
+
+// A name without wildcards names one entry: the file layer finds its real name, which costs
+// no directory scan when the name exists as given.
+std::vector<FoundEntry> named_entry(const std::string& path, uint16_t attrib)
 {
     std::vector<FoundEntry> found;
-    std::string real = dos_resolve((dir.back() == '/' ? dir : dir + "/") + name);
+    struct stat st;
+    DosPath entry_path = dos_lookup(path, &st);
     FoundEntry entry;
-    std::size_t cut = real.rfind('/');
-    if (entry_of(dir, real.substr(cut + 1), attrib, &entry))
+    std::size_t cut = entry_path.real.rfind('/');
+    if (entry_path.exists && entry_from(entry_path.real.substr(cut + 1), st, attrib, &entry))
         found.push_back(std::move(entry));
     return found;
 }
@@ -123,11 +127,11 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
     std::string name_pattern = cut == std::string::npos ? text : text.substr(cut + 1);
     if (name_pattern.empty())
         return 1;
-    std::string real_dir = dir.empty() ? "." : dos_resolve(dir);
     auto state = std::make_shared<FindState>();
     bool wildcards = name_pattern.find_first_of("*?") != std::string::npos;
-    state->entries = wildcards ? matching_entries(real_dir, name_pattern, attrib)
-                               : named_entry(real_dir, name_pattern, attrib);
+    state->entries = wildcards
+                         ? matching_entries(dir.empty() ? "." : dos_resolve(dir), name_pattern, attrib)
+                         : named_entry(text, attrib);
     if (state->entries.empty())
         return 1;
     rec->state = std::move(state);

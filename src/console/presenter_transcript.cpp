@@ -7,14 +7,23 @@
 
 namespace {
 
+// True for the characters that show as a blank: space and 00h.
+bool shows_blank(uint8_t c)
+{
+    return c == ' ' || c == 0;
+}
+
 // The interior row `row` of `w` as UTF-8, trailing blanks removed.
 std::string row_text(const Window* w, int row)
 {
-    std::string text;
     const uint8_t* cells = interior_cell(w, 0, row);
-    for (int col = 0; col < w->inner_width; ++col)
+    int end = w->inner_width;
+    while (end > 0 && shows_blank(cells[(end - 1) * 2]))
+        --end;
+    std::string text;
+    text.reserve(end);
+    for (int col = 0; col < end; ++col)
         cp437_append_utf8(text, cells[col * 2]);
-    text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 

@@ -81,18 +81,28 @@ bool write_all(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// Bytes of text whose converted form is built on the stack; longer text gets a buffer of its own.
+constexpr std::size_t STACK_TEXT = 4096;
+
 ssize_t text_write(void* cookie, const char* buf, std::size_t size)
 {
     auto* t = static_cast<TextFile*>(cookie);
-    std::string converted;
-    converted.reserve(size + size / 8 + 2);
+    // Every "\n" may become two bytes.
+    char on_stack[2 * STACK_TEXT];
+    std::string on_heap;
+    char* converted = on_stack;
+    if (size > STACK_TEXT) {
+        on_heap.resize(2 * size);
+        converted = on_heap.data();
+    }
+    std::size_t length = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (buf[i] == '\n')
-            converted += '\r';
-        converted += buf[i];
+            converted[length++] = '\r';
+        converted[length++] = buf[i];
     }
     // Zero tells the stream that the write failed; errno says why.
-    return write_all(t->fd, converted.data(), converted.size()) ? static_cast<ssize_t>(size) : 0;
+    return write_all(t->fd, converted, length) ? static_cast<ssize_t>(size) : 0;
 }
 
 int text_seek(void* cookie, off64_t* offset, int whence)

@@ -307,9 +307,11 @@ void winClear()
     if (!w)
         return;
     presenter_rows_moving(w);
-    for (int row = 0; row < w->inner_height; ++row)
+    for (int row = 0; row < w->inner_height; ++row) {
+        uint8_t* cells = interior_cell(w, 0, row);
         for (int col = 0; col < w->inner_width; ++col)
-            put_cell(interior_cell(w, col, row), w->fill_char, w->text_attr);
+            put_cell(cells + col * 2, w->fill_char, w->text_attr);
+    }
     winDisplayWin(w);
     w->cur_col = 0;
     w->cur_row = 0;

@@ -15,12 +15,12 @@ namespace {
 
 // Appends one line to the dupe file at once, so that a crash loses nothing. Returns true
 // when the line reached the file.
-bool append_dupe_line(const std::string& path, DupeFileMemory* memory, std::string_view name,
+bool append_dupe_line(const DosPath& file, DupeFileMemory* memory, std::string_view name,
                       uint32_t crc, uint32_t stamp)
 {
     std::string text = memory->ends_open ? "\r\n" : "";
     text += dupe_line_text(name, crc, stamp);
-    return dos_append(path, text.data(), text.size()) == 0;
+    return dos_append(file, text.data(), text.size()) == 0;
 }
 
 }  // namespace
@@ -35,13 +35,15 @@ int is_dupe(const TicFile* tic)
     dircat(path, cf.dupe_dir, name);
     uint32_t now = static_cast<uint32_t>(time(nullptr));
 
-    DupeFileMemory* memory = remember_dupe_file(path);
+    // One look-up serves the memory and the append.
+    DosPath file = dos_lookup(path);
+    DupeFileMemory* memory = remember_dupe_file(file);
     if (!memory)
         return 0;
     std::string_view file_name = field_text(tic->file_name);
     if (memory->entries.contains(file_name, tic->crc))
         return 1;
-    if (append_dupe_line(path, memory, file_name, tic->crc, now)) {
+    if (append_dupe_line(file, memory, file_name, tic->crc, now)) {
         memory->ends_open = false;
         memory->entries.insert(file_name, tic->crc);
     } else {

@@ -1,6 +1,5 @@
 #include "dupe/dupe_memory.h"
 
-#include <cerrno>
 #include <memory>
 #include <unordered_map>
 
@@ -32,25 +31,24 @@ bool read_dupe_file(FILE* stream, DupeFileMemory* memory)
 
 }  // namespace
 
-DupeFileMemory* remember_dupe_file(const std::string& path)
+DupeFileMemory* remember_dupe_file(const DosPath& file)
 {
-    std::string real = dos_resolve(path);
-    auto found = dupe_files.find(real);
+    auto found = dupe_files.find(file.real);
     if (found != dupe_files.end())
         return found->second.get();
 
     auto memory = std::make_unique<DupeFileMemory>();
-    FilePtr file(dos_fopen(path, "rb"));
-    if (file) {
-        long long size = dos_file_size(path);
+    if (file.exists) {
+        FilePtr stream(dos_fopen(file.real, "rb"));
+        if (!stream)
+            return nullptr;
+        long long size = dos_file_size(file.real);
         if (size > 0)
             memory->entries.reserve(static_cast<size_t>(size / TYPICAL_LINE));
-        if (!read_dupe_file(file.get(), memory.get()))
+        if (!read_dupe_file(stream.get(), memory.get()))
             return nullptr;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        return nullptr;
     }
-    return dupe_files.emplace(real, std::move(memory)).first->second.get();
+    return dupe_files.emplace(file.real, std::move(memory)).first->second.get();
 }
 
 void forget_dupe_file(const std::string& path)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/dos_file.h"
+
 #include "dupe/dupe_index.h"
 
 // What is known of one dupe file: the contents read once, plus every line appended since.
@@ -12,10 +14,10 @@ struct DupeFileMemory {
     bool ends_open = false;  // the file's last line has no line end (an append starts one)
 };
 
-// The memory of the dupe file at `path`, read from the file at the first call of the run; a
-// file that does not exist is empty. Returns null when the file exists but cannot be read.
-// Paths that name the same file in another letter case share one memory.
-DupeFileMemory* remember_dupe_file(const std::string& path);
+// The memory of the dupe file `file` (looked up by dos_lookup), read from the file at the first
+// call of the run; a file that does not exist is empty. Returns null when the file exists but
+// cannot be read. Paths that name the same file in another letter case share one memory.
+DupeFileMemory* remember_dupe_file(const DosPath& file);
 
 // Forgets the dupe file at `path` (after it was rewritten or an append failed), so the next
 // remember_dupe_file reads it again.

@@ -37,12 +37,12 @@ void insert_line(TicFile* tic, TicLine* after, TicLine* line)
 // that it opens from the mailer's own working directory.
 std::string mailer_path(const char* path)
 {
-    std::filesystem::path real(dos_resolve(path));
-    if (real.empty() || real.is_absolute())
-        return real.string();
+    std::string real = dos_resolve(path);
+    if (real.empty() || real[0] == '/')
+        return real;
     std::error_code no_cwd;
     std::filesystem::path cwd = std::filesystem::current_path(no_cwd);
-    return no_cwd ? real.string() : (cwd / real).lexically_normal().string();
+    return no_cwd ? real : (cwd / real).lexically_normal().string();
 }
 
 // Notes in the log, once per node and run, that its password is longer than a TIC carries.

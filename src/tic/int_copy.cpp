@@ -59,12 +59,28 @@ int copy_across(const char* source, const char* destination)
     exit(2);
 }
 
-int int_copy(const char* source, const char* destination)
+namespace {
+
+// The end of a move whose rename gave `renamed`: a rename across file systems becomes a copy
+// and the deletion of the source. Returns int_copy's result.
+int finish_move(int renamed, const char* source, const char* destination)
 {
-    if (dos_rename(source, destination) == 0)
+    if (renamed == 0)
         return 1;
     if (errno != EXDEV || !copy_across(source, destination))
         return 0;
     dos_remove(source);
     return 1;
+}
+
+}  // namespace
+
+int int_copy(const char* source, const char* destination)
+{
+    return finish_move(dos_rename(source, destination), source, destination);
+}
+
+int int_copy(const char* source, const DosPath& destination)
+{
+    return finish_move(dos_rename(source, destination), source, destination.real.c_str());
 }

@@ -2,24 +2,42 @@
 
 #include <strings.h>
 
-#include <cstring>
+#include <string_view>
 
+#include "console/services.h"
 #include "core/fixed_field.h"
 
 NodeRecord* find_connected_system(const Address* address)
 {
+    // The node numbers, compared first, rule out nearly every other system at once.
     for (NodeRecord* node = nodes; node; node = node->next)
-        if (addr_compare(&node->address, address))
+        if (node->address.node == address->node && addr_compare(&node->address, address))
             return node;
     return nullptr;
 }
 
+namespace {
+
+// Tags equal without regard to case. The last characters are compared first: the tags of a
+// numbered series differ there, so most of a long search costs one comparison per area.
+template <std::size_t N>
+bool same_tag(const char (&name)[N], std::string_view tag)
+{
+    if (!tag.empty() && tag.size() <= N &&
+        charLow(static_cast<unsigned char>(name[tag.size() - 1])) !=
+            charLow(static_cast<unsigned char>(tag.back())))
+        return false;
+    std::string_view text = field_text(name);
+    return text.size() == tag.size() && strncasecmp(text.data(), tag.data(), tag.size()) == 0;
+}
+
+}  // namespace
+
 AreaRecord* find_area(const char* tag)
 {
-    for (AreaRecord* area = areas; area; area = area->next) {
-        std::string_view name = field_text(area->name);
-        if (name.size() == strlen(tag) && strncasecmp(name.data(), tag, name.size()) == 0)
+    const std::string_view wanted(tag);
+    for (AreaRecord* area = areas; area; area = area->next)
+        if (same_tag(area->name, wanted))
             return area;
-    }
     return nullptr;
 }

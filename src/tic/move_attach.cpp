@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/dos_file.h"
 #include "console/dos_path.h"
@@ -27,16 +28,26 @@ void report_exists(const char* dest, bool show)
     err = ERR_MOVE;
 }
 
+// True when entering `name` in the list may create the destination itself: the list file, or
+// a file of the RA database, could have the destination's name.
+bool listing_may_create(const AreaRecord* area, const std::string& list_path, const char* name)
+{
+    std::size_t cut = list_path.find_last_of("\\/");
+    std::string_view list_name = std::string_view(list_path).substr(cut + 1);
+    return uses_ra_database(area) || dos_name_equal(list_name, name);
+}
+
 // Enters the file in the list (and the RA database) of an ordinary area whose destination
-// is `dest`. An existing destination is replaced only where the area allows it; its old entry
-// then leaves FILES.BBS first. Returns 1 when the file may be moved, 0 with `err` set.
-int list_file(TicFile* tic, AreaRecord* area, const char* dest)
+// is `dest`, looked up in `target`. An existing destination is replaced only where the area
+// allows it; its old entry then leaves FILES.BBS first. `target` is looked up again when the
+// list step may have created it. Returns 1 when the file may be moved, 0 with `err` set.
+int list_file(TicFile* tic, AreaRecord* area, const char* dest, DosPath* target)
 {
     std::string entry;
     translate_line(field_text(area->list_template), tic, area, &entry);
     std::string list_path = file_list_path(area);
 
-    if (dos_exists(dest)) {
+    if (target->exists) {
         if (!area->replace_ok) {
             report_exists(dest, false);
             return 0;
@@ -52,6 +63,8 @@ int list_file(TicFile* tic, AreaRecord* area, const char* dest)
     }
     if (uses_ra_database(area))
         appendFilesBaseRA(tic, area);
+    if (listing_may_create(area, list_path, tic->file_name))
+        *target = dos_lookup(dest);
     return 1;
 }
 
@@ -69,22 +82,26 @@ void move_attach(TicFile* tic, AreaRecord* area, char* out_path)
         return;
     }
 
+    // The destination is looked up once, for the checks and the move.
     char dest[TOSS_PATH_SIZE];
+    DosPath target;
     if (area->passthru) {
         winPrintf("    Area is passthru\n");
         dircat(dest, cf.holding_dir, tic->file_name);
-        if (dos_exists(dest)) {
+        target = dos_lookup(dest);
+        if (target.exists) {
             report_exists(dest, true);
             return;
         }
     } else {
         dircat(dest, area->directory, tic->file_name);
-        if (!list_file(tic, area, dest))
+        target = dos_lookup(dest);
+        if (!list_file(tic, area, dest, &target))
             return;
     }
 
     winPrintf("    Moving to : %s\n", dest);
-    if (!int_copy(source, dest)) {
+    if (!int_copy(source, target)) {
         err = ERR_MOVE;
         set_field(alt_errstr, "Unable to move to " + std::string(field_text(area->directory)));
         return;

@@ -63,9 +63,10 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys);
 int write_tic(TicFile* tic, char* path, int keep_point_seenbys);
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
 // from the clock's minute, second and hundredths and stepping on past taken names (any letter
-// case) without waiting. Creates the file empty, so that no other writer takes the name.
+// case) without waiting. Creates the file empty, so that no other writer takes the name, and
+// leaves it open in `stream` as a text stream for writing when `stream` is given.
 // Returns 1, or 0 when every name is taken or the directory cannot be written.
-int create_tic_name(char* path);
+int create_tic_name(char* path, FILE** stream = nullptr);
 // A new record with all fields zero and no lines. Ends the run with code 1 without memory.
 TicFile* new_tic();
 // Releases the record and all its lines; null is allowed.

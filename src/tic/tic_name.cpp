@@ -104,24 +104,27 @@ void scan_tic_names(TicNameSlots* slots, const char* dir)
 }
 
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
-                     std::size_t size)
+                     std::size_t size, FILE** stream)
 {
     for (int slot = slots->next_free(start); slot >= 0; slot = slots->next_free(slot)) {
         char name[13];
         tic_slot_name(slot, name);
         dircat(path, size, dir, name);
         // The scan and the names handed out already cover every letter case.
-        bool created = dos_create_exact(path) == 0;
+        FilePtr created(dos_create_exact(path, "w"));
         if (!created && errno != EEXIST)
             return 0;
         slots->take(slot);
-        if (created)
+        if (created) {
+            if (stream)
+                *stream = created.release();
             return 1;
+        }
     }
     return 0;
 }
 
-int create_tic_name(char* path)
+int create_tic_name(char* path, FILE** stream)
 {
     // The names taken in tic_out_dir, scanned once; names handed out are added as they go.
     static std::string scanned_dir;
@@ -134,5 +137,6 @@ int create_tic_name(char* path)
     }
     DateTime now;
     getDateTime(&now);
-    return reserve_tic_name(slots.get(), dir.c_str(), tic_name_slot(now), path, TIC_PATH_SIZE);
+    return reserve_tic_name(slots.get(), dir.c_str(), tic_name_slot(now), path, TIC_PATH_SIZE,
+                            stream);
 }

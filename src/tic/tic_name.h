@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "console/services.h"
@@ -37,7 +38,9 @@ private:
 void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Creates, from `start` on, the first name in `dir` that is free in `slots` and can be created
 // exclusively, as an empty file. `slots` must hold the names of a scan (which covers every
-// letter case); a name created since under exactly that name is marked taken and stepped over. Stores its full path in `path` (`size` bytes). Returns 1, or 0 when every name
+// letter case); a name created since under exactly that name is marked taken and stepped over.
+// Stores its full path in `path` (`size` bytes) and, when `stream` is given, leaves the file
+// open there as a text stream for writing (else closes it). Returns 1, or 0 when every name
 // is taken or the directory cannot be written.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
-                     std::size_t size);
+                     std::size_t size, FILE** stream = nullptr);

@@ -1,7 +1,9 @@
 // Reading a TIC text file into a TicFile: every line kept in order, known keywords parsed.
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <strings.h>
 
@@ -69,13 +71,14 @@ void classify(TicFile* tic, TicLine* line)
     }
 }
 
-}  // namespace
-
-bool read_line(FILE* stream, std::string* line)
+// Takes one line from `next_char` (a character as getc gives it, EOF at the end), as
+// read_line describes.
+template <typename NextChar>
+bool take_line(NextChar next_char, std::string* line)
 {
     line->clear();
     int c;
-    while ((c = std::getc(stream)) != EOF && c != '\n')
+    while ((c = next_char()) != EOF && c != '\n')
         if (line->size() < TIC_LINE_MAX)
             line->push_back(static_cast<char>(c));
     if (c == '\n')
@@ -84,14 +87,38 @@ bool read_line(FILE* stream, std::string* line)
     return false;
 }
 
+// The rest of `stream`, read in large pieces: a text stream that reads keeps no buffer of its
+// own, so that reading it a character at a time costs a call into the stream for each one.
+std::string rest_of(FILE* stream)
+{
+    std::string data;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
+        data.append(chunk, n);
+    return data;
+}
+
+}  // namespace
+
+bool read_line(FILE* stream, std::string* line)
+{
+    return take_line([stream] { return std::getc(stream); }, line);
+}
+
 TicFile* read_tic(FILE* stream)
 {
     if (std::feof(stream))
         return nullptr;
+    const std::string data = rest_of(stream);
+    std::size_t pos = 0;
+    auto next_char = [&data, &pos] {
+        return pos < data.size() ? static_cast<unsigned char>(data[pos++]) : EOF;
+    };
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
     std::string text;
-    while (read_line(stream, &text)) {
+    while (take_line(next_char, &text)) {
         TicLine* line = new_tic_line(text.c_str(), TL_PLAIN);
         *tail = line;
         tail = &line->next;

@@ -54,8 +54,8 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys)
 
 int write_tic(TicFile* tic, char* path, int keep_point_seenbys)
 {
-    FILE* stream = create_tic_name(path) ? dos_fopen(path, "w") : nullptr;
-    if (!stream) {
+    FILE* stream = nullptr;
+    if (!create_tic_name(path, &stream)) {
         winPrintf("Unable to open unique TIC file to write to\n");
         winPrintf("Terminal error has occured, exiting\n");
         std::exit(1);
