@@ -19,14 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in a directory, exactly as on disk.
-std::set<std::string> names_in(const std::string& dir)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 // Reads a whole stream.
 std::string read_all(FILE* f)

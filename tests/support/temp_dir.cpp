@@ -41,3 +41,11 @@ bool file_exists(const std::string& path)
 {
     return std::filesystem::exists(std::filesystem::symlink_status(path));
 }
+
+std::set<std::string> names_in(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}

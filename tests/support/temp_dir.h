@@ -1,6 +1,7 @@
 // A fresh temporary directory for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <set>
 #include <string>
 
 class TempDir {
@@ -22,5 +23,7 @@ private:
 void write_file(const std::string& path, const std::string& content);
 // The whole content of the file `path`, or "" when it cannot be read.
 std::string read_file(const std::string& path);
+// The names in the directory `dir`, exactly as on disk.
+std::set<std::string> names_in(const std::string& dir);
 // True when `path` exists (exact name, no case folding).
 bool file_exists(const std::string& path);
