@@ -3,10 +3,10 @@
 #include <ctime>
 
 #include "console/dos_file.h"
-#include "console/dos_path.h"
 #include "core/config.h"
 #include "core/fixed_field.h"
 #include "dupe/dupe.h"
+#include "dupe/dupe_dir.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
 #include "tic/tic_file.h"
@@ -31,12 +31,10 @@ int is_dupe(const TicFile* tic)
     set_field(tag, field_text(tic->area_tag));
     char name[13];
     snprintf(name, sizeof name, "%s.DUP", tag);
-    char path[128];
-    dircat(path, cf.dupe_dir, name);
     uint32_t now = static_cast<uint32_t>(time(nullptr));
 
     // One look-up serves the memory and the append.
-    DosPath file = dos_lookup(path);
+    DosPath file = locate_dupe_file(std::string(field_text(cf.dupe_dir)), name);
     DupeFileMemory* memory = remember_dupe_file(file);
     if (!memory)
         return 0;
@@ -46,9 +44,11 @@ int is_dupe(const TicFile* tic)
     if (append_dupe_line(file, memory, file_name, tic->crc, now)) {
         memory->ends_open = false;
         memory->entries.insert(file_name, tic->crc);
+        if (!file.exists)
+            note_dupe_file_created(file);
     } else {
         // What reached the file is unknown now: read it again next time.
-        forget_dupe_file(path);
+        forget_dupe_file(file.real);
     }
     return 0;
 }

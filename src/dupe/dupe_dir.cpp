@@ -1,0 +1,66 @@
+#include "dupe/dupe_dir.h"
+
+#include <map>
+
+#include "console/services.h"
+
+namespace {
+
+struct DupeDirectory {
+    std::string dir;                          // as configured
+    std::string real;                         // as the file layer resolves it
+    std::map<std::string, std::string> names; // folded name -> smallest real name
+};
+
+DupeDirectory known;
+bool read_once = false;
+
+std::string folded(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out)
+        c = static_cast<char>(charLow(static_cast<unsigned char>(c)));
+    return out;
+}
+
+void add_name(const std::string& name)
+{
+    auto [it, added] = known.names.try_emplace(folded(name), name);
+    if (!added && name < it->second)
+        it->second = name;
+}
+
+void read_directory(const std::string& dir)
+{
+    known = DupeDirectory{dir, dos_resolve(dir), {}};
+    read_once = true;
+    std::string pattern = dir.empty() ? "*.*" : dir + "\\*.*";
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern.c_str(), &rec, 0); rc == 0; rc = tmlFindNext(&rec))
+        add_name(rec.name);
+}
+
+std::string joined(const std::string& real_dir, const std::string& name)
+{
+    if (real_dir.empty())
+        return name;
+    return real_dir.back() == '/' ? real_dir + name : real_dir + "/" + name;
+}
+
+}  // namespace
+
+DosPath locate_dupe_file(const std::string& dir, const std::string& name)
+{
+    if (!read_once || known.dir != dir)
+        read_directory(dir);
+    auto it = known.names.find(folded(name));
+    if (it == known.names.end())
+        return DosPath{joined(known.real, name), false};
+    return DosPath{joined(known.real, it->second), true};
+}
+
+void note_dupe_file_created(const DosPath& file)
+{
+    size_t slash = file.real.rfind('/');
+    add_name(slash == std::string::npos ? file.real : file.real.substr(slash + 1));
+}

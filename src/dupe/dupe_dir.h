@@ -1,0 +1,13 @@
+// Where the dupe files of the dupe directory are.
+#pragma once
+
+#include <string>
+
+#include "console/dos_file.h"
+
+// The dupe file `name` of the directory `dir`: its real path and whether it exists, in any
+// letter case. The directory is read once per run (it belongs to Fendo, and no other program
+// adds dupe files while Fendo runs), so the first check of each area needs no scan of its own.
+DosPath locate_dupe_file(const std::string& dir, const std::string& name);
+// Records that `file` (from locate_dupe_file) exists now, created by this run.
+void note_dupe_file_created(const DosPath& file);
