@@ -19,6 +19,17 @@
 
 namespace {
 
+// A new pseudo-terminal: its master side and the terminal side a program would read.
+void open_pty(int* master, int* slave)
+{
+    *master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(*master, 0);
+    ASSERT_EQ(grantpt(*master), 0);
+    ASSERT_EQ(unlockpt(*master), 0);
+    *slave = open(ptsname(*master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(*slave, 0);
+}
+
 TEST(KeyboardBytes, EachByteIsAKey)
 {
     struct Case {
@@ -135,12 +146,8 @@ TEST_F(StdinReplaced, PipeBytesAreKeysAndTheEndIsEsc)
 
 TEST_F(StdinReplaced, TerminalKeysComeRawAndDecoded)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    int master = -1, slave = -1;
+    ASSERT_NO_FATAL_FAILURE(open_pty(&master, &slave));
     use_as_stdin(slave);
     // Raw mode first: the terminal cooks and echoes bytes as they arrive.
     ASSERT_EQ(terminal_raw_mode(), 1);
@@ -181,12 +188,8 @@ struct ChildGuard {
 // cooked and echoing, and moves the cursor below the screen.
 TEST(TerminalSignals, TerminationPutsTheTerminalRight)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    int master = -1, slave = -1;
+    ASSERT_NO_FATAL_FAILURE(open_pty(&master, &slave));
     int ready[2], out[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(out), 0);

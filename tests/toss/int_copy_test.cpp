@@ -6,26 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "support/temp_dir.h"
 #include "tic/int_copy.h"
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-Names names_in(const std::string& dir)
-{
-    Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Names = std::set<std::string>;
 
 class IntCopy : public ::testing::Test {
 protected:
