@@ -8,9 +8,10 @@
 #include <string>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
-#include "tic/tic_file.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
+#include "core/tic_file.h"
+#include "dupe/dupe_check.h"
 
 namespace {
 

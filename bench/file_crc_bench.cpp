@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/services.h"
-#include "console/windows.h"
+#include "screen/lib_init.h"
+#include "screen/window_stack.h"
+#include "screen/window_output.h"
 #include "tic/file_crc.h"
 
 int main(int argc, char** argv)

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "core/area.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "core/node.h"
+#include "core/area_file.h"
+#include "core/node_file.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "tic/tic_write.h"
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "core/config.h"
+#include "core/best_fit.h"
 
 // Each input is stored in this file of the current directory and loaded from there.
 constexpr const char* INPUT_FILE = "load_config_fuzz.cfg";

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/dos_file.h"
-#include "tic/tic_file.h"
+#include "dosfs/dos_file.h"
+#include "core/tic_file.h"
+#include "tic/tic_read.h"
+#include "tic/tic_write.h"
 
 // Each input is stored in this file of the current directory and read back in text mode.
 constexpr const char* INPUT_FILE = "read_tic_fuzz.in";

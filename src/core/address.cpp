@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 namespace {
 

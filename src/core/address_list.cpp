@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 struct AddressListElement {
     Address address;

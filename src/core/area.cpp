@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 AreaRecord* areas = nullptr;
 int areas_changed = 0;

@@ -50,8 +50,6 @@ struct AreaRecord : AreaFileRecord {
 extern AreaRecord* areas;  // head of the list (smallest tag), or null
 extern int areas_changed;  // set by every change of the list or of a connected list
 
-constexpr const char* AREA_FILE = "fendo.are";
-
 // A new record with the defaults (templates and list name from `cf`), no connected list;
 // null when memory is exhausted.
 AreaRecord* new_area();
@@ -60,17 +58,5 @@ int area_tag_compare(const AreaRecord* a, const AreaRecord* b);
 // Inserts `area` by tag (byte order, case-sensitive) and returns the new head. An area whose
 // tag is already present is not inserted; the caller still owns it.
 AreaRecord* insert_area(AreaRecord* head, AreaRecord* area);
-// Reads fendo.are; returns the head of the sorted list, or null when missing or empty. Of two
-// records with the same tag the first one stays; a record cut by the end of the file ends the
-// list. Records that come in tag order are appended in constant time each.
-AreaRecord* load_areas();
-// load_areas with the file at `path`.
-AreaRecord* load_areas_from(const std::string& path);
-// Writes the list to fendo.are (through a temporary file renamed over it) and releases it with
-// every connected list. Returns 1 on success; 0 when the file could not be written, which is
-// reported on screen, and the old file stays as it was.
-int save_areas(AreaRecord* head);
-// save_areas with the file at `path`.
-int save_areas_to(AreaRecord* head, const std::string& path);
 // Releases an area and its connected list (null is allowed).
 void free_area(AreaRecord* area);

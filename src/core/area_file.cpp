@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
+#include "core/area_file.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Choosing our own address (AKA) for a destination.
 #include "core/config.h"
+#include "core/best_fit.h"
 
 #include <strings.h>
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "console/dos_file.h"
-#include "console/keyboard.h"
-#include "console/windows.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "screen/keyboard.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 
 Config cf;
 

@@ -111,8 +111,3 @@ int load_config();
 int load_config_from(const std::string& path);
 // 1 when `key` (a DOS key code) answers the version question with yes ('y' or 'Y'), else 0.
 int version_key_accepted(uint16_t key);
-// The AKA to use as our origin towards `address` (zone and domain decide, else the main
-// address); null only when the AKA list is empty. The buffer is shared with best_fit_net.
-Address* best_fit_addr(const Address* address);
-// The first AKA whose net equals `net` (zone not considered), or null.
-Address* best_fit_net(int net);

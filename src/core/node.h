@@ -42,18 +42,10 @@ struct NodeRecord : NodeFileRecord {
 
 extern NodeRecord* nodes;  // head of the list (lowest address), or null
 
-constexpr const char* NODE_FILE = "fendo.nod";
-
 // A new record with the defaults, or null when memory is exhausted.
 NodeRecord* create_node();
 // Inserts `node` by address (addr_enum) and returns the new head; a node whose address is
 // already present is released.
 NodeRecord* add_node(NodeRecord* head, NodeRecord* node);
-// Reads fendo.nod; returns the head of the sorted list, or null when missing or empty. Of two
-// records with the same numbers (in any domain) the first one stays; a cut last record is
-// dropped. Records that come in address order are appended in constant time each.
-NodeRecord* load_nodes();
-// load_nodes with the file at `path`.
-NodeRecord* load_nodes_from(const std::string& path);
 // Releases every node of the list that begins at `head`.
 void free_nodes(NodeRecord* head);

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "console/dos_file.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "system/fixed_field.h"
+#include "core/node_file.h"
 
 namespace {
 

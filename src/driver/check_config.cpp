@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/services.h"
+#include "dosfs/find.h"
 #include "core/config.h"
 #include "driver/run_mode.h"
 

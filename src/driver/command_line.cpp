@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/services.h"
-#include "console/windows.h"
+#include "screen/lib_init.h"
+#include "screen/window_output.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
 

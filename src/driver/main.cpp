@@ -1,7 +1,8 @@
 // The program entry: start-up steps, then exactly one run mode.
 #include <cstdlib>
 
-#include "console/windows.h"
+#include "screen/window_stack.h"
+#include "screen/window_output.h"
 #include "core/area.h"
 #include "core/config.h"
 #include "core/node.h"
@@ -12,6 +13,8 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "tic/toss.h"
+#include "core/area_file.h"
+#include "core/node_file.h"
 
 namespace {
 

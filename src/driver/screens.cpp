@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/windows.h"
+#include "screen/window_stack.h"
+#include "screen/window_output.h"
 
 namespace {
 

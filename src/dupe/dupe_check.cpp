@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <ctime>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
+#include "dupe/dupe_check.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "console/services.h"
+#include "dosfs/find.h"
+#include "system/char_case.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dupe/dupe_index.h"
 
-#include "console/services.h"
+#include "system/char_case.h"
 
 namespace {
 

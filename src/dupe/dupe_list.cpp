@@ -1,9 +1,9 @@
 // load_dupes and write_dupes: a whole dupe file as a list, for the maintenance run.
 #include <cstdio>
 
-#include "console/dos_file.h"
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
+#include "dosfs/dos_file.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
 

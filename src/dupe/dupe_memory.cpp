@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "dupe/dupe_line.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 
 #include "dupe/dupe_index.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 
 namespace {

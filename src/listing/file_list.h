@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/area.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 // True when `list_name` is "FILES.BBS" without regard to case; reads at most 10 bytes of it.
 bool is_files_bbs(const char* list_name);

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
+#include "system/clock.h"
+#include "system/dos_time.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -28,13 +30,6 @@ void write_field(const PascalStr<N>& field, FILE* stream)
 bool uses_ra_database(const AreaRecord* area)
 {
     return cf.bbs_type == 1 && area->ra_area != 0;
-}
-
-uint32_t packDosDateTime(const DateTime* dt)
-{
-    uint32_t date = static_cast<uint32_t>(dt->year - 1980) << 9 | uint32_t{dt->month} << 5 | dt->day;
-    uint32_t time = uint32_t{dt->hour} << 11 | uint32_t{dt->minute} << 5 | dt->second / 2u;
-    return (date & 0xFFFF) << 16 | (time & 0xFFFF);
 }
 
 void writePascalStr(std::string_view text, std::size_t field_size, FILE* stream)

@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/services.h"
 #include "core/area.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 #pragma pack(push, 1)
 // A length-prefixed string: the length byte, then N bytes of text followed by zero bytes.
@@ -87,8 +86,6 @@ std::string_view pascal_text(const PascalStr<N>& field)
 // True when tossed files of `area` go into the RA database: cf.bbs_type is 1 and the area
 // has a non-zero ra_area.
 bool uses_ra_database(const AreaRecord* area);
-// The DOS packed date and time of `dt`: date in the high 16 bits, time in the low 16 bits.
-uint32_t packDosDateTime(const DateTime* dt);
 // Writes the length of `text` (cut to `field_size`) as one byte, then `field_size` bytes: the
 // text and zero bytes after it. No result; write errors show in ferror(stream).
 void writePascalStr(std::string_view text, std::size_t field_size, FILE* stream);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 namespace {
 

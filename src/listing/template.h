@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/area.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 // The largest field width honoured; a larger width counts as this one. It is the longest line
 // a file list or report keeps, and it bounds the padding a template can ask for.

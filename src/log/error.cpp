@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/windows.h"
-#include "core/fixed_field.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 
 int16_t err = ERR_NONE;

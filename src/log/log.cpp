@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/dos_file.h"
-#include "console/english_time.h"
-#include "console/local_time.h"
+#include "dosfs/dos_file.h"
+#include "system/english_time.h"
+#include "system/local_time.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The address kludges of a message text: INTL, FMPT, TOPT and MSGID.
 #include <cctype>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "netmail/msg_read.h"
+#include "netmail/msg_kludge.h"
 
 namespace {
 

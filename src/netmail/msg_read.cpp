@@ -5,8 +5,10 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
+#include "core/best_fit.h"
+#include "netmail/msg_kludge.h"
 
 namespace {
 

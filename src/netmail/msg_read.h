@@ -22,7 +22,3 @@ int read_msg_txt(Msg* msg, FILE* file);
 // The next text line (without its CR or LF; at most 256 bytes a piece), or nothing at the
 // NUL or end of file that ends the text (a last line without line end is dropped).
 std::optional<std::string> msg_read_line(FILE* file);
-// Applies every kludge line of msg->lines to the record. Returns 1.
-int analyze_msg_txt(Msg* msg);
-// Applies one kludge: `name` without the 0x01, `text` the rest of the line from the separator.
-void analyze_msg_kludge(std::string_view name, std::string_view text, Msg* msg);

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
-#include "console/services.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "screen/window_output.h"
 #include "core/config.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"
+#include "netmail/msg_store.h"
 
 int16_t next_msg_number = 0;
 

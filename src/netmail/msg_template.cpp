@@ -5,11 +5,12 @@
 #include <string_view>
 #include <strings.h>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
+#include "netmail/msg_template.h"
 
 namespace {
 

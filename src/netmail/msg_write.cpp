@@ -6,11 +6,12 @@
 #include <new>
 #include <string>
 
-#include "console/english_time.h"
-#include "console/local_time.h"
+#include "system/english_time.h"
+#include "system/local_time.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
+#include "netmail/msg_store.h"
 
 uint32_t msgid_serial = 0;
 

@@ -29,16 +29,3 @@ Msg* create_msg(const Address* to, const Address* from, uint16_t attribute,
 // send_msg and goes on in the same record as a continuation. No line appended (err 6) when
 // memory runs out.
 void msg_new_line(Msg* msg, const char* text);
-// Appends the lines of the template file `path` with its %-variables filled from `request`.
-// Returns 1, or 0 with err 5 and a console message when the file cannot be opened.
-int file2msg(Msg* msg, const Msg* request, const char* path);
-// Writes `msg` as a stored message to the file `path` (replacing it). Returns 1, or 0 when the
-// file cannot be created (err 5) or written.
-int msg_out(const Msg* msg, const char* path);
-// Stores `msg` in the netmail directory under the next free number; a file that exists already
-// is never replaced (the next free number is taken). Returns 1, or 0 (err 5) when it cannot be
-// stored; the number is used up either way.
-int send_msg(Msg* msg);
-// Overwrites the attribute word of the stored message `path`. Nothing happens when the file
-// cannot be opened; a failed seek is logged and shown as a warning.
-void new_atts(const char* path, uint16_t attribute);

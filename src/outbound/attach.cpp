@@ -4,12 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "console/windows.h"
+#include "screen/window_output.h"
 #include "core/config.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
+#include "core/best_fit.h"
+#include "netmail/msg_store.h"
 
 namespace {
 

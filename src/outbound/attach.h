@@ -24,9 +24,3 @@ int attach(const Address* address, const char* path, uint16_t flags);
 // of the node; netmail: one message when both paths fit one subject, else one each).
 // Returns 1 only when every attach succeeded; the second is not tried after a failed first.
 int double_attach(const Address* address, const char* path1, const char* path2, uint16_t flags);
-// Attach flags of a flavour letter (low 8 bits, upper case only): 'C' crash, 'D' direct,
-// 'H' hold, anything else 0.
-uint16_t translate_file_type(int letter);
-// Netmail attribute bits of a flavour letter (low 8 bits, upper case only): 'C' crash,
-// 'D' direct, 'H' hold, anything else 0.
-uint16_t translate_mail_type(int letter);

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/services.h"
-#include "console/windows.h"
+#include "system/time_slice.h"
+#include "screen/window_stack.h"
+#include "screen/window_output.h"
 #include "core/config.h"
 #include "log/log.h"
 #include "outbound/held_flags.h"

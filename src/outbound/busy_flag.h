@@ -2,7 +2,7 @@
 // binkd keeps: whoever changes a node's flow files holds its ".bsy" flag meanwhile.
 #pragma once
 
-#include "console/windows.h"
+#include "screen/window_stack.h"
 #include "core/address.h"
 
 // With wait_busy on and flow-file outbound: waits (waiting window, tmlSleep(100) between

@@ -1,6 +1,7 @@
 // The flavour letter of a connected system as attach flags or netmail attribute bits.
 #include "netmail/msg.h"
 #include "outbound/attach.h"
+#include "outbound/flavour.h"
 
 uint16_t translate_file_type(int letter)
 {

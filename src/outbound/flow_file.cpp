@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
 #include "log/log.h"
 #include "outbound/attach.h"
 #include "outbound/outbound_dir.h"

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/signal_cleanup.h"
+#include "dosfs/dos_file.h"
+#include "system/signal_cleanup.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/dos_path.h"
-#include "console/services.h"
-#include "console/windows.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "screen/window_output.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 
 namespace {
 

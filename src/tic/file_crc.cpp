@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
 
 const char twirl[4] = {'|', '/', '\xC4', '\\'};
 

@@ -6,15 +6,17 @@
 #include <set>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/english_time.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "system/english_time.h"
+#include "screen/window_output.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 #include "outbound/attach.h"
 #include "tic/lookup.h"
+#include "outbound/flavour.h"
+#include "tic/tic_write.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/address.h"
 #include "core/area.h"
 #include "core/node.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 // Copies our address number `aka_index` of cf.akas into `out`, or the main address (the first
 // AKA) when there is no such AKA. Returns 1, or 0 when cf.akas is empty (`out` unchanged).

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
 
 namespace {
 

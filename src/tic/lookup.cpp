@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/services.h"
-#include "core/fixed_field.h"
+#include "system/char_case.h"
+#include "system/fixed_field.h"
 
 NodeRecord* find_connected_system(const Address* address)
 {

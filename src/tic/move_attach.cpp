@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "screen/window_output.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "listing/file_list.h"
 #include "listing/ra_database.h"
 #include "listing/template.h"
@@ -14,6 +14,7 @@
 #include "log/log.h"
 #include "tic/int_copy.h"
 #include "tic/toss.h"
+#include "tic/move_attach.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "console/dos_path.h"
-#include "console/services.h"
-#include "console/windows.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "screen/window_output.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
 #include "listing/file_list.h"
 #include "log/error.h"
 #include "log/log.h"
@@ -18,6 +18,10 @@
 #include "tic/forward.h"
 #include "tic/lookup.h"
 #include "tic/toss.h"
+#include "tic/move_attach.h"
+#include "tic/process_tic.h"
+#include "tic/tic_fail.h"
+#include "dupe/dupe_check.h"
 
 namespace {
 

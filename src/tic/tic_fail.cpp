@@ -1,11 +1,12 @@
 #include <cstdio>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "tic/toss.h"
+#include "tic/tic_fail.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
-#include "tic/tic_file.h"
+#include "system/fixed_field.h"
+#include "core/tic_file.h"
+#include "dosfs/find.h"
 
 namespace {
 

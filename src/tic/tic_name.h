@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/services.h"
+#include "system/clock.h"
 
 // Number of distinct names: 60 minutes x 60 seconds x 100 hundredths.
 constexpr int TIC_NAME_SLOTS = 60 * 60 * 100;
@@ -44,3 +44,9 @@ void scan_tic_names(TicNameSlots* slots, const char* dir);
 // is taken or the directory cannot be written.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
                      std::size_t size, FILE** stream = nullptr);
+// Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
+// from the clock's minute, second and hundredths and stepping on past taken names (any letter
+// case) without waiting. Creates the file empty, so that no other writer takes the name, and
+// leaves it open in `stream` as a text stream for writing when `stream` is given.
+// Returns 1, or 0 when every name is taken or the directory cannot be written.
+int create_tic_name(char* path, FILE** stream = nullptr);

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <strings.h>
 
-#include "core/fixed_field.h"
-#include "tic/tic_file.h"
+#include "system/fixed_field.h"
+#include "core/tic_file.h"
+#include "tic/tic_read.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/dos_file.h"
-#include "console/windows.h"
-#include "core/fixed_field.h"
-#include "tic/tic_file.h"
+#include "dosfs/dos_file.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
+#include "core/tic_file.h"
+#include "tic/tic_write.h"
+#include "tic/tic_name.h"
 
 namespace {
 

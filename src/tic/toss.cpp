@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/dos_file.h"
-#include "console/dos_path.h"
-#include "console/services.h"
-#include "console/windows.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "screen/window_output.h"
 #include "core/config.h"
 #include "log/log.h"
+#include "tic/process_tic.h"
+#include "tic/tic_read.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "core/area.h"
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "support/temp_dir.h"
+#include "core/area_file.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/config.h"
 #include "core/core_test_util.h"
+#include "core/best_fit.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
+#include "screen/keyboard.h"
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,9 +8,10 @@
 
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "core/node.h"
 #include "support/temp_dir.h"
+#include "core/node_file.h"
 
 namespace {
 

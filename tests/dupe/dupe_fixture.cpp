@@ -3,8 +3,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
+#include "dupe/dupe_check.h"
 
 void DupeTest::SetUp()
 {

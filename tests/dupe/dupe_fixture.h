@@ -9,7 +9,7 @@
 
 #include "core/config.h"
 #include "support/temp_dir.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 class DupeTest : public ::testing::Test {
 protected:

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_field.h"
-#include "dupe/dupe.h"
+#include "system/fixed_field.h"
+#include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
 
 namespace {

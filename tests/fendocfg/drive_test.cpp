@@ -5,9 +5,10 @@
 
 #include "core/area.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "drive_map.h"
 #include "fendocfg_fixture.h"
+#include "core/area_file.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "address_vector.h"
 #include "core/area.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "core/node.h"
 #include "fendocfg_fixture.h"
+#include "core/area_file.h"
+#include "core/node_file.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "core/area.h"
 #include "core/config.h"
 #include "tic/forward.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
+#include "tic/tic_read.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "console/presenter.h"
+#include "screen/presenter.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "support/temp_dir.h"
 #include "tic/forward.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 
 namespace fs = std::filesystem;
 

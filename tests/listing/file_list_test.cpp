@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "listing/file_list.h"
 #include "support/temp_dir.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "listing/ra_database.h"
 #include "support/temp_dir.h"
+#include "system/dos_time.h"
 
 namespace {
 

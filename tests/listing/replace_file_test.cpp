@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "listing/file_list.h"
 #include "log/log.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "listing/template.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "log_fixture.h"

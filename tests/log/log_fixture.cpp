@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 
 void LogFixture::SetUp()

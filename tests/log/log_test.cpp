@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 #include "log_fixture.h"
 

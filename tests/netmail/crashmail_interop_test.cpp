@@ -16,6 +16,7 @@
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
 #include "support/run.h"
+#include "netmail/msg_store.h"
 
 namespace {
 

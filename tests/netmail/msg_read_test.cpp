@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/netmail_fixture.h"

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
+#include "netmail/msg_store.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
+#include "netmail/msg_template.h"
 
 namespace {
 

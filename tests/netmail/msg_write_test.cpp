@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
+#include "netmail/msg_store.h"
 
 namespace {
 

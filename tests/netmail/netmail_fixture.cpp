@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_write.h"

@@ -3,6 +3,7 @@
 
 #include "netmail/msg.h"
 #include "outbound/attach.h"
+#include "outbound/flavour.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "outbound/attach.h"
 #include "outbound/flow_file.h"
 #include "outbound/outbound_dir.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "netmail/msg.h"
 #include "outbound/attach.h"
 #include "outbound_fixture.h"

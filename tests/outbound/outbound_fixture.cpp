@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "console/presenter.h"
-#include "console/windows.h"
+#include "screen/presenter.h"
+#include "screen/window_stack.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/services.h"
-#include "console/windows.h"
+#include "screen/lib_init.h"
+#include "screen/window_stack.h"
+#include "screen/window_output.h"
 #include "support/temp_dir.h"
 #include "tic/file_crc.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_file.h"
+#include "dosfs/dos_file.h"
 #include "core/config.h"
-#include "core/fixed_field.h"
+#include "system/fixed_field.h"
 #include "support/temp_dir.h"
-#include "tic/tic_file.h"
+#include "core/tic_file.h"
 #include "tic/tic_name.h"
 
 namespace {

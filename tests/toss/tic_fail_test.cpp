@@ -9,6 +9,7 @@
 #include "log/error.h"
 #include "support/temp_dir.h"
 #include "tic/toss.h"
+#include "tic/tic_fail.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "database_files.h"
 #include "field_values.h"
 #include "record_layout.h"
+#include "core/area_file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <toml++/toml.h>
 
-#include "console/dos_file.h"
-#include "core/fixed_field.h"
+#include "dosfs/dos_file.h"
+#include "system/fixed_field.h"
 #include "address_text.h"
 #include "field_values.h"
 #include "input_error.h"

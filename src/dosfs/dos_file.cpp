@@ -1,0 +1,434 @@
+#include "dosfs/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "dosfs/dir_listing.h"
+#include "system/char_case.h"
+#include "dosfs/text_stream.h"
+
+namespace {
+
+// Open flags for an fopen mode, or -1 when the mode is not one.
+int open_flags(const char* mode)
+{
+    int flags;
+    switch (mode[0]) {
+    case 'r':
+        flags = O_RDONLY;
+        break;
+    case 'w':
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        return -1;
+    }
+    if (strchr(mode, '+'))
+        flags = (flags & ~O_ACCMODE) | O_RDWR;
+    if (strchr(mode, 'x'))
+        flags |= O_EXCL;
+    return flags | O_CLOEXEC;
+}
+
+bool is_binary(const char* mode)
+{
+    return strchr(mode, 'b') != nullptr;
+}
+
+// Wraps `fd` in a stream of `mode`; closes `fd` when that fails. Null with errno on failure.
+FILE* stream_on(int fd, const char* mode)
+{
+    FILE* f = is_binary(mode) ? fdopen(fd, mode) : text_stream_open(fd, mode);
+    if (!f) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return f;
+}
+
+// Permission bits that fopen gives a new file.
+mode_t new_file_mode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes a finished rename durable; a failure here leaves the rename done, so it is ignored.
+void sync_directory(const std::string& dir)
+{
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// The directory part of `path` up to and including its last '/', or "" when it has none.
+std::string directory_prefix(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Longest part of the target's name used in a temporary name, so that it stays a legal name.
+constexpr size_t TEMP_BASE_MAX = 200;
+
+}  // namespace
+
+bool dos_name_equal(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (charLow(static_cast<unsigned char>(a[i])) != charLow(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+namespace {
+
+// `path` with '\\' read as a separator and doubled separators collapsed; a leading separator
+// keeps the path absolute and a trailing one is kept.
+std::string normalized(const std::string& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        bool sep = c == '\\' || c == '/';
+        if (sep && !out.empty() && out.back() == '/')
+            continue;
+        out += sep ? '/' : c;
+    }
+    return out;
+}
+
+// True when `path` exists exactly as given; its lstat goes into `st` when given.
+bool exists_exactly(const std::string& path, struct stat* st = nullptr)
+{
+    struct stat own;
+    return lstat(path.c_str(), st ? st : &own) == 0;
+}
+
+// Resolves a normalized path, without a trailing separator, that does not exist as it stands:
+// the parent is resolved and the last component looked up in it. Tells in `exists` whether
+// the result exists.
+std::string resolve_missing(const std::string& path, bool* exists);
+
+// Resolves a normalized path without a trailing separator and tells in `exists` whether the
+// result exists. The whole path is tried as it stands first, so a path that exists exactly
+// costs one lstat; that lstat goes into `exact_st` when given (else its st_mode is 0).
+std::string resolve_normalized(const std::string& path, bool* exists,
+                               struct stat* exact_st = nullptr)
+{
+    *exists = true;
+    if (exact_st)
+        exact_st->st_mode = 0;
+    if (path.empty() || path == "/" || exists_exactly(path, exact_st))
+        return path;
+    if (exact_st)
+        exact_st->st_mode = 0;
+    return resolve_missing(path, exists);
+}
+
+std::string resolve_missing(const std::string& path, bool* exists)
+{
+    size_t slash = path.rfind('/');
+    std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == 0)
+        parent = "/";
+    bool parent_exists = true;
+    struct stat parent_st;
+    parent_st.st_mode = 0;
+    std::string real_parent = parent.empty() || parent == "/"
+                                  ? parent
+                                  : resolve_normalized(parent, &parent_exists, &parent_st);
+    std::string prefix = real_parent.empty() || real_parent == "/" ? real_parent : real_parent + "/";
+    // "." and ".." are kept as they are; a parent that does not exist holds nothing to match.
+    *exists = parent_exists;
+    if (!parent_exists || name == "." || name == "..")
+        return prefix + name;
+    *exists = false;
+    if (real_parent != parent && exists_exactly(prefix + name)) {
+        *exists = true;
+        return prefix + name;
+    }
+    // A parent found as given that is a directory itself (no link) has its stat known already.
+    std::optional<std::string> real =
+        dir_name_lookup(real_parent, name, S_ISDIR(parent_st.st_mode) ? &parent_st : nullptr);
+    *exists = real.has_value();
+    return prefix + (real ? *real : name);
+}
+
+// Opens `path` with `flags`. A file that exists as given is opened without a lookup;
+// otherwise the path is resolved (and the file created there when the flags say so).
+// -1 with errno on failure.
+int open_dos(const std::string& path, int flags)
+{
+    if (!(flags & O_EXCL)) {
+        int fd = open(normalized(path).c_str(), flags & ~O_CREAT);
+        if (fd >= 0)
+            return fd;
+    }
+    return open(dos_resolve(path).c_str(), flags, 0666);
+}
+
+// Creates `path` exclusively under exactly its last name; its directory is tried as given
+// first and resolved only when it is not there as given. -1 with errno on failure.
+int create_exact(const std::string& path)
+{
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = open(normalized(path).c_str(), flags, 0666);
+    size_t sep = path.find_last_of("\\/");
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || sep == std::string::npos)
+        return fd;
+    std::string real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
+    return open(real.c_str(), flags, 0666);
+}
+
+// Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result.
+int append_and_close(int fd, const char* data, std::size_t size)
+{
+    ssize_t written = write(fd, data, size);
+    int saved = written < 0 ? errno : ENOSPC;
+    bool closed = close(fd) == 0;
+    if (written != static_cast<ssize_t>(size)) {
+        errno = saved;
+        return DOS_APPEND_WRITE_FAILED;
+    }
+    return closed ? 0 : DOS_APPEND_WRITE_FAILED;
+}
+
+constexpr int APPEND_FLAGS = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+
+// Renames `from` (any letter case) onto the real path `real_to`; a source that exists as
+// given needs no lookup.
+int rename_onto(const std::string& from, const std::string& real_to)
+{
+    if (rename(normalized(from).c_str(), real_to.c_str()) == 0)
+        return 0;
+    if (errno != ENOENT && errno != ENOTDIR)
+        return -1;
+    return rename(dos_resolve(from).c_str(), real_to.c_str());
+}
+
+}  // namespace
+
+std::string dos_resolve(const std::string& path)
+{
+    std::string norm = normalized(path);
+    bool trailing = norm.size() > 1 && norm.back() == '/';
+    if (trailing)
+        norm.pop_back();
+    bool exists;
+    std::string out = resolve_normalized(norm, &exists);
+    if (trailing)
+        out += '/';
+    return out;
+}
+
+DosPath dos_lookup(const std::string& path, struct stat* st)
+{
+    DosPath found;
+    if (path.empty())
+        return found;
+    struct stat own;
+    struct stat* info = st ? st : &own;
+    std::string norm = normalized(path);
+    bool trailing = norm.size() > 1 && norm.back() == '/';
+    if (trailing)
+        norm.pop_back();
+    bool exact = lstat(norm.c_str(), info) == 0;
+    bool exists = exact;
+    found.real = exact ? norm : resolve_missing(norm, &exists);
+    if (trailing)
+        found.real += '/';
+    // The lstat tells all unless the path is a link or a trailing separator asks for a directory.
+    if (exists && (!exact || trailing || S_ISLNK(info->st_mode)))
+        exists = stat(found.real.c_str(), info) == 0;
+    found.exists = exists;
+    return found;
+}
+
+bool dos_exists(const std::string& path)
+{
+    return dos_lookup(path).exists;
+}
+
+bool dos_is_dir(const std::string& path)
+{
+    struct stat st;
+    return dos_lookup(path, &st).exists && S_ISDIR(st.st_mode);
+}
+
+FILE* dos_fopen(const std::string& path, const char* mode)
+{
+    int flags = open_flags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = open_dos(path, flags);
+    if (fd < 0)
+        return nullptr;
+    return stream_on(fd, mode);
+}
+
+FILE* dos_create_exact(const std::string& path, const char* mode)
+{
+    int fd = create_exact(path);
+    if (fd < 0)
+        return nullptr;
+    return stream_on(fd, mode);
+}
+
+int dos_append(const std::string& path, const char* data, std::size_t size)
+{
+    int fd = open_dos(path, APPEND_FLAGS);
+    if (fd < 0)
+        return DOS_APPEND_OPEN_FAILED;
+    return append_and_close(fd, data, size);
+}
+
+int dos_append(const DosPath& path, const char* data, std::size_t size)
+{
+    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
+    if (fd < 0)
+        return DOS_APPEND_OPEN_FAILED;
+    return append_and_close(fd, data, size);
+}
+
+void FileCloser::operator()(FILE* f) const
+{
+    if (f)
+        fclose(f);
+}
+
+int dos_remove(const std::string& path)
+{
+    // A file that exists as given needs no lookup.
+    if (unlink(normalized(path).c_str()) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
+    return unlink(dos_resolve(path).c_str());
+}
+
+int dos_rename(const std::string& from, const std::string& to)
+{
+    return rename_onto(from, dos_resolve(to));
+}
+
+int dos_rename(const std::string& from, const DosPath& to)
+{
+    return rename_onto(from, to.real);
+}
+
+int dos_mkdir(const std::string& path)
+{
+    std::string real = dos_resolve(path);
+    if (mkdir(real.c_str(), 0777) == 0)
+        return 0;
+    int saved = errno;
+    struct stat st;
+    if (saved == EEXIST && stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    errno = saved;
+    return -1;
+}
+
+long long dos_file_size(const std::string& path)
+{
+    struct stat st;
+    if (!dos_lookup(path, &st).exists || S_ISDIR(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, const char* mode)
+    : target_(dos_resolve(path))
+{
+    if (mode[0] != 'w' || strchr(mode, '+')) {
+        errno = EINVAL;
+        return;
+    }
+    std::string dir = directory_prefix(target_);
+    std::string temp = dir + target_.substr(dir.size(), TEMP_BASE_MAX) + ".~XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    mode_t perms = stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
+    if (fchmod(fd, perms) != 0) {
+        int saved = errno;
+        close(fd);
+        unlink(temp.c_str());
+        errno = saved;
+        return;
+    }
+    file_ = stream_on(fd, mode);
+    if (!file_) {
+        int saved = errno;
+        unlink(temp.c_str());
+        errno = saved;
+        return;
+    }
+    temp_ = temp;
+    fd_ = fd;
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (file_)
+        fclose(file_);
+    if (!temp_.empty())
+        unlink(temp_.c_str());
+}
+
+bool ReplacementFile::flush_to_disk()
+{
+    if (fflush(file_) != 0)
+        return false;
+    if (ferror(file_)) {
+        errno = EIO;
+        return false;
+    }
+    return fsync(fd_) == 0;
+}
+
+int ReplacementFile::commit()
+{
+    if (!file_) {
+        errno = EBADF;
+        return 0;
+    }
+    bool written = flush_to_disk();
+    int saved = errno;
+    if (fclose(file_) != 0 && written) {
+        written = false;
+        saved = errno;
+    }
+    file_ = nullptr;
+    fd_ = -1;
+    if (written && rename(temp_.c_str(), target_.c_str()) == 0) {
+        temp_.clear();
+        sync_directory(directory_prefix(target_));
+        return 1;
+    }
+    if (written)
+        saved = errno;
+    unlink(temp_.c_str());
+    temp_.clear();
+    errno = saved;
+    return 0;
+}

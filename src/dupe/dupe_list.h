@@ -1,0 +1,24 @@
+// The dupe database: per area a text file "<tag>.DUP" in cf.dupe_dir of every file that
+// passed through the area, one line "NAME CRC STAMP" per file ("%s %lX %lX"), oldest first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One line of a dupe file in memory. Entries are allocated with new and released with delete.
+struct DupeEntry {
+    char file_name[13] = {};
+    uint32_t crc = 0;
+    uint32_t stamp = 0;  // when the line was written, seconds since 1970
+    DupeEntry* next = nullptr;
+};
+
+// Returns the entries of the dupe file in file order, or null when it cannot be opened or holds
+// none. Blank lines are skipped; numbers that a damaged line lacks are 0; names are cut to 12
+// characters and lines to 79 (the rest of a longer line is skipped).
+DupeEntry* load_dupes(const std::string& path);
+
+// Replaces the dupe file with the entries of `list` (atomically: a temporary file renamed over
+// it) and releases every entry. Returns 1 on success, 0 when the file could not be written
+// (it then keeps its old contents).
+int write_dupes(DupeEntry* list, const std::string& path);

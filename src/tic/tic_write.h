@@ -1,0 +1,15 @@
+// Writing a TIC record as a TIC file.
+#pragma once
+
+#include <cstdio>
+
+#include "core/tic_file.h"
+
+// Writes the lines of `tic` to `stream`, each followed by a newline: From, Pw and Area lines
+// from the record's fields, point Seenby lines only when `keep_point_seenbys` is set, every
+// other line as stored. Returns 1, or 0 when a write failed.
+int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys);
+// Writes the TIC in text mode under a new unique name from create_tic_name (stored in `path`,
+// 128 bytes). Returns 0 on success, non-zero when writing or closing failed. Ends the run with
+// code 1 when no file can be created.
+int write_tic(TicFile* tic, char* path, int keep_point_seenbys);

@@ -1,0 +1,144 @@
+// System services: environment, path joining, case conversion and the clock.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dosfs/dos_path.h"
+#include "system/clock.h"
+#include "system/char_case.h"
+#include "system/os.h"
+
+namespace {
+
+TEST(ServicesTest, EnvironmentIsPlainDos)
+{
+    t_os_type = 0xFF;
+    t_os = 7;
+    get_os();
+    EXPECT_EQ(t_os_type, 1);
+    EXPECT_EQ(t_os, 0);
+}
+
+TEST(DircatTest, JoinsWithOneBackslash)
+{
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"C:\\FIDO\\IN", "A.TIC", "C:\\FIDO\\IN\\A.TIC"},
+        {"C:\\FIDO\\IN\\", "A.TIC", "C:\\FIDO\\IN\\A.TIC"},
+        {"/srv/fido/in/", "a.tic", "/srv/fido/in/a.tic"},
+        {"/srv/fido/in", "a.tic", "/srv/fido/in\\a.tic"},
+        {"", "A.TIC", "A.TIC"},
+        {"DIR", "", "DIR\\"},
+    };
+    for (const Case& c : cases) {
+        char dest[64];
+        EXPECT_STREQ(dircat(dest, c.dir, c.name), c.expected) << c.dir << " + " << c.name;
+    }
+}
+
+TEST(DircatTest, CutsToTheDestinationAndAlwaysTerminates)
+{
+    struct Case {
+        std::size_t size;
+        const char* dir;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {8, "abcdef", "xyz", "abcdef\\"},
+        {7, "abcdef", "xyz", "abcdef"},
+        {5, "abcdef", "xyz", "abcd"},
+        {10, "ab", "cdefghijkl", "ab\\cdefgh"},
+        {1, "ab", "cd", ""},
+    };
+    for (const Case& c : cases) {
+        char dest[16];
+        memset(dest, '#', sizeof dest);
+        dircat(dest, c.size, c.dir, c.name);
+        EXPECT_STREQ(dest, c.expected) << c.size;
+        EXPECT_EQ(dest[c.size], '#') << "wrote past the end, size " << c.size;
+    }
+    char untouched[4] = "abc";
+    dircat(untouched, 0, "dir", "name");
+    EXPECT_STREQ(untouched, "abc");
+}
+
+TEST(DircatTest, DirectoryMayBeTheDestination)
+{
+    char path[32] = "C:\\IN";
+    dircat(path, path, "A.TIC");
+    EXPECT_STREQ(path, "C:\\IN\\A.TIC");
+}
+
+TEST(CaseTest, ConvertsAsciiLettersOnly)
+{
+    struct Case {
+        int c;
+        int up;
+        int low;
+    } cases[] = {
+        {'a', 'A', 'a'},   {'z', 'Z', 'z'},   {'A', 'A', 'a'},   {'Z', 'Z', 'z'},
+        {'m', 'M', 'm'},   {'1', '1', '1'},   {'@', '@', '@'},   {'[', '[', '['},
+        {'`', '`', '`'},   {'{', '{', '{'},   {0xE9, 0xE9, 0xE9}, {0xC9, 0xC9, 0xC9},
+        {0x82, 0x82, 0x82}, {-23, -23, -23}, {0, 0, 0},         {' ', ' ', ' '},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(charUp(c.c), c.up) << c.c;
+        EXPECT_EQ(charLow(c.c), c.low) << c.c;
+    }
+}
+
+// Runs getDateTime under the time zone `tz` and returns its fields read as UTC seconds.
+time_t date_time_as_utc(const char* tz, DateTime* dt)
+{
+    setenv("TZ", tz, 1);
+    getDateTime(dt);
+    tm fields{};
+    fields.tm_year = dt->year - 1900;
+    fields.tm_mon = dt->month - 1;
+    fields.tm_mday = dt->day;
+    fields.tm_hour = dt->hour;
+    fields.tm_min = dt->minute;
+    fields.tm_sec = dt->second;
+    return timegm(&fields);
+}
+
+TEST(ClockTest, DateTimeIsTheLocalTimeOfTheZone)
+{
+    const char* old_tz = getenv("TZ");
+    std::string saved = old_tz ? old_tz : "";
+    struct Case {
+        const char* tz;
+        long offset;
+    } zones[] = {{"UTC0", 0}, {"XYZ-5", 5 * 3600}, {"ABC+3:30", -(3 * 3600 + 1800)}};
+    for (const Case& z : zones) {
+        DateTime dt{};
+        time_t before = time(nullptr);
+        time_t shown = date_time_as_utc(z.tz, &dt);
+        time_t after = time(nullptr);
+        EXPECT_GE(shown - z.offset, before) << z.tz;
+        EXPECT_LE(shown - z.offset, after) << z.tz;
+        EXPECT_GE(dt.month, 1);
+        EXPECT_LE(dt.month, 12);
+        EXPECT_GE(dt.day, 1);
+        EXPECT_LE(dt.day, 31);
+        EXPECT_LT(dt.hour, 24);
+        EXPECT_LT(dt.minute, 60);
+        EXPECT_LT(dt.second, 60);
+        EXPECT_LT(dt.hundredths, 100);
+        EXPECT_GE(dt.year, 2020);
+    }
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
