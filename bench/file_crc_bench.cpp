@@ -9,6 +9,7 @@
 #include "screen/window_stack.h"
 #include "screen/window_output.h"
 #include "tic/file_crc.h"
+#include "version.h"
 
 int main(int argc, char** argv)
 {
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     int runs = argc > 2 ? atoi(argv[2]) : 1;
     libInit();
     winOpen(0, 5, 0, 80, ' ', 0x1E, 0, 0x1E, 0, 0, nullptr);
-    winPrintf("Fendo 1.22 file CRC benchmark\n");
+    winPrintf("Fendo " FENDO_VERSION " file CRC benchmark\n");
     winOpen(5, 25, 0, 80, ' ', 0x0F, 0, 0x0F, 0, 0, nullptr);
 
     double best = 0;

@@ -1,7 +1,6 @@
 // Fuzzes loading fendo.cfg: the record, the AKA list and the domain list behind it. The
-// version words are set right, since the version question would read a key and a refusal or
-// a short record ends the process. An input shorter than the record is taken as the lists
-// behind an empty record.
+// version words are set right, so that every input reaches the lists. An input shorter than
+// the record is taken as the lists behind an empty record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size())
             std::abort();
     }
-    int result = load_config_from(INPUT_FILE);
-    if (result != 0 && result != -1)
-        std::abort();  // the file exists, so the defaults are never used
+    int result = load_config_from(INPUT_FILE, [] { return true; });
+    if (result != CONFIG_READ && result != CONFIG_CUT)
+        std::abort();  // a whole record of this version is always read
     Address dest{};
     dest.zone = 2;
     best_fit_addr(&dest);

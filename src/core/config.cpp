@@ -7,8 +7,6 @@
 #include <new>
 
 #include "dosfs/dos_file.h"
-#include "screen/keyboard.h"
-#include "screen/window_output.h"
 #include "system/fixed_field.h"
 
 Config cf;
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int16_t CFG_VERSION = 1;
 constexpr int16_t CFG_REVISION = 3;
-constexpr int EXIT_BAD_CONFIG = 10;
 constexpr const char* ALL_GROUPS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Every string field of the record ends inside its field, whatever the file held.
@@ -47,26 +44,6 @@ void terminate_strings(ConfigRecord& r)
         terminate_field(report.subject);
         terminate_field(report.to_name);
     }
-}
-
-[[noreturn]] void refuse_config(FilePtr& file)
-{
-    file.reset();
-    std::exit(EXIT_BAD_CONFIG);
-}
-
-// Asks whether a file of another version is to be used; ends the process unless it is.
-void confirm_version(FilePtr& file)
-{
-    winPrintf("Configuration files appear to be for wrong version.\n");
-    winPrintf("Continue? (y/N) : ");
-    std::fflush(stdout);  // the question shows before the wait for the key
-    uint16_t key = kbd_read_key();
-    winPrintf("\n\n");
-    if (!version_key_accepted(key))
-        refuse_config(file);
-    cf.cfg_version = CFG_VERSION;
-    cf.cfg_revision = CFG_REVISION;
 }
 
 // Reads the domain records behind the AKA list, in file order: 0 at the end marker or the end
@@ -115,7 +92,7 @@ void config_defaults(Config* config)
     r.log_levels[0] = 1;
     set_field(r.default_list_template, "%12NAME% [00] %DESC%");
     set_field(r.default_list_name, "FILES.BBS");
-    r.outbound_type = 1;
+    r.outbound_type = OUTBOUND_FLOW_FILES;
     r.crc_check = 1;
     r.dupe_check = 1;
     set_field(r.default_flavour, "H");
@@ -130,33 +107,24 @@ void config_defaults(Config* config)
     config->akas = create_addr_list();
 }
 
-int version_key_accepted(uint16_t key)
-{
-    char c = static_cast<char>(key & 0xFF);
-    return c == 'y' || c == 'Y';
-}
-
-int load_config_from(const std::string& path)
+int load_config_from(const std::string& path, bool (*use_other_version)())
 {
     free_config_lists(&cf);
     if (!dos_exists(path)) {
         config_defaults(&cf);
-        return 1;
+        return CONFIG_MISSING;
     }
     FilePtr file(dos_fopen(path, "rb"));
     ConfigRecord& r = cf;
-    if (!file || std::fread(&r, sizeof r, 1, file.get()) != 1) {
-        winPrintf("Error reading configuration file\n");
-        refuse_config(file);
-    }
+    if (!file || std::fread(&r, sizeof r, 1, file.get()) != 1)
+        return CONFIG_UNREADABLE;
     terminate_strings(r);
-    if (cf.cfg_version != CFG_VERSION || cf.cfg_revision != CFG_REVISION)
-        confirm_version(file);
+    if (cf.cfg_version != CFG_VERSION || cf.cfg_revision != CFG_REVISION) {
+        if (!use_other_version())
+            return CONFIG_REFUSED;
+        cf.cfg_version = CFG_VERSION;
+        cf.cfg_revision = CFG_REVISION;
+    }
     cf.akas = load_addrl(file.get(), 0);
-    return load_domains(file.get());
-}
-
-int load_config()
-{
-    return load_config_from(CONFIG_FILE);
+    return load_domains(file.get()) == 0 ? CONFIG_READ : CONFIG_CUT;
 }

@@ -8,6 +8,12 @@
 #include "core/address.h"
 #include "core/address_list.h"
 
+// Values of cf.outbound_type: how forwarded files reach the mailer.
+constexpr uint8_t OUTBOUND_FLOW_FILES = 1;  // Binkley-style flow files and busy flags
+constexpr uint8_t OUTBOUND_ATTACHES = 2;    // file-attach netmail messages
+// The value of cf.bbs_type whose file areas also have an RA file database.
+constexpr uint8_t BBS_RA = 1;
+
 #pragma pack(push, 1)
 // One announcement report definition, as stored inside the configuration record.
 struct ReportDef {
@@ -103,11 +109,14 @@ constexpr const char* CONFIG_FILE = "fendo.cfg";
 void config_defaults(Config* config);
 // Releases the AKA list and the domain records of `config` and sets both to null.
 void free_config_lists(Config* config);
-// Reads fendo.cfg into `cf`: 0 when read, 1 when missing (defaults), -1 when the domain list
-// ends inside a record. Ends the process with code 10 when the record cannot be read or the
-// user refuses a file of another version.
-int load_config();
-// load_config with the file at `path`.
-int load_config_from(const std::string& path);
-// 1 when `key` (a DOS key code) answers the version question with yes ('y' or 'Y'), else 0.
-int version_key_accepted(uint16_t key);
+// Results of load_config_from.
+constexpr int CONFIG_READ = 0;         // read
+constexpr int CONFIG_MISSING = 1;      // no file: `cf` holds the defaults
+constexpr int CONFIG_CUT = -1;         // read; the domain list ended inside a record
+constexpr int CONFIG_UNREADABLE = -2;  // the record could not be read: `cf` is not usable
+constexpr int CONFIG_REFUSED = -3;     // of another version, and not to be used
+
+// Reads the configuration file `path` into `cf`. A record of another version is used only
+// when `use_other_version` returns true; it then takes this version's numbers. Returns one of
+// the CONFIG_ results above.
+int load_config_from(const std::string& path, bool (*use_other_version)());

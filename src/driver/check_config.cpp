@@ -71,6 +71,6 @@ void check_config()
     if (no_dupe)
         cf.dupe_check = 0;
 
-    if (cf.outbound_type == 1)
+    if (cf.outbound_type == OUTBOUND_FLOW_FILES)
         check_domains();
 }

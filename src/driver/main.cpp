@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/node.h"
 #include "driver/check_config.h"
+#include "driver/startup_config.h"
 #include "driver/command_line.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"

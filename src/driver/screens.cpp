@@ -22,7 +22,7 @@ void print_lines(const char* const* lines)
 [[noreturn]] void show_help(const char* title, const char* const* body)
 {
     open_heading(BANNER, title);
-    winOpen(5, 25, 0, 80, ' ', HELP_FILL_ATTR, 0, BODY_ATTR, 0, 0, nullptr);
+    winOpen(5, 25, 0, 80, ' ', HELP_FILL_ATTR, WIN_NO_FRAME, BODY_ATTR, WIN_NO_SHADOW, 0, nullptr);
     winTxt(BODY_ATTR);
     print_lines(body);
     exit(0);
@@ -32,7 +32,8 @@ void print_lines(const char* const* lines)
 
 void open_heading(const char* banner, const char* title)
 {
-    winOpen(0, 5, 0, 80, ' ', HEADING_ATTR, 0, HEADING_ATTR, 0, 0, nullptr);
+    winOpen(0, 5, 0, 80, ' ', HEADING_ATTR, WIN_NO_FRAME, HEADING_ATTR, WIN_NO_SHADOW, 0,
+            nullptr);
     winPrintf("%s\n", banner);
     winPrintf("%s", title);
     winPrintf("\n%s", std::string(80, '\xC4').c_str());
@@ -40,7 +41,7 @@ void open_heading(const char* banner, const char* title)
 
 void open_body()
 {
-    winOpen(5, 25, 0, 80, ' ', BODY_ATTR, 0, BODY_ATTR, 0, 0, nullptr);
+    winOpen(5, 25, 0, 80, ' ', BODY_ATTR, WIN_NO_FRAME, BODY_ATTR, WIN_NO_SHADOW, 0, nullptr);
 }
 
 void help_screen()

@@ -1,8 +1,10 @@
 // The screen frame of the run modes and the help screens.
 #pragma once
 
+#include "version.h"
+
 // The banner line of the heading window.
-constexpr const char* BANNER = "Fendo v1.22 - FidoNet file echo processor - 1992-95";
+constexpr const char* BANNER = "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95";
 
 // Opens the heading window and prints the banner, `title` and the rule of 80 C4h characters.
 void open_heading(const char* banner, const char* title);

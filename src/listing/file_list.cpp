@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int LOG_REPLACE = 7;
 
 // Reads the next whole line, with its "\n" when it has one, whatever its length and bytes.
 // Returns false at the end of the list or on a read error (ferror tells which).

@@ -29,7 +29,7 @@ void write_field(const PascalStr<N>& field, FILE* stream)
 
 bool uses_ra_database(const AreaRecord* area)
 {
-    return cf.bbs_type == 1 && area->ra_area != 0;
+    return cf.bbs_type == BBS_RA && area->ra_area != 0;
 }
 
 void writePascalStr(std::string_view text, std::size_t field_size, FILE* stream)

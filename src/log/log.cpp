@@ -9,6 +9,7 @@
 #include "system/local_time.h"
 #include "core/config.h"
 #include "system/fixed_field.h"
+#include "version.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void open_log()
         close_registered = true;
     }
     std::fputc('\n', log_stream);
-    log_print("Fendo 1.22 started", LOG_ALWAYS);
+    log_print("Fendo " FENDO_VERSION " started", LOG_ALWAYS);
 }
 
 void log_print(const char* text, int level)

@@ -13,13 +13,14 @@
 #include "log/log.h"
 #include "netmail/msg_write.h"
 #include "netmail/msg_store.h"
+#include "version.h"
 
 int16_t next_msg_number = 0;
 
 namespace {
 
 // The line that ends every message except file attaches.
-constexpr const char* TEAR_LINE = "\r--- Fendo V1.22\r";
+constexpr const char* TEAR_LINE = "\r--- Fendo V" FENDO_VERSION "\r";
 // The largest message number: numbers are 16-bit.
 constexpr long MSG_NUMBER_MAX = 32767;
 

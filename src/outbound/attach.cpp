@@ -20,7 +20,7 @@ constexpr std::size_t DOUBLE_ATTACH_SPLIT = 70;
 
 bool flow_file_outbound()
 {
-    return cf.outbound_type == 1;
+    return cf.outbound_type == OUTBOUND_FLOW_FILES;
 }
 
 // Netmail attribute bits of the flavour in `flags`, on top of file-attached and kill-sent.

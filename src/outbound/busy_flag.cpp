@@ -18,6 +18,11 @@ namespace {
 // Time slices given away between two tests of a busy flag (about a second).
 constexpr uint16_t BUSY_WAIT_SLICES = 100;
 
+// The waiting pop-up: bright white on red, a yellow on red frame, a black shadow.
+constexpr uint16_t WAIT_TEXT_ATTR = 0x4F;
+constexpr uint16_t WAIT_FRAME_ATTR = 0x4E;
+constexpr uint16_t WAIT_SHADOW_ATTR = 0x00;
+
 // Takes the flag `path`, waiting in the pop-up window while another program holds it.
 FlagTake wait_and_take(const Address* address, const char* path)
 {
@@ -39,7 +44,7 @@ FlagTake wait_and_take(const Address* address, const char* path)
 
 int free_node(const Address* address)
 {
-    if (!cf.wait_busy || cf.outbound_type != 1)
+    if (!cf.wait_busy || cf.outbound_type != OUTBOUND_FLOW_FILES)
         return 1;
     NodeFiles files;
     if (!find_node_files(address, &files))
@@ -60,7 +65,8 @@ Window* node_waiting_wind(const Address* address)
 {
     char text[64];
     addr2str(text, address, 1);
-    Window* window = winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr);
+    Window* window = winOpen(10, 13, 10, 70, ' ', WAIT_TEXT_ATTR, WIN_FRAME_DOUBLE_HORIZONTAL,
+                             WAIT_FRAME_ATTR, WIN_SHADOW_BELOW_RIGHT, WAIT_SHADOW_ATTR, nullptr);
     if (window)
         winPrintf(" Waiting for %s...  \n", text);
     return window;

@@ -8,6 +8,18 @@
 
 #include "screen/window_cells.h"
 
+// Frame styles (`border_style`) and shadow types (`shadow_type`) of winOpen.
+constexpr uint8_t WIN_NO_FRAME = 0;
+constexpr uint8_t WIN_FRAME_SINGLE = 1;
+constexpr uint8_t WIN_FRAME_DOUBLE = 2;
+constexpr uint8_t WIN_FRAME_DOUBLE_HORIZONTAL = 3;
+constexpr uint8_t WIN_FRAME_DOUBLE_VERTICAL = 4;
+constexpr uint8_t WIN_NO_SHADOW = 0;
+constexpr uint8_t WIN_SHADOW_BELOW_LEFT = 1;
+constexpr uint8_t WIN_SHADOW_BELOW_RIGHT = 2;
+constexpr uint8_t WIN_SHADOW_ABOVE_LEFT = 3;
+constexpr uint8_t WIN_SHADOW_ABOVE_RIGHT = 4;
+
 extern Window* winL;     // bottom window, or null
 extern Window* winLast;  // top (active) window, or null
 

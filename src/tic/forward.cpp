@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int LOG_SENDING = 8;
 
 // Inserts `line` after `after`, or at the end of the TIC when `after` is null.
 void insert_line(TicFile* tic, TicLine* after, TicLine* line)
@@ -127,7 +126,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     std::string file = mailer_path(file_path);
     std::string tic_file = mailer_path(tic_path);
     int attached;
-    if (cf.outbound_type == 2 && !cf.separate_attaches)
+    if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
     else
         attached = attach(to, file.c_str(), flags) &&

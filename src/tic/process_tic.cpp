@@ -100,7 +100,7 @@ void forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender,
         walked.push_back(area);
         char text[64];
         snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
-        log_print(text, 1);
+        log_print(text, LOG_AREA);
         winPrintf("%s\n", text);
         forward_to_area(tic, area, sender, out_path);
     }

@@ -33,20 +33,20 @@ void log_tic(const TicFile* tic)
     char text[300];
     char addr[64];
     snprintf(text, sizeof text, "File : %s", tic->file_name);
-    log_print(text, 2);
+    log_print(text, LOG_FILE);
     snprintf(text, sizeof text, "Desc : %s", tic->file_desc);
-    log_print(text, 10);
+    log_print(text, LOG_DESC);
     snprintf(text, sizeof text, "Area : %s", tic->area_tag);
-    log_print(text, 1);
+    log_print(text, LOG_AREA);
     snprintf(text, sizeof text, "From : %s", addr2str(addr, &tic->from, 1));
-    log_print(text, 4);
+    log_print(text, LOG_FROM);
     snprintf(text, sizeof text, "Orig : %s", addr2str(addr, &tic->origin, 1));
-    log_print(text, 5);
+    log_print(text, LOG_ORIGIN);
     snprintf(text, sizeof text, "CRC  : %lX", static_cast<unsigned long>(tic->crc));
-    log_print(text, 6);
+    log_print(text, LOG_CRC);
     if (tic->replaces_name[0]) {
         snprintf(text, sizeof text, "Replaces : %s", tic->replaces_name);
-        log_print(text, 7);
+        log_print(text, LOG_REPLACE);
     }
 }
 

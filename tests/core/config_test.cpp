@@ -1,18 +1,12 @@
-// Loading fendo.cfg: defaults, the record, the AKA and domain lists, the version question.
+// Loading fendo.cfg: defaults, the record, the AKA and domain lists, a file of another version.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "screen/keyboard.h"
 #include "core/config.h"
 #include "core/core_test_util.h"
 #include "system/fixed_field.h"
@@ -65,9 +59,28 @@ std::vector<std::string> domain_names()
     return out;
 }
 
+// The version question of load_config_from: counts how often it is asked, gives `answer`.
+int questions = 0;
+bool answer = false;
+bool answer_question()
+{
+    ++questions;
+    return answer;
+}
+
+int load(const std::string& path)
+{
+    return load_config_from(path, answer_question);
+}
+
 class ConfigTest : public testing::Test {
 protected:
-    void SetUp() override { config_defaults(&cf); }
+    void SetUp() override
+    {
+        config_defaults(&cf);
+        questions = 0;
+        answer = false;
+    }
     void TearDown() override { free_config_lists(&cf); }
 
     std::string write(const std::string& bytes)
@@ -83,7 +96,7 @@ protected:
 TEST_F(ConfigTest, MissingFileGivesDefaults)
 {
     set_field(cf.inbound_dir, "left over");
-    EXPECT_EQ(load_config_from(dir_ / "fendo.cfg"), 1);
+    EXPECT_EQ(load(dir_ / "fendo.cfg"), 1);
 
     ConfigRecord expected;
     std::memset(&expected, 0, sizeof expected);
@@ -119,7 +132,7 @@ TEST_F(ConfigTest, ReadsRecordAndListsInFileOrder)
                                    addr("2:250/1.3")});
     std::string domains = domain_bytes({domain("fidonet", 2, "/out"), domain("othernet", 1, "/o1"),
                                         domain("fsxnet", 21, "/o21")});
-    EXPECT_EQ(load_config_from(write(bytes_of(r) + akas + domains + "trailing")), 0);
+    EXPECT_EQ(load(write(bytes_of(r) + akas + domains + "trailing")), 0);
 
     const ConfigRecord& loaded = cf;
     EXPECT_EQ(bytes_of(loaded), bytes_of(r));
@@ -129,7 +142,7 @@ TEST_F(ConfigTest, ReadsRecordAndListsInFileOrder)
 
 TEST_F(ConfigTest, OnlyTheRecordGivesEmptyLists)
 {
-    EXPECT_EQ(load_config_from(write(bytes_of(sample_record()))), 0);
+    EXPECT_EQ(load(write(bytes_of(sample_record()))), 0);
     ASSERT_NE(cf.akas, nullptr);
     EXPECT_TRUE(list_texts(cf.akas).empty());
     EXPECT_EQ(cf.domains, nullptr);
@@ -163,7 +176,7 @@ class ConfigCutTest : public ConfigTest, public testing::WithParamInterface<CutC
 TEST_P(ConfigCutTest, ListsEndWhereTheFileEnds)
 {
     const CutCase& c = GetParam();
-    EXPECT_EQ(load_config_from(write(bytes_of(sample_record()) + c.behind)), c.result);
+    EXPECT_EQ(load(write(bytes_of(sample_record()) + c.behind)), c.result);
     EXPECT_EQ(list_texts(cf.akas).size(), c.akas);
     EXPECT_EQ(domain_names().size(), c.domains);
 }
@@ -178,100 +191,43 @@ TEST_F(ConfigTest, StringsWithoutTerminatorAreCutInTheirField)
     std::memset(r.reports[9].to_name, 'y', sizeof r.reports[9].to_name);
     DomainFileRecord d = domain("fidonet", 2, "");
     std::memset(d.outbound, 'z', sizeof d.outbound);
-    EXPECT_EQ(load_config_from(write(bytes_of(r) + '\0' + domain_bytes({d}))), 0);
+    EXPECT_EQ(load(write(bytes_of(r) + '\0' + domain_bytes({d}))), 0);
     EXPECT_EQ(std::strlen(cf.inbound_dir), sizeof cf.inbound_dir - 1);
     EXPECT_EQ(std::strlen(cf.reports[9].to_name), sizeof cf.reports[9].to_name - 1);
     ASSERT_NE(cf.domains, nullptr);
     EXPECT_EQ(std::strlen(cf.domains->outbound), sizeof cf.domains->outbound - 1);
 }
 
-struct ChildResult {
-    int exit_code = -1;
-    std::string out;
-};
-
-// Runs `body` in a child process with `input` on standard input and standard output in a
-// file; the child ends with code 0 when `body` returns.
-ChildResult run_child(const TempDir& dir, const std::string& input, const std::function<void()>& body)
-{
-    write_file(dir / "stdin", input);
-    std::string out_path = dir / "stdout";
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open((dir / "stdin").c_str(), O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ChildResult result;
-    if (WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
-    result.out = read_file(out_path);
-    return result;
-}
-
-TEST_F(ConfigTest, ShortRecordEndsWithCode10)
+TEST_F(ConfigTest, ShortRecordIsUnreadable)
 {
     for (size_t size : {size_t{0}, sizeof(ConfigRecord) - 1}) {
-        std::string path = write(bytes_of(sample_record()).substr(0, size));
-        ChildResult r = run_child(dir_, "", [&] { load_config_from(path); });
-        EXPECT_EQ(r.exit_code, 10) << size;
-        EXPECT_EQ(r.out, "Error reading configuration file\n") << size;
+        EXPECT_EQ(load(write(bytes_of(sample_record()).substr(0, size))), CONFIG_UNREADABLE)
+            << size;
+        EXPECT_EQ(questions, 0) << size;
     }
 }
 
-struct VersionCase {
-    int16_t version;
-    int16_t revision;
-    std::string input;
-    int exit_code;
-};
-
-class VersionTest : public ConfigTest, public testing::WithParamInterface<VersionCase> {};
-
-TEST_P(VersionTest, AsksAndGoesOnOnlyForYes)
+TEST_F(ConfigTest, OtherVersionIsUsedOnlyWhenTheQuestionSaysYes)
 {
-    const VersionCase& c = GetParam();
-    ConfigRecord record = sample_record();
-    record.cfg_version = c.version;
-    record.cfg_revision = c.revision;
-    std::string path = write(bytes_of(record) + list_bytes({addr("2:250/1")}));
-    ChildResult r = run_child(dir_, c.input, [&] {
-        int result = load_config_from(path);
-        std::printf("loaded %d %d %d %zu\n", result, cf.cfg_version, cf.cfg_revision,
-                    list_texts(cf.akas).size());
-    });
-    EXPECT_EQ(r.exit_code, c.exit_code);
-    std::string question =
-        "Configuration files appear to be for wrong version.\nContinue? (y/N) : \n\n";
-    EXPECT_EQ(r.out, c.exit_code == 0 ? question + "loaded 0 1 3 1\n" : question);
+    for (bool yes : {false, true}) {
+        ConfigRecord record = sample_record();
+        record.cfg_revision = 2;
+        std::string path = write(bytes_of(record) + list_bytes({addr("2:250/1")}));
+        questions = 0;
+        answer = yes;
+        EXPECT_EQ(load(path), yes ? CONFIG_READ : CONFIG_REFUSED) << yes;
+        EXPECT_EQ(questions, 1) << yes;
+        if (yes) {
+            EXPECT_EQ(cf.cfg_revision, 3);
+            EXPECT_EQ(list_texts(cf.akas), Texts{"2:250/1"});
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Answers, VersionTest,
-                         testing::Values(VersionCase{1, 2, "Y", 0}, VersionCase{1, 2, "y", 0},
-                                         VersionCase{2, 3, "Y\n", 0}, VersionCase{1, 2, "N", 10},
-                                         VersionCase{1, 2, "\n", 10}, VersionCase{1, 2, "", 10}));
 
 TEST_F(ConfigTest, RightVersionAsksNothing)
 {
-    std::string path = write(bytes_of(sample_record()));
-    ChildResult r = run_child(dir_, "", [&] { load_config_from(path); });
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "");
-}
-
-TEST(VersionKey, OnlyYesAccepts)
-{
-    const std::pair<uint16_t, int> keys[] = {{0x1579, 1}, {0x1559, 1},   {0x314E, 0},
-                                             {0x316E, 0}, {KEY_ENTER, 0}, {KEY_ESC, 0}};
-    for (const auto& [key, accepted] : keys)
-        EXPECT_EQ(version_key_accepted(key), accepted) << std::hex << key;
+    EXPECT_EQ(load(write(bytes_of(sample_record()))), CONFIG_READ);
+    EXPECT_EQ(questions, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "support/run.h"
 #include "support/temp_dir.h"
+#include "version.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const char* const RULE =
 
 std::string banner_and_title(const std::string& title)
 {
-    return "Fendo v1.22 - FidoNet file echo processor - 1992-95\n" + title + "\n\n" + RULE + "\n";
+    return "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\n" + title + "\n\n" + RULE + "\n";
 }
 
 const std::string GENERAL_HELP = banner_and_title("Help") +

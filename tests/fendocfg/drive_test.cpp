@@ -67,7 +67,7 @@ TEST(FendocfgDrive, BuildRewritesMappedPaths)
     TempDir dir;
     RunResult r = build_node(dir.path(), DOS_NODE_TOML, {"--drive", "C=/srv/fido", "--drive", "d=/srv/d"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    load_config_from(dir / "fendo.cfg");
+    ASSERT_EQ(load_config_from(dir / "fendo.cfg", [] { return false; }), CONFIG_READ);
     EXPECT_EQ(field_text(cf.inbound_dir), "/srv/fido/FIDO/IN");
     EXPECT_EQ(field_text(cf.tic_out_dir), "/srv/fido/fido/out");
     EXPECT_EQ(field_text(cf.netmail_dir), "/srv/d/MAIL");
@@ -105,7 +105,7 @@ TEST(FendocfgDrive, DumpRewritesMappedPathsAndItsBuildKeepsThem)
     TempDir rebuilt;
     RunResult build = build_node(rebuilt.path(), dump.out);
     ASSERT_EQ(build.exit_code, 0) << build.err;
-    load_config_from(rebuilt / "fendo.cfg");
+    ASSERT_EQ(load_config_from(rebuilt / "fendo.cfg", [] { return false; }), CONFIG_READ);
     EXPECT_EQ(field_text(cf.inbound_dir), "/srv/fido/FIDO/IN");
     EXPECT_EQ(field_text(cf.reports[0].template_path), "/srv/fido/TPL/NEW.TPL");
     free_config_lists(&cf);

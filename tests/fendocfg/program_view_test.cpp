@@ -43,7 +43,7 @@ protected:
     {
         RunResult r = build_node(dir_.path(), toml);
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        load_config_from(dir_ / "fendo.cfg");
+        ASSERT_EQ(load_config_from(dir_ / "fendo.cfg", [] { return false; }), CONFIG_READ);
         area_list_ = load_areas_from(dir_ / "fendo.are");
         node_list_ = load_nodes_from(dir_ / "fendo.nod");
     }

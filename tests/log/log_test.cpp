@@ -13,6 +13,7 @@
 #include "system/fixed_field.h"
 #include "log/log.h"
 #include "log_fixture.h"
+#include "version.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ bool matches(const std::string& line, const std::string& pattern)
 
 TEST(LogLine, MarkerTimeStampAndText)
 {
-    EXPECT_EQ(log_line(make_time(21, 11, 2, 17, 0), LOG_ALWAYS, "Fendo 1.22 started"),
-              "+ 21 Dec 02:17:00 FENDO Fendo 1.22 started");
+    EXPECT_EQ(log_line(make_time(21, 11, 2, 17, 0), LOG_ALWAYS, "Fendo " FENDO_VERSION " started"),
+              "+ 21 Dec 02:17:00 FENDO Fendo " FENDO_VERSION " started");
     EXPECT_EQ(log_line(make_time(5, 2, 9, 8, 7), 4, "From : 2:250/1"),
               "% 05 Mar 09:08:07 FENDO From : 2:250/1");
 }

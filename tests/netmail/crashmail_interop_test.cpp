@@ -17,6 +17,7 @@
 #include "netmail/netmail_fixture.h"
 #include "support/run.h"
 #include "netmail/msg_store.h"
+#include "version.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(CrashmailTest, CrashmailExportsNetmailThatFendoStored)
     snprintf(msgid, sizeof msgid, "\x01MSGID: 2:280/1 %08X\r", msgid_serial);
     std::string text = "\x01INTL 1:100/7 2:280/1\r" + std::string(msgid) + "Hello crashmail\r";
     EXPECT_NE(pkt.find(text), std::string::npos);
-    EXPECT_NE(pkt.find("\r--- Fendo V1.22\r"), std::string::npos);
+    EXPECT_NE(pkt.find("\r--- Fendo V" FENDO_VERSION "\r"), std::string::npos);
 
     MsgPtr back(read_msg_file(netmail("2.msg"), false), free_msg);
     ASSERT_TRUE(back);

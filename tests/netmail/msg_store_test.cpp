@@ -12,6 +12,7 @@
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
 #include "netmail/msg_store.h"
+#include "version.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(MsgStoreTest, StoredMessageReadsBack)
     std::vector<std::string> lines = line_texts(*back);
     // The LF after the text and the CR before the tear line each end an empty line.
     EXPECT_EQ(lines, (std::vector<std::string>{"\x01INTL 2:280/5 2:280/1", lines[1], "Hello", "",
-                                               "", "--- Fendo V1.22"}));
+                                               "", "--- Fendo V" FENDO_VERSION}));
     EXPECT_TRUE(lines[1].starts_with("\x01MSGID: 2:280/1 "));
 }
 

@@ -12,12 +12,13 @@
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
 #include "netmail/msg_store.h"
+#include "version.h"
 
 namespace {
 
 using MsgPtr = std::unique_ptr<Msg, decltype(&free_msg)>;
 
-const std::string kTear = "\r--- Fendo V1.22\r";
+const std::string kTear = "\r--- Fendo V" FENDO_VERSION "\r";
 
 class MsgWriteTest : public NetmailFixture {
 protected:

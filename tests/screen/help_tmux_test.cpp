@@ -13,6 +13,7 @@
 
 #include "support/run.h"
 #include "support/temp_dir.h"
+#include "version.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
     for (int i = 0; i < 80; ++i)
         rule += "\u2500";
     const std::vector<std::string> expected = {
-        "Fendo v1.22 - FidoNet file echo processor - 1992-95",
+        "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95",
         "Help",
         "",
         rule,

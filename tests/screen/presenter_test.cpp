@@ -12,6 +12,7 @@
 #include "screen/presenter.h"
 #include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "version.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
     static void open_heading(const char* title)
     {
         winOpen(0, 5, 0, 80, ' ', 0x1E, 0, 0x1E, 0, 0, nullptr);
-        winPrintf("%s\n", "Fendo v1.22 - FidoNet file echo processor - 1992-95");
+        winPrintf("%s\n", "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95");
         winPrintf("%s", title);
         winPrintf("\n%s", std::string(80, '\xC4').c_str());
     }
@@ -76,7 +77,7 @@ protected:
 TEST_F(Transcript, ShowsTheRunModeLayoutLineByLine)
 {
     open_heading("Help\n");
-    EXPECT_EQ(taken(), "Fendo v1.22 - FidoNet file echo processor - 1992-95\nHelp\n\n");
+    EXPECT_EQ(taken(), "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\nHelp\n\n");
     open_body();  // the rule was never completed: it shows when the body covers the heading
     EXPECT_EQ(taken(), RULE + "\n");
     winPrintf("\n  Command line parameters :\n\n");
