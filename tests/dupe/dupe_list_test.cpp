@@ -68,9 +68,14 @@ TEST_F(DupeTest, LoadReadsEveryLineInOrderAndFillsWhatDamagedLinesLack)
 
 TEST_F(DupeTest, LoadSkipsTheRestOfALineLongerThan79Characters)
 {
+    // The last digit of the CRC is the 80th character: the cut leaves 1234ABC.
+    std::string crc_at_80 = "CUT.ZIP" + std::string(72 - 7, ' ') + "1234ABCD";
     std::string first79 = "LONG.ZIP 3 4" + std::string(79 - 12, ' ');
-    write_file(dupe_path("FILES.DUP"), first79 + "EXTRA.ZIP 5 6\r\nNEXT.ZIP 7 8\r\n");
-    std::vector<Fields> expected = {{"LONG.ZIP", 3, 4}, {"NEXT.ZIP", 7, 8}};
+    std::string huge = "HUGE.ZIP 9 A " + std::string(8000, 'x') + " 1 2";
+    write_file(dupe_path("FILES.DUP"), crc_at_80 + "\r\n" + first79 + "EXTRA.ZIP 5 6\r\n" +
+                                           huge + "\r\nNEXT.ZIP 7 8\r\n");
+    std::vector<Fields> expected = {
+        {"CUT.ZIP", 0x1234ABC, 0}, {"LONG.ZIP", 3, 4}, {"HUGE.ZIP", 9, 0xA}, {"NEXT.ZIP", 7, 8}};
     EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -162,17 +163,30 @@ TEST_F(DupeTest, LongLinesAreCutAt79CharactersWithoutMakingEntriesOfTheRest)
     EXPECT_EQ(check("FILES", "1", 2), 0);
 }
 
-TEST_F(DupeTest, AppendAfterALastLineWithoutNewlineStartsANewLine)
+// The old last line of the dupe file, with or without its line end.
+class AppendTest : public DupeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AppendTest, AppendsOfOneRunMakeOneLineEachAndNoEmptyLine)
 {
-    write_file(dupe_path("FILES.DUP"), "OLD.ZIP 1 2");
+    write_file(dupe_path("FILES.DUP"), GetParam());
     ASSERT_EQ(check("FILES", "NEW.ZIP", 3), 0);
+    ASSERT_EQ(check("FILES", "TWO.ZIP", 4), 0);
     std::string text = read_file(dupe_path("FILES.DUP"));
-    EXPECT_EQ(text.rfind("OLD.ZIP 1 2\r\nNEW.ZIP 3 ", 0), 0u) << text;
+    const std::regex lines("OLD\\.ZIP 1 2\r\nNEW\\.ZIP 3 [0-9A-F]+\r\nTWO\\.ZIP 4 [0-9A-F]+\r\n");
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
 
     ASSERT_EQ(write_dupes(load_dupes(dupe_path("FILES.DUP")), dupe_path("FILES.DUP")), 1);
     EXPECT_EQ(check("FILES", "OLD.ZIP", 1), 1);
     EXPECT_EQ(check("FILES", "NEW.ZIP", 3), 1);
+    EXPECT_EQ(check("FILES", "TWO.ZIP", 4), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(LastLine, AppendTest,
+                         ::testing::Values("OLD.ZIP 1 2\r\n", "OLD.ZIP 1 2"),
+                         [](const auto& info) {
+                             return std::string(info.param).ends_with('\n') ? "WithLineEnd"
+                                                                            : "WithoutLineEnd";
+                         });
 
 TEST_F(DupeTest, MissingDupeDirectoryMakesEveryFileNewAndRecordsNothing)
 {

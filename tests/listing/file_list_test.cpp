@@ -180,6 +180,15 @@ TEST(FileListRemoveFailures, MissingListIsLeftAlone)
     EXPECT_TRUE(dir_entries(dir.path()).empty());
 }
 
+TEST(FileListRemoveFailures, ListThatCannotBeReadIsLeftAlone)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "FILES.BBS");
+    EXPECT_EQ(file_list_remove(dir / "FILES.BBS", "MYFILE.ZIP"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "FILES.BBS"));
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"FILES.BBS"});
+}
+
 TEST(FileListRemoveFailures, ListInAnotherCaseIsReplacedInPlace)
 {
     TempDir dir;

@@ -170,6 +170,14 @@ TEST_P(NoFlagTest, AttachesAtOnceAndLeavesTheFlagAlone)
         EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"1.msg"});
 }
 
+TEST_P(NoFlagTest, FreeNodeTakesNoFlag)
+{
+    cf.wait_busy = GetParam().wait_busy;
+    cf.outbound_type = GetParam().outbound_type;
+    EXPECT_EQ(free_node(&node), 1);
+    EXPECT_EQ(names_in("out"), std::vector<std::string>{}) << "a flag was taken";
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, NoFlagTest,
                          ::testing::Values(NoTestCase{0, 1}, NoTestCase{1, 2}));
 

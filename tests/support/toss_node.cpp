@@ -49,8 +49,8 @@ std::string crc_hex(const std::string& data)
 
 std::string TicText::to_text() const
 {
-    std::string text = "Area " + area + "\r\nOrigin " + from + "\r\nFrom " + from +
-                       "\r\nFile " + file + "\r\n";
+    std::string text = area.empty() ? "" : "Area " + area + "\r\n";
+    text += "Origin " + from + "\r\nFrom " + from + "\r\nFile " + file + "\r\n";
     if (!replaces.empty())
         text += "Replaces " + replaces + "\r\n";
     text += "Desc " + desc + "\r\n";

@@ -129,6 +129,41 @@ TEST_F(Accepted, SameFileInAnotherAreaIsNoDupe)
     EXPECT_EQ(read_file(path("areas/OTHERS/TEST.ZIP")), FILE_CONTENT) << run.out;
 }
 
+struct DupeOffCase {
+    const char* name;
+    const char* config_check;  // dupe_check of the configuration
+    const char* area_check;    // dupe_check of the area
+};
+
+void PrintTo(const DupeOffCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DupeCheckOff : public TossNode, public ::testing::WithParamInterface<DupeOffCase> {};
+
+// Either switch off lets a file already in the dupe file through and records nothing.
+TEST_P(DupeCheckOff, AcceptsARepeatedFile)
+{
+    config("dupe_check", GetParam().config_check);
+    add_area(AREA, {{"dupe_check", GetParam().area_check}});
+    const std::string dupes = "TEST.ZIP " + crc_hex(FILE_CONTENT) + " 0\r\n";
+    put("dupes/TESTFILE.DUP", dupes);
+    put_file_and_tic();
+
+    RunResult run = toss();
+
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT) << run.out;
+    EXPECT_EQ(names_in("inbound"), Names{}) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+    EXPECT_EQ(read_file(path("dupes/TESTFILE.DUP")), dupes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toss, DupeCheckOff,
+                         ::testing::Values(DupeOffCase{"OffForTheArea", "true", "false"},
+                                           DupeOffCase{"OffInTheConfiguration", "false", "true"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Accepted, LogHoldsRunLinesAndEnabledDetailsOnly)
 {
     // Levels 1 (area) and 6 (CRC) on, every other detail off.
@@ -182,11 +217,15 @@ TEST_F(Accepted, LogShowsEveryDetailWhenAllLevelsAreOn)
     EXPECT_TRUE(logged('#', "Replaces : OLD.ZIP"));
 }
 
-TEST_F(Accepted, SecondaryChainStopsAtAnAreaAlreadyWalked)
+// The chain TESTFILE, SECOND, THIRD leads back to an area already walked (the parameter): to
+// the first or to one in the middle.
+class SecondaryLoop : public TossNode, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SecondaryLoop, ChainStopsAtAnAreaAlreadyWalked)
 {
     add_area(AREA, {{"secondary", toml_str("SECOND")}});
     add_area("SECOND", {{"secondary", toml_str("THIRD")}});
-    add_area("THIRD", {{"secondary", toml_str("testfile")}});
+    add_area("THIRD", {{"secondary", toml_str(GetParam())}});
     put_file_and_tic();
 
     RunResult run = toss();
@@ -203,5 +242,8 @@ TEST_F(Accepted, SecondaryChainStopsAtAnAreaAlreadyWalked)
     // The secondary areas only forward: nothing is placed or listed there.
     EXPECT_EQ(names_in("areas/SECOND"), Names{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Toss, SecondaryLoop, ::testing::Values("testfile", "second"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
