@@ -1,0 +1,64 @@
+// Joining a directory and a name.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dosfs/dos_path.h"
+
+namespace {
+
+TEST(DircatTest, JoinsWithOneBackslash)
+{
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"C:\\FIDO\\IN", "A.TIC", "C:\\FIDO\\IN\\A.TIC"},
+        {"C:\\FIDO\\IN\\", "A.TIC", "C:\\FIDO\\IN\\A.TIC"},
+        {"/srv/fido/in/", "a.tic", "/srv/fido/in/a.tic"},
+        {"/srv/fido/in", "a.tic", "/srv/fido/in\\a.tic"},
+        {"", "A.TIC", "A.TIC"},
+        {"DIR", "", "DIR\\"},
+    };
+    for (const Case& c : cases) {
+        char dest[64];
+        EXPECT_STREQ(dircat(dest, c.dir, c.name), c.expected) << c.dir << " + " << c.name;
+    }
+}
+
+TEST(DircatTest, CutsToTheDestinationAndAlwaysTerminates)
+{
+    struct Case {
+        std::size_t size;
+        const char* dir;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {8, "abcdef", "xyz", "abcdef\\"},
+        {7, "abcdef", "xyz", "abcdef"},
+        {5, "abcdef", "xyz", "abcd"},
+        {10, "ab", "cdefghijkl", "ab\\cdefgh"},
+        {1, "ab", "cd", ""},
+    };
+    for (const Case& c : cases) {
+        char dest[16];
+        memset(dest, '#', sizeof dest);
+        dircat(dest, c.size, c.dir, c.name);
+        EXPECT_STREQ(dest, c.expected) << c.size;
+        EXPECT_EQ(dest[c.size], '#') << "wrote past the end, size " << c.size;
+    }
+    char untouched[4] = "abc";
+    dircat(untouched, 0, "dir", "name");
+    EXPECT_STREQ(untouched, "abc");
+}
+
+TEST(DircatTest, DirectoryMayBeTheDestination)
+{
+    char path[32] = "C:\\IN";
+    dircat(path, path, "A.TIC");
+    EXPECT_STREQ(path, "C:\\IN\\A.TIC");
+}
+
+}  // namespace
