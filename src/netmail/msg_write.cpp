@@ -52,7 +52,7 @@ void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t klud
         msg_new_line(msg, line);
     }
     if (from.point) {
-        snprintf(line, sizeof line, "\x01" "FMPT %d\r", from.point);
+        snprintf(line, sizeof line, "\001FMPT %d\r", from.point);
         msg_new_line(msg, line);
     }
     if (to.point) {
@@ -61,7 +61,7 @@ void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t klud
     }
     std::string flags = flag_words(msg->attribute, kludge_flags);
     if (!flags.empty())
-        msg_new_line(msg, ("\x01" "FLAGS" + flags + "\r").c_str());
+        msg_new_line(msg, ("\001FLAGS" + flags + "\r").c_str());
     std::string msgid = "\x01MSGID: " + std::to_string(from.zone) + ":" +
                         std::to_string(from.net) + "/" + std::to_string(from.node);
     if (from.point)

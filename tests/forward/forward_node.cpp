@@ -110,7 +110,7 @@ std::vector<StoredAttach> ForwardNode::attach_messages() const
         msg.subject = std::string(header.subject, strnlen(header.subject, sizeof header.subject));
         msg.attribute = header.attribute;
         std::string text = bytes.substr(sizeof header);
-        std::size_t flags = text.find("\x01" "FLAGS ");
+        std::size_t flags = text.find("\001FLAGS ");
         if (flags != std::string::npos)
             msg.flags = text.substr(flags + 7, text.find('\r', flags) - flags - 7);
         found.push_back(msg);

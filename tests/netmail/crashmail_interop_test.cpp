@@ -155,7 +155,7 @@ TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
     EXPECT_EQ(dest_of(*msg), "2:280/1.0");
     EXPECT_EQ(msg->attribute & MSG_ATTR_RECEIVED, 0);
     std::vector<std::string> lines = line_texts(*msg);
-    const std::vector<std::string> sent = {"\x01INTL 2:280/1 1:100/7", "\x01" "FMPT 3",
+    const std::vector<std::string> sent = {"\x01INTL 2:280/1 1:100/7", "\001FMPT 3",
                                            "\x01MSGID: 1:100/7.3 12345678", "Hello Fendo",
                                            "Second line"};
     ASSERT_GE(lines.size(), sent.size());

@@ -77,8 +77,8 @@ TEST_F(MsgWriteTest, PointToOtherZoneDirect)
     MsgPtr msg = create("1:100/2", "2:280/1.3", MSG_ATTR_DIRECT);
     ASSERT_TRUE(msg);
     EXPECT_EQ(line_texts(*msg),
-              (std::vector<std::string>{"\x01INTL 1:100/2 2:280/1\r", "\x01" "FMPT 3\r",
-                                        "\x01" "FLAGS DIR\r",
+              (std::vector<std::string>{"\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r",
+                                        "\001FLAGS DIR\r",
                                         "\x01MSGID: 2:280/1.3 " + serial_hex(msgid_serial) +
                                             "\r"}));
     EXPECT_EQ(msg->attribute, MSG_ATTR_DIRECT | 0x0101);
@@ -124,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "2:280/1"},
         KludgeLinesCase{"AllFlagsInOrder", false, "2:280/5", "2:280/1",
                         MSG_ATTR_DIRECT | MSG_ATTR_FILE_ATTACHED, KLF_TFS | KLF_KFS,
-                        {"\x01" "FLAGS DIR KFS TFS\r"}, "2:280/1"},
+                        {"\001FLAGS DIR KFS TFS\r"}, "2:280/1"},
         KludgeLinesCase{"OtherFlagBitsIgnored", false, "2:280/5", "2:280/1", MSG_ATTR_HOLD,
                         0x13, {}, "2:280/1"},
         KludgeLinesCase{"EverythingWithDomain", true, "1:100/2.4", "2:280/1.3@fidonet",
                         MSG_ATTR_DIRECT, KLF_KFS,
-                        {"\x01INTL 1:100/2 2:280/1\r", "\x01" "FMPT 3\r", "\x01TOPT 4\r",
-                         "\x01" "FLAGS DIR KFS\r"},
+                        {"\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r", "\x01TOPT 4\r",
+                         "\001FLAGS DIR KFS\r"},
                         "2:280/1.3@fidonet"}),
     [](const auto& info) { return std::string(info.param.name); });
 

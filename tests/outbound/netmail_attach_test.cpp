@@ -77,8 +77,8 @@ TEST_P(AttachMessageTest, StoresOneFileAttachMessage)
     EXPECT_EQ(h.orig_zone, 2);
     EXPECT_EQ(h.orig_net, 280);
     EXPECT_EQ(h.orig_node, 1);
-    std::string flags_kludge = std::string("\x01" "FLAGS") + c.flags_line + "\r";
-    EXPECT_EQ(stored[0].text.find("\x01" "FLAGS") != std::string::npos, *c.flags_line != '\0');
+    std::string flags_kludge = std::string("\001FLAGS") + c.flags_line + "\r";
+    EXPECT_EQ(stored[0].text.find("\001FLAGS") != std::string::npos, *c.flags_line != '\0');
     if (*c.flags_line) {
         EXPECT_NE(stored[0].text.find(flags_kludge), std::string::npos) << stored[0].text;
     }
