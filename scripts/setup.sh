@@ -3,9 +3,11 @@
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -e
 
+# libasan8 and libubsan1 (GCC's sanitizer runtimes, for `make asan`) come with g++ already;
+# they are named so that this check sees them.
 PACKAGES="cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libisal-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
-libclang-rt-14-dev time locales"
+libclang-rt-14-dev time locales libasan8 libubsan1"
 
 missing=""
 for p in $PACKAGES; do

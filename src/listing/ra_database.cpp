@@ -1,5 +1,6 @@
 #include "listing/ra_database.h"
 
+#include <cstring>
 #include <string>
 
 #include "dosfs/dos_file.h"
@@ -76,7 +77,10 @@ void writeFilesIdx(FILE* stream, const RaFileIndex* idx)
 {
     write_field(idx->name, stream);
     putl(idx->upload_date, stream);
-    for (uint32_t crc : idx->keyword_crcs)
+    // The record is packed, so its keys may be misaligned: copy them out, never reference them.
+    uint32_t crcs[sizeof idx->keyword_crcs / sizeof(uint32_t)];
+    std::memcpy(crcs, idx->keyword_crcs, sizeof crcs);
+    for (uint32_t crc : crcs)
         putl(crc, stream);
     putl(idx->desc_offset, stream);
 }

@@ -102,7 +102,7 @@ int send_msg(Msg* msg)
     // A number that another program has taken since the scan is skipped, never overwritten:
     // the file is created only when no file of that name exists, in any letter case.
     for (long number = first_free_number(); number <= MSG_NUMBER_MAX; ++number) {
-        char name[16];
+        char name[32];  // room for any long, so the compiler sees no truncation
         char path[256];
         snprintf(name, sizeof name, "%ld.msg", number);
         dircat(path, cf.netmail_dir, name);

@@ -25,7 +25,7 @@ std::string without_extension(const std::string& path)
 // "BAD": ".BA1" ... ".BA9", ".B10" ... ".B99", ".100" ... ".999".
 std::string bad_name(const std::string& base, int n)
 {
-    char ext[8];
+    char ext[16];  // room for any int, so the compiler sees no truncation
     if (n == 0)
         snprintf(ext, sizeof ext, ".BAD");
     else if (n < 10)

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         config_defaults(&cf);
-        cf.akas = create_addr_list();
+        // config_defaults made the empty AKA list; fill that one.
         for (const char* aka : {"2:280/1", "2:280/1.9@fidonet"}) {
             Address a = addr_of(aka);
             add_node_to_list(cf.akas, &a, 0);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "screen/presenter.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         config_defaults(&cf);
-        cf.akas = create_addr_list();
+        // config_defaults made the empty AKA list; fill that one.
         Address aka{2, 280, 1, 0, ""};
         add_node_to_list(cf.akas, &aka, 0);
         cf.outbound_type = 1;
@@ -66,7 +67,9 @@ protected:
 
 TEST_F(SendTic, TicThatCannotBeWrittenIsReportedDeletedAndNotAttached)
 {
-    TicFile* tic = new_tic();
+    // Owned here, so a failed assertion below leaks nothing.
+    std::unique_ptr<TicFile, decltype(&free_tic)> tic(new_tic(), free_tic);
+    ASSERT_NE(tic, nullptr);
     set_field(tic->file_name, "TEST.ZIP");
     tic->lines = new_tic_line(("Desc " + std::string(200, 'x')).c_str(), TL_PLAIN);
     Address to{2, 280, 3, 0, ""};
@@ -78,10 +81,9 @@ TEST_F(SendTic, TicThatCannotBeWrittenIsReportedDeletedAndNotAttached)
     small.rlim_cur = 64;
     auto old_handler = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int sent = send_tic(tic, &to, 'C', 1, (dir / "TEST.ZIP").c_str());
+    int sent = send_tic(tic.get(), &to, 'C', 1, (dir / "TEST.ZIP").c_str());
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
-    free_tic(tic);
 
     EXPECT_EQ(sent, 0);
     EXPECT_NE(shown().find("Error : Unable to write " + dir.path() + "/ticout\\TK"),

@@ -24,7 +24,7 @@ void OutboundTest::SetUp()
 {
     close_log();
     config_defaults(&cf);
-    cf.akas = create_addr_list();
+    // config_defaults made the empty AKA list; fill that one.
     for (const char* aka : {"2:280/1", "3:633/1"}) {
         Address a = addr_of(aka);
         add_node_to_list(cf.akas, &a, 0);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -94,6 +96,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     waitpid(pid, &status, 0);
     if (!killed && WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
+    // Under the sanitizers a finding ends the child with an error, which a test expecting a
+    // failing exit would take for the failure it expects; the report itself fails the test.
+    for (const char* report : {"SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
+        if (result.err.find(report) != std::string::npos)
+            ADD_FAILURE() << program << " reported a sanitizer finding:\n" << result.err;
     return result;
 }
 

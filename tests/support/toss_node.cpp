@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "support/crc32_reference.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,14 +38,8 @@ std::string toml_str(const std::string& text)
 
 std::string crc_hex(const std::string& data)
 {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
     char text[16];
-    snprintf(text, sizeof text, "%X", ~crc);
+    snprintf(text, sizeof text, "%X", crc32_reference(data));
     return text;
 }
 

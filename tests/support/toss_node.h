@@ -26,7 +26,7 @@ using TomlTable = std::map<std::string, std::string>;
 // A TOML string value.
 std::string toml_str(const std::string& text);
 
-// The standard CRC-32 of `data` (reflected, polynomial EDB88320h) in upper-case hexadecimal.
+// crc32_reference of `data` in upper-case hexadecimal, as a Crc line writes it.
 std::string crc_hex(const std::string& data);
 
 // One TIC as a peer sends it; to_text() writes its lines with CR LF.

@@ -9,35 +9,13 @@
 #include <vector>
 
 #include "screen/lib_init.h"
-#include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "screen/window_stack.h"
+#include "support/crc32_reference.h"
 #include "support/temp_dir.h"
 #include "tic/file_crc.h"
 
 namespace {
-
-// The reference: the reflected CRC-32 table (polynomial EDB88320h) and its byte loop.
-struct Cr3Table {
-    uint32_t entry[256];
-    Cr3Table()
-    {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t reg = n;
-            for (int round = 0; round < 8; ++round)
-                reg = (reg & 1) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
-            entry[n] = reg;
-        }
-    }
-};
-const Cr3Table cr3tab;
-
-uint32_t table_crc(const std::string& data)
-{
-    uint32_t reg = 0xFFFFFFFFu;
-    for (unsigned char b : data)
-        reg = cr3tab.entry[(reg ^ b) & 0xFF] ^ (reg >> 8);
-    return reg ^ 0xFFFFFFFFu;
-}
 
 std::string random_bytes(size_t size, unsigned seed)
 {
@@ -100,7 +78,7 @@ TEST_F(FileCrc, KnownValues)
     TempDir tmp;
     for (const Case& c : cases) {
         write_file(tmp / "f.bin", c.data);
-        EXPECT_EQ(table_crc(c.data), c.crc) << "reference, " << c.data;
+        EXPECT_EQ(crc32_reference(c.data), c.crc) << "reference, " << c.data;
         EXPECT_EQ(run_file_crc(tmp / "f.bin").crc, c.crc) << c.data;
     }
 }
@@ -115,7 +93,7 @@ TEST_F(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
     for (size_t size : sizes) {
         std::string data = random_bytes(size, seed++);
         write_file(tmp / "f.bin", data);
-        EXPECT_EQ(run_file_crc(tmp / "f.bin").crc, table_crc(data)) << size << " bytes";
+        EXPECT_EQ(run_file_crc(tmp / "f.bin").crc, crc32_reference(data)) << size << " bytes";
     }
 }
 
