@@ -2,16 +2,17 @@
 // 100,000 entries. Each iteration starts a fresh run of the area: the dupe file is rewritten
 // (untimed) with write_dupes, which also makes is_dupe read it again.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "dupe/dupe_list.h"
 #include "core/tic_file.h"
 #include "dupe/dupe_check.h"
+#include "dupe/dupe_list.h"
+#include "system/fixed_field.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "screen/lib_init.h"
-#include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "screen/window_stack.h"
 #include "tic/file_crc.h"
 #include "version.h"
 

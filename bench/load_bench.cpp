@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "dosfs/dos_file.h"
 #include "core/area.h"
-#include "core/config.h"
-#include "system/fixed_field.h"
-#include "core/node.h"
 #include "core/area_file.h"
+#include "core/config.h"
+#include "core/node.h"
 #include "core/node_file.h"
+#include "dosfs/dos_file.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ class BenchDir {
 public:
     BenchDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fendo-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fendo-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         path_ = pattern;
@@ -125,7 +126,11 @@ void BM_LoadAreasAndNodes(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
-BENCHMARK(BM_SaveAreas)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveAreas)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadAreasAndNodes)
     ->Arg(10000)
     ->Arg(20000)

@@ -10,13 +10,12 @@
 //   TICS   number of TICs, numbered from FIRST: T<n>.TIC announces F<n>.ZIP
 //   DUPES  entries written into each area's dupe file first (0: an empty file; default:
 //          no dupe file)
-#include <isa-l/crc.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <isa-l/crc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,13 +81,13 @@ void write_description(const fs::path& dir, long areas)
     for (long a = 0; a < areas; ++a)
         toml += "[[area]]\nname = \"" + area_tag(a) + "\"\ndirectory = \"" +
                 (dir / "areas" / area_tag(a)).string() +
-                "\"\ngroup = \"A\"\nforward_group = \"A\"\nconnected = [\"" + UPLINK +
-                "\", \"" + downlink(a) + "\"]\n\n";
+                "\"\ngroup = \"A\"\nforward_group = \"A\"\nconnected = [\"" + UPLINK + "\", \"" +
+                downlink(a) + "\"]\n\n";
     toml += std::string("[[node]]\naddress = \"") + UPLINK + "\"\npassword = \"" + PASSWORD +
             "\"\ngroups = \"A\"\n\n";
     for (long a = 0; a < areas; ++a)
-        toml += "[[node]]\naddress = \"" + downlink(a) + "\"\npassword = \"" +
-                DOWNLINK_PASSWORD + "\"\ngroups = \"A\"\nflavour = \"C\"\n\n";
+        toml += "[[node]]\naddress = \"" + downlink(a) + "\"\npassword = \"" + DOWNLINK_PASSWORD +
+                "\"\ngroups = \"A\"\nflavour = \"C\"\n\n";
     write_or_die(dir / "node.toml", toml);
 }
 
@@ -146,8 +145,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "toss_generate: bad numbers\n");
         return 2;
     }
-    for (const char* sub : {"inbound", "tic_out", "newareas", "netmail", "dupes", "holding",
-                            "outbound", "areas"})
+    for (const char* sub :
+         {"inbound", "tic_out", "newareas", "netmail", "dupes", "holding", "outbound", "areas"})
         fs::create_directories(dir / sub);
     for (long a = 0; a < areas; ++a)
         fs::create_directories(dir / "areas" / area_tag(a));

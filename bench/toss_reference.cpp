@@ -7,7 +7,6 @@
 //
 // Usage: toss_reference DIR
 #include <dirent.h>
-#include <isa-l/crc.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <isa-l/crc.h>
 #include <string>
 #include <vector>
 

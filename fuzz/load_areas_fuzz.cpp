@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dosfs/dos_file.h"
 #include "core/area.h"
 #include "core/area_file.h"
+#include "dosfs/dos_file.h"
 
 // Each input is stored in this file of the current directory and loaded from there; the
 // loaded list is saved to the second file.

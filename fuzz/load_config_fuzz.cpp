@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "dosfs/dos_file.h"
-#include "core/config.h"
 #include "core/best_fit.h"
+#include "core/config.h"
+#include "dosfs/dos_file.h"
 
 // Each input is stored in this file of the current directory and loaded from there.
 constexpr const char* INPUT_FILE = "load_config_fuzz.cfg";

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dosfs/dos_file.h"
 #include "core/node.h"
 #include "core/node_file.h"
+#include "dosfs/dos_file.h"
 
 // Each input is stored in this file of the current directory and loaded from there.
 constexpr const char* INPUT_FILE = "load_nodes_fuzz.nod";

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dosfs/dos_file.h"
 #include "core/tic_file.h"
+#include "dosfs/dos_file.h"
 #include "tic/tic_read.h"
 #include "tic/tic_write.h"
 

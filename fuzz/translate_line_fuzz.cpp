@@ -1,11 +1,11 @@
 // Fuzzes template expansion with arbitrary template bytes and arbitrary record fields.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include "listing/template.h"
 

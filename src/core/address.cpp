@@ -89,8 +89,8 @@ Address* str2addr(const char* text, Address* out)
     char lower[MAX_TEXT + 1];
     std::size_t len = strnlen(text, MAX_TEXT);
     for (std::size_t i = 0; i < len; ++i)
-        lower[i] = (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a')
-                                                       : text[i];
+        lower[i] =
+            (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
     lower[len] = '\0';
 
     const char* p = lower;

@@ -6,10 +6,10 @@
 #pragma pack(push, 1)
 struct Address {
     int16_t zone;
-    int16_t net;     // -1: any net
-    int16_t node;    // -1: any node
-    int16_t point;   // 0: not a point, -1: any point
-    char domain[12]; // lower case, at most 10 characters, "" = no domain
+    int16_t net;      // -1: any net
+    int16_t node;     // -1: any node
+    int16_t point;    // 0: not a point, -1: any point
+    char domain[12];  // lower case, at most 10 characters, "" = no domain
 };
 #pragma pack(pop)
 static_assert(sizeof(Address) == 20);

@@ -1,13 +1,13 @@
 // fendo.are: each area record followed by its connected list.
-#include "core/area.h"
+#include "core/area_file.h"
 
 #include <cstdio>
 #include <new>
 
+#include "core/area.h"
 #include "dosfs/dos_file.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "core/area_file.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+
 #include "core/area.h"
 
 constexpr const char* AREA_FILE = "fendo.are";

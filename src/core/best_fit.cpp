@@ -1,8 +1,9 @@
 // Choosing our own address (AKA) for a destination.
-#include "core/config.h"
 #include "core/best_fit.h"
 
 #include <strings.h>
+
+#include "core/config.h"
 
 namespace {
 

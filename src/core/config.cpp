@@ -58,8 +58,8 @@ int load_domains(FILE* file)
         auto* domain = new (std::nothrow) DomainRecord();
         if (!domain)
             return 0;
-        if (std::fread(static_cast<DomainFileRecord*>(domain), sizeof(DomainFileRecord), 1,
-                       file) != 1) {
+        if (std::fread(static_cast<DomainFileRecord*>(domain), sizeof(DomainFileRecord), 1, file) !=
+            1) {
             delete domain;
             return -1;
         }

@@ -1,11 +1,11 @@
 // fendo.nod: node records one after the other.
-#include "core/node.h"
+#include "core/node_file.h"
 
 #include <cstdio>
 
+#include "core/node.h"
 #include "dosfs/dos_file.h"
 #include "system/fixed_field.h"
-#include "core/node_file.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ NodeRecord* load_nodes_from(const std::string& path)
         return nullptr;
     LoadedNodes list;
     while (NodeRecord* node = create_node()) {
-        if (std::fread(static_cast<NodeFileRecord*>(node), sizeof(NodeFileRecord), 1,
-                       file.get()) != 1) {
+        if (std::fread(static_cast<NodeFileRecord*>(node), sizeof(NodeFileRecord), 1, file.get()) !=
+            1) {
             delete node;
             break;
         }

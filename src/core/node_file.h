@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+
 #include "core/node.h"
 
 constexpr const char* NODE_FILE = "fendo.nod";

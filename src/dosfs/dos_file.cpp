@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "dosfs/dir_listing.h"
-#include "system/char_case.h"
 #include "dosfs/text_stream.h"
+#include "system/char_case.h"
 
 namespace {
 
@@ -19,17 +19,10 @@ int open_flags(const char* mode)
 {
     int flags;
     switch (mode[0]) {
-    case 'r':
-        flags = O_RDONLY;
-        break;
-    case 'w':
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-        break;
-    case 'a':
-        flags = O_WRONLY | O_CREAT | O_APPEND;
-        break;
-    default:
-        return -1;
+    case 'r': flags = O_RDONLY; break;
+    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    default: return -1;
     }
     if (strchr(mode, '+'))
         flags = (flags & ~O_ACCMODE) | O_RDWR;
@@ -153,7 +146,8 @@ std::string resolve_missing(const std::string& path, bool* exists)
     std::string real_parent = parent.empty() || parent == "/"
                                   ? parent
                                   : resolve_normalized(parent, &parent_exists, &parent_st);
-    std::string prefix = real_parent.empty() || real_parent == "/" ? real_parent : real_parent + "/";
+    std::string prefix =
+        real_parent.empty() || real_parent == "/" ? real_parent : real_parent + "/";
     // "." and ".." are kept as they are; a parent that does not exist holds nothing to match.
     *exists = parent_exists;
     if (!parent_exists || name == "." || name == "..")

@@ -15,8 +15,8 @@ bool same_letter(char a, char b)
 // Plain wildcard match: '*' any run, '?' one character, the rest case-insensitively.
 bool wildcard_match(const char* p, const char* n)
 {
-    const char* star = nullptr;   // pattern position after the last '*'
-    const char* resume = nullptr; // name position that '*' is currently stretched to
+    const char* star = nullptr;    // pattern position after the last '*'
+    const char* resume = nullptr;  // name position that '*' is currently stretched to
     while (*n) {
         if (*p == '*') {
             star = ++p;

@@ -107,9 +107,9 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
         return 1;
     auto state = std::make_shared<FindState>();
     bool wildcards = name_pattern.find_first_of("*?") != std::string::npos;
-    state->entries = wildcards
-                         ? matching_entries(dir.empty() ? "." : dos_resolve(dir), name_pattern, attrib)
-                         : named_entry(text, attrib);
+    state->entries =
+        wildcards ? matching_entries(dir.empty() ? "." : dos_resolve(dir), name_pattern, attrib)
+                  : named_entry(text, attrib);
     if (state->entries.empty())
         return 1;
     rec->state = std::move(state);

@@ -13,11 +13,11 @@ constexpr uint16_t TML_FIND_DIRS = 0x10;
 // carries the whole file name, even when it is longer than 8.3.
 struct FindState;
 struct FindRecord {
-    uint8_t attrib = 0;        // 0x10 for a directory, else 0
-    uint16_t wr_time = 0;      // DOS packed local time: hour << 11 | minute << 5 | second / 2
-    uint16_t wr_date = 0;      // DOS packed local date: (year - 1980) << 9 | month << 5 | day
-    uint32_t size = 0;         // file size in bytes (0xFFFFFFFF for 4 GiB and more)
-    char name[256] = {};       // the real name on disk, without directory
+    uint8_t attrib = 0;    // 0x10 for a directory, else 0
+    uint16_t wr_time = 0;  // DOS packed local time: hour << 11 | minute << 5 | second / 2
+    uint16_t wr_date = 0;  // DOS packed local date: (year - 1980) << 9 | month << 5 | day
+    uint32_t size = 0;     // file size in bytes (0xFFFFFFFF for 4 GiB and more)
+    char name[256] = {};   // the real name on disk, without directory
     std::shared_ptr<FindState> state;  // the rest of the search (copies of a record share it)
 };
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dosfs/find.h"
 #include "core/config.h"
+#include "dosfs/find.h"
 #include "driver/run_mode.h"
 
 namespace {
@@ -39,7 +39,8 @@ void check_domains()
     check_dir(cf.domains->outbound);
     for (const DomainRecord* d = cf.domains->next; d; d = d->next) {
         char path[sizeof d->outbound + 8];
-        snprintf(path, sizeof path, "%s.%03x", d->outbound, static_cast<unsigned>(d->zone) & 0xFFFF);
+        snprintf(path, sizeof path, "%s.%03x", d->outbound,
+                 static_cast<unsigned>(d->zone) & 0xFFFF);
         check_dir(path);
     }
 }
@@ -57,8 +58,8 @@ void check_dir(const char* path)
 
 void check_config()
 {
-    const char* dirs[] = {cf.tic_out_dir, cf.inbound_dir,
-                          cf.new_area_dir, cf.netmail_dir, cf.dupe_dir, cf.holding_dir};
+    const char* dirs[] = {cf.tic_out_dir, cf.inbound_dir, cf.new_area_dir,
+                          cf.netmail_dir, cf.dupe_dir,    cf.holding_dir};
     for (const char* dir : dirs)
         check_dir(dir);
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/lib_init.h"
-#include "screen/window_output.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
+#include "screen/lib_init.h"
+#include "screen/window_output.h"
 
 int hatch_mode = 0;
 int maint_mode = 0;

@@ -1,21 +1,21 @@
 // The program entry: start-up steps, then exactly one run mode.
 #include <cstdlib>
 
-#include "screen/window_stack.h"
-#include "screen/window_output.h"
 #include "core/area.h"
+#include "core/area_file.h"
 #include "core/config.h"
 #include "core/node.h"
+#include "core/node_file.h"
 #include "driver/check_config.h"
-#include "driver/startup_config.h"
 #include "driver/command_line.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
+#include "driver/startup_config.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "screen/window_output.h"
+#include "screen/window_stack.h"
 #include "tic/toss.h"
-#include "core/area_file.h"
-#include "core/node_file.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "screen/window_stack.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ void print_lines(const char* const* lines)
 
 void open_heading(const char* banner, const char* title)
 {
-    winOpen(0, 5, 0, 80, ' ', HEADING_ATTR, WIN_NO_FRAME, HEADING_ATTR, WIN_NO_SHADOW, 0,
-            nullptr);
+    winOpen(0, 5, 0, 80, ' ', HEADING_ATTR, WIN_NO_FRAME, HEADING_ATTR, WIN_NO_SHADOW, 0, nullptr);
     winPrintf("%s\n", banner);
     winPrintf("%s", title);
     winPrintf("\n%s", std::string(80, '\xC4').c_str());

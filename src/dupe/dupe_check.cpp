@@ -1,16 +1,17 @@
 // is_dupe: the check of one file against its area's dupe file.
+#include "dupe/dupe_check.h"
+
 #include <cstdio>
 #include <ctime>
 
-#include "dosfs/dos_file.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "dupe/dupe_list.h"
+#include "core/tic_file.h"
+#include "dosfs/dos_file.h"
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_line.h"
+#include "dupe/dupe_list.h"
 #include "dupe/dupe_memory.h"
-#include "core/tic_file.h"
-#include "dupe/dupe_check.h"
+#include "system/fixed_field.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 namespace {
 
 struct DupeDirectory {
-    std::string dir;                          // as configured
-    std::string real;                         // as the file layer resolves it
-    std::map<std::string, std::string> names; // folded name -> smallest real name
+    std::string dir;                           // as configured
+    std::string real;                          // as the file layer resolves it
+    std::map<std::string, std::string> names;  // folded name -> smallest real name
 };
 
 DupeDirectory known;

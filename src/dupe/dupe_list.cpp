@@ -1,11 +1,12 @@
 // load_dupes and write_dupes: a whole dupe file as a list, for the maintenance run.
+#include "dupe/dupe_list.h"
+
 #include <cstdio>
 
 #include "dosfs/dos_file.h"
-#include "system/fixed_field.h"
-#include "dupe/dupe_list.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
+#include "system/fixed_field.h"
 
 DupeEntry* load_dupes(const std::string& path)
 {

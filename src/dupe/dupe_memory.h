@@ -5,7 +5,6 @@
 #include <string>
 
 #include "dosfs/dos_file.h"
-
 #include "dupe/dupe_index.h"
 
 // What is known of one dupe file: the contents read once, plus every line appended since.

@@ -1,15 +1,15 @@
 #include "listing/file_list.h"
 
-#include <cstdio>
 #include <strings.h>
+
+#include <cstdio>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
-#include "system/fixed_field.h"
 #include "log/log.h"
+#include "system/fixed_field.h"
 
 namespace {
-
 
 // Reads the next whole line, with its "\n" when it has one, whatever its length and bytes.
 // Returns false at the end of the list or on a read error (ferror tells which).
@@ -69,8 +69,8 @@ int file_list_append(const std::string& list_path, const std::string& entry)
     FILE* list = dos_fopen(list_path, "a");
     if (!list)
         return 0;
-    bool written = fwrite(entry.data(), 1, entry.size(), list) == entry.size() &&
-                   fputc('\n', list) != EOF;
+    bool written =
+        fwrite(entry.data(), 1, entry.size(), list) == entry.size() && fputc('\n', list) != EOF;
     bool closed = fclose(list) == 0;
     return written && closed ? 1 : 0;
 }

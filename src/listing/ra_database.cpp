@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "system/clock.h"
 #include "system/dos_time.h"
-#include "core/config.h"
 #include "system/fixed_field.h"
 
 namespace {

@@ -27,7 +27,7 @@ struct RaFileHeader {
     uint32_t size;
     uint32_t crc32;
     PascalStr<35> uploader;
-    uint32_t upload_date;    // DOS packed date (high 16 bits) and time (low 16 bits)
+    uint32_t upload_date;  // DOS packed date (high 16 bits) and time (low 16 bits)
     uint32_t file_date;
     uint32_t last_download;
     uint16_t times_downloaded;
@@ -35,7 +35,7 @@ struct RaFileHeader {
     PascalStr<15> password;
     PascalStr<15> keywords[5];
     uint16_t cost;
-    uint32_t desc_offset;    // byte position of the description in FDB<n>.TXT
+    uint32_t desc_offset;  // byte position of the description in FDB<n>.TXT
     PascalStr<19> reserved;
 };
 

@@ -70,7 +70,8 @@ void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord*
             ++pos;
         std::size_t width = read_width(tmpl, &pos);
         std::size_t end = tmpl.find('%', pos);
-        std::string_view keyword = tmpl.substr(pos, end == std::string_view::npos ? tmpl.npos : end - pos);
+        std::string_view keyword =
+            tmpl.substr(pos, end == std::string_view::npos ? tmpl.npos : end - pos);
         std::string value = keyword_value(keyword, tic, area);
         std::size_t pad = value.size() < width ? width - value.size() : 0;
         if (right)

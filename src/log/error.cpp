@@ -4,24 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "log/log.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "log/log.h"
 
 int16_t err = ERR_NONE;
 char alt_errstr[80] = "";
 
 const char* const errstr[11] = {
-    "No error",
-    "Security failure",
-    "Area not found",
-    "File %s does not exist",
-    "File move failed",
-    "Unable to open file",
-    "Out of memory",
-    "Error reading file",
-    "Bad message format",
-    "CRC failure on inbound file",
+    "No error",           "Security failure",
+    "Area not found",     "File %s does not exist",
+    "File move failed",   "Unable to open file",
+    "Out of memory",      "Error reading file",
+    "Bad message format", "CRC failure on inbound file",
     "File is a dupe",
 };
 

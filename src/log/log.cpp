@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "system/english_time.h"
-#include "system/local_time.h"
-#include "core/config.h"
 #include "system/fixed_field.h"
+#include "system/local_time.h"
 #include "version.h"
 
 namespace {

@@ -9,15 +9,15 @@
 constexpr int LOG_ERROR = -2;   // '*' errors, written whenever the log is open
 constexpr int LOG_ALWAYS = -1;  // '+' always written
 // Detail levels, each written when its switch in cf.log_levels (or element 0) is on.
-constexpr int LOG_AREA = 1;      // the area of a TIC, a secondary area
-constexpr int LOG_FILE = 2;      // the file name of a TIC
-constexpr int LOG_FROM = 4;      // the system that sent a TIC
-constexpr int LOG_ORIGIN = 5;    // the system where a file entered the network
-constexpr int LOG_CRC = 6;       // the CRC a TIC announces
-constexpr int LOG_REPLACE = 7;   // the file a TIC replaces
-constexpr int LOG_SENDING = 8;   // a file sent to a connected system
-constexpr int LOG_MANAGER = 9;   // area-manager actions
-constexpr int LOG_DESC = 10;     // the description of a file
+constexpr int LOG_AREA = 1;     // the area of a TIC, a secondary area
+constexpr int LOG_FILE = 2;     // the file name of a TIC
+constexpr int LOG_FROM = 4;     // the system that sent a TIC
+constexpr int LOG_ORIGIN = 5;   // the system where a file entered the network
+constexpr int LOG_CRC = 6;      // the CRC a TIC announces
+constexpr int LOG_REPLACE = 7;  // the file a TIC replaces
+constexpr int LOG_SENDING = 8;  // a file sent to a connected system
+constexpr int LOG_MANAGER = 9;  // area-manager actions
+constexpr int LOG_DESC = 10;    // the description of a file
 
 // The longest log line, without its line end; longer lines are cut.
 constexpr std::size_t LOG_LINE_MAX = 399;

@@ -1,9 +1,10 @@
 // The address kludges of a message text: INTL, FMPT, TOPT and MSGID.
+#include "netmail/msg_kludge.h"
+
 #include <cctype>
 
-#include "system/fixed_field.h"
 #include "netmail/msg_read.h"
-#include "netmail/msg_kludge.h"
+#include "system/fixed_field.h"
 
 namespace {
 

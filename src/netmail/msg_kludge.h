@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+
 #include "netmail/msg.h"
 
 // Applies every kludge line of msg->lines to the record. Returns 1.

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "core/address_list.h"
-#include "core/config.h"
-#include "system/fixed_field.h"
-#include "log/error.h"
 #include "core/best_fit.h"
+#include "core/config.h"
+#include "log/error.h"
 #include "netmail/msg_kludge.h"
+#include "system/fixed_field.h"
 
 namespace {
 

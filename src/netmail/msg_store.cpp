@@ -1,18 +1,19 @@
 // Storing messages as *.msg files: the file format, numbering, and the attribute rewrite.
+#include "netmail/msg_store.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
-#include "screen/window_output.h"
-#include "core/config.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"
-#include "netmail/msg_store.h"
+#include "screen/window_output.h"
 #include "version.h"
 
 int16_t next_msg_number = 0;

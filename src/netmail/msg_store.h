@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "netmail/msg.h"
 
 // Writes `msg` as a stored message to the file `path` (replacing it). Returns 1, or 0 when the

@@ -1,16 +1,18 @@
 // Filling a message from a template file with %-variables taken from the request answered.
+#include "netmail/msg_template.h"
+
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
 #include "dosfs/dos_file.h"
-#include "screen/window_output.h"
-#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
-#include "netmail/msg_template.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 
 namespace {
 

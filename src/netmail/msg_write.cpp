@@ -6,12 +6,12 @@
 #include <new>
 #include <string>
 
-#include "system/english_time.h"
-#include "system/local_time.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_store.h"
+#include "system/english_time.h"
+#include "system/fixed_field.h"
+#include "system/local_time.h"
 
 uint32_t msgid_serial = 0;
 
@@ -62,8 +62,8 @@ void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t klud
     std::string flags = flag_words(msg->attribute, kludge_flags);
     if (!flags.empty())
         msg_new_line(msg, ("\001FLAGS" + flags + "\r").c_str());
-    std::string msgid = "\x01MSGID: " + std::to_string(from.zone) + ":" +
-                        std::to_string(from.net) + "/" + std::to_string(from.node);
+    std::string msgid = "\x01MSGID: " + std::to_string(from.zone) + ":" + std::to_string(from.net) +
+                        "/" + std::to_string(from.node);
     if (from.point)
         msgid += "." + std::to_string(from.point);
     std::string_view domain = field_text(from.domain);
@@ -99,9 +99,8 @@ void split_msg(Msg* msg)
 
 }  // namespace
 
-Msg* create_msg(const Address* to, const Address* from, uint16_t attribute,
-                uint16_t kludge_flags, const char* to_name, const char* from_name,
-                const char* subject)
+Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
+                const char* to_name, const char* from_name, const char* subject)
 {
     std::time_t now = std::time(nullptr);
     msgid_serial = msgid_serial ? msgid_serial + 1 : static_cast<uint32_t>(now);

@@ -22,9 +22,8 @@ extern int16_t next_msg_number;
 // A new message from `from` to `to` with Private and Local added to `attribute`, the names and
 // subject copied (cut to 35, 35 and 71 characters), the date of now and its kludge lines
 // (INTL, FMPT, TOPT, FLAGS, MSGID). Returns it (release with free_msg), or null with err 6.
-Msg* create_msg(const Address* to, const Address* from, uint16_t attribute,
-                uint16_t kludge_flags, const char* to_name, const char* from_name,
-                const char* subject);
+Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
+                const char* to_name, const char* from_name, const char* subject);
 // Appends a copy of `text` as the next line; past 150 lines it stores the message with
 // send_msg and goes on in the same record as a continuation. No line appended (err 6) when
 // memory runs out.

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "screen/window_output.h"
+#include "core/best_fit.h"
 #include "core/config.h"
 #include "log/log.h"
+#include "netmail/msg_store.h"
 #include "netmail/msg_write.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
-#include "core/best_fit.h"
-#include "netmail/msg_store.h"
+#include "screen/window_output.h"
 
 namespace {
 

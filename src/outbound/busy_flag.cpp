@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "system/time_slice.h"
-#include "screen/window_stack.h"
-#include "screen/window_output.h"
 #include "core/config.h"
 #include "log/log.h"
 #include "outbound/held_flags.h"
 #include "outbound/outbound_dir.h"
+#include "screen/window_output.h"
+#include "screen/window_stack.h"
+#include "system/time_slice.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // binkd keeps: whoever changes a node's flow files holds its ".bsy" flag meanwhile.
 #pragma once
 
-#include "screen/window_stack.h"
 #include "core/address.h"
+#include "screen/window_stack.h"
 
 // With wait_busy on and flow-file outbound: waits (waiting window, tmlSleep(100) between
 // tests, no time limit) while the busy flag "%04x%04x.bsy" of `address` exists, then takes it

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "dosfs/dos_file.h"
-#include "screen/window_output.h"
 #include "log/log.h"
 #include "outbound/attach.h"
 #include "outbound/outbound_dir.h"
+#include "screen/window_output.h"
 
 namespace {
 

@@ -27,10 +27,10 @@ constexpr std::size_t PID_TEXT_MAX = 24;
 
 struct HeldFlag {
     volatile sig_atomic_t used;
-    pid_t owner;                 // the process that created it (a forked child holds nothing)
-    char pid_text[PID_TEXT_MAX]; // the flag's content, "<pid>\n"
+    pid_t owner;                  // the process that created it (a forked child holds nothing)
+    char pid_text[PID_TEXT_MAX];  // the flag's content, "<pid>\n"
     std::size_t pid_length;
-    char path[FLAG_PATH_MAX];    // the real path on disk
+    char path[FLAG_PATH_MAX];  // the real path on disk
 };
 
 HeldFlag held[HELD_MAX];

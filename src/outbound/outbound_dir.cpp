@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/config.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "screen/window_output.h"
-#include "core/config.h"
 #include "system/fixed_field.h"
 
 namespace {
@@ -86,8 +86,8 @@ int find_node_files(const Address* address, NodeFiles* files)
     return 1;
 }
 
-char* node_file_path(char (&dest)[OUTBOUND_PATH_MAX], const char* dir, uint16_t high,
-                     uint16_t low, const char* ext)
+char* node_file_path(char (&dest)[OUTBOUND_PATH_MAX], const char* dir, uint16_t high, uint16_t low,
+                     const char* ext)
 {
     char name[32];
     std::snprintf(name, sizeof name, "%04x%04x%s", high, low, ext);

@@ -34,5 +34,5 @@ int find_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX]);
 int find_node_files(const Address* address, NodeFiles* files);
 // Writes into `dest` the file "%04x%04x" of `high` and `low` with extension `ext` (".flo",
 // ".bsy", ...) inside `dir`; returns `dest`.
-char* node_file_path(char (&dest)[OUTBOUND_PATH_MAX], const char* dir, uint16_t high,
-                     uint16_t low, const char* ext);
+char* node_file_path(char (&dest)[OUTBOUND_PATH_MAX], const char* dir, uint16_t high, uint16_t low,
+                     const char* ext);

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// The Unicode code point shown for `c`; 00h shows as a space, 01h to 1Fh as the PC glyphs (U+263A ...).
+// The Unicode code point shown for `c`; 00h shows as a space, 01h to 1Fh as the PC glyphs (U+263A
+// ...).
 uint32_t cp437_code_point(uint8_t c);
 // Appends the UTF-8 form of `c` to `out`.
 void cp437_append_utf8(std::string& out, uint8_t c);

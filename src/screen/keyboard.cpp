@@ -1,9 +1,10 @@
 #include "screen/keyboard.h"
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -78,8 +79,7 @@ uint16_t csi_key(const std::vector<int>& params, uint8_t final)
         return tilde_key(param(0));
     case 'u':  // "CSI u" keys: ESC [ 13 ; mod u
         return param(0) == 13 ? enter_key(param(1)) : 0;
-    default:
-        return letter_key(final);
+    default: return letter_key(final);
     }
 }
 

@@ -2,9 +2,10 @@
 // the transcript.
 #include "screen/presenter.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "screen/presenter_terminal.h"
 #include "screen/presenter_transcript.h"

@@ -1,9 +1,9 @@
 #include "screen/presenter_transcript.h"
 
+#include <string>
+
 #include "screen/cp437.h"
 #include "screen/window_cells.h"
-
-#include <string>
 
 namespace {
 

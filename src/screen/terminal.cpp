@@ -1,9 +1,10 @@
 #include "screen/terminal.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "system/signal_cleanup.h"
 
@@ -18,7 +19,8 @@ void put_terminal_right()
     if (raw_active)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
     if (screen_shown) {
-        ssize_t ignored = write(STDOUT_FILENO, TERMINAL_LEAVE_SCREEN, sizeof TERMINAL_LEAVE_SCREEN - 1);
+        ssize_t ignored =
+            write(STDOUT_FILENO, TERMINAL_LEAVE_SCREEN, sizeof TERMINAL_LEAVE_SCREEN - 1);
         (void)ignored;
     }
 }

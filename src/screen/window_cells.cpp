@@ -59,4 +59,3 @@ uint8_t* interior_screen_cell(const Window* w, int col, int row)
     const int frame = frame_width(w);
     return screen_cell(w->left + frame + col, w->top + frame + row);
 }
-

@@ -17,24 +17,25 @@ extern uint8_t* dsp_buf;
 extern uint16_t TM_ERR;
 
 struct Window {
-    uint8_t* cells = nullptr;  // own cells (char, attr), (right-left) x (bottom-top), frame included
+    // own cells (char, attr), (right-left) x (bottom-top), frame included
+    uint8_t* cells = nullptr;
     int16_t top = 0;
-    int16_t bottom = 0;        // exclusive
+    int16_t bottom = 0;  // exclusive
     int16_t left = 0;
-    int16_t right = 0;         // exclusive
+    int16_t right = 0;  // exclusive
     uint8_t fill_char = ' ';
     uint16_t text_attr = 0;
     uint8_t border_style = 0;  // 0 none, 1 single, 2 double, 3 double horizontal, 4 double vertical
     uint16_t border_attr = 0;
-    uint8_t shadow_type = 0;   // 0 none, 1 below-left, 2 below-right, 3 above-left, 4 above-right
+    uint8_t shadow_type = 0;  // 0 none, 1 below-left, 2 below-right, 3 above-left, 4 above-right
     uint16_t shadow_attr = 0;
     uint8_t cur_col = 0;
     uint8_t cur_row = 0;
     uint8_t inner_width = 0;
     uint8_t inner_height = 0;
     uint16_t frame_skip = 0;
-    Window* next = nullptr;    // window above
-    Window* prev = nullptr;    // window below
+    Window* next = nullptr;  // window above
+    Window* prev = nullptr;  // window below
 };
 
 // The screen cell (character byte, attribute byte) at screen column `col`, row `row`.

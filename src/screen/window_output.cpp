@@ -66,17 +66,10 @@ void winOutEng(const char* text, int col, int row, uint16_t attr)
             std::clamp(row, 0, w->inner_height - 1), false};
     for (const char* p = text; *p; ++p) {
         switch (*p) {
-        case '\n':
-            leave_row(pen);
-            break;
-        case '\r':
-            pen.col = 0;
-            break;
-        case '\b':
-            pen.col = std::max(pen.col - 1, 0);
-            break;
-        default:
-            store_char(pen, static_cast<uint8_t>(*p), attr);
+        case '\n': leave_row(pen); break;
+        case '\r': pen.col = 0; break;
+        case '\b': pen.col = std::max(pen.col - 1, 0); break;
+        default: store_char(pen, static_cast<uint8_t>(*p), attr);
         }
     }
     winUpdateRow(w, pen.row);

@@ -1,8 +1,8 @@
 // The window stack: opening, drawing, shadows, closing with redraw and scrolling.
+#include "screen/window_stack.h"
+
 #include <cstring>
 #include <new>
-
-#include "screen/window_stack.h"
 
 #include "screen/presenter.h"
 
@@ -42,8 +42,14 @@ uint8_t accepted_shadow(uint8_t type, int top, int bottom, int left, int right)
     }
 }
 
-int width_of(const Window* w) { return w->right - w->left; }
-int height_of(const Window* w) { return w->bottom - w->top; }
+int width_of(const Window* w)
+{
+    return w->right - w->left;
+}
+int height_of(const Window* w)
+{
+    return w->bottom - w->top;
+}
 
 bool on_screen(int col, int row)
 {
@@ -89,8 +95,8 @@ Window* winL = nullptr;
 Window* winLast = nullptr;
 
 Window* winOpen(int8_t top, int8_t bottom, int8_t left, int8_t right, uint8_t fill_char,
-                uint16_t text_attr, uint8_t border_style, uint16_t border_attr,
-                uint8_t shadow_type, uint16_t shadow_attr, const char* title)
+                uint16_t text_attr, uint8_t border_style, uint16_t border_attr, uint8_t shadow_type,
+                uint16_t shadow_attr, const char* title)
 {
     if (border_style > 4)
         border_style = 0;
@@ -153,7 +159,10 @@ void winCreateWin(Window* w, const char* title)
             const FrameChars& f = FRAMES[w->border_style - 1];
             const bool first_col = col == 0, last_col = col == width - 1;
             if (row == 0)
-                put_cell(cell, first_col ? f.top_left : last_col ? f.top_right : f.horizontal,
+                put_cell(cell,
+                         first_col  ? f.top_left
+                         : last_col ? f.top_right
+                                    : f.horizontal,
                          w->border_attr);
             else if (row == height - 1)
                 put_cell(cell,

@@ -27,8 +27,8 @@ extern Window* winLast;  // top (active) window, or null
 // (top < 0, left < 0, bottom > 25 or right > 80, or no interior: bottom <= top, right <= left,
 // a framed window smaller than 3 x 3) or 2 (out of memory).
 Window* winOpen(int8_t top, int8_t bottom, int8_t left, int8_t right, uint8_t fill_char,
-                uint16_t text_attr, uint8_t border_style, uint16_t border_attr,
-                uint8_t shadow_type, uint16_t shadow_attr, const char* title);
+                uint16_t text_attr, uint8_t border_style, uint16_t border_attr, uint8_t shadow_type,
+                uint16_t shadow_attr, const char* title);
 // Closes the active window and redraws what it covered (and its shadow); no-op without one.
 void winClose();
 // Closes every window.

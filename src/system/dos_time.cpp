@@ -8,7 +8,8 @@ constexpr int DOS_FIRST_YEAR = 1980;
 constexpr int DOS_LAST_YEAR = 2107;
 constexpr uint32_t DOS_FIRST_DATE_TIME = uint32_t{1 << 5 | 1} << 16;
 constexpr uint32_t DOS_LAST_DATE_TIME =
-    uint32_t{(DOS_LAST_YEAR - DOS_FIRST_YEAR) << 9 | 12 << 5 | 31} << 16 | (23 << 11 | 59 << 5 | 29);
+    uint32_t{(DOS_LAST_YEAR - DOS_FIRST_YEAR) << 9 | 12 << 5 | 31} << 16 |
+    (23 << 11 | 59 << 5 | 29);
 
 }  // namespace
 

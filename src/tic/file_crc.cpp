@@ -1,12 +1,12 @@
 #include "tic/file_crc.h"
 
-#include <isa-l/crc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <isa-l/crc.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -112,8 +112,7 @@ unsigned stripe_count(uint64_t size)
 uint64_t stream_size(FILE* file)
 {
     struct stat st;
-    return fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size)
-                                                             : 0;
+    return fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // Splits a file of `size` bytes into parts of whole blocks, each read from its own stream of

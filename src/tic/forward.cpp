@@ -6,20 +6,19 @@
 #include <set>
 #include <string>
 
-#include "dosfs/dos_file.h"
-#include "system/english_time.h"
-#include "screen/window_output.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
+#include "dosfs/dos_file.h"
 #include "log/log.h"
 #include "outbound/attach.h"
-#include "tic/lookup.h"
 #include "outbound/flavour.h"
+#include "screen/window_output.h"
+#include "system/english_time.h"
+#include "system/fixed_field.h"
+#include "tic/lookup.h"
 #include "tic/tic_write.h"
 
 namespace {
-
 
 // Inserts `line` after `after`, or at the end of the TIC when `after` is null.
 void insert_line(TicFile* tic, TicLine* after, TicLine* line)
@@ -129,8 +128,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
     else
-        attached = attach(to, file.c_str(), flags) &&
-                   attach(to, tic_file.c_str(), flags | ATT_KFS);
+        attached = attach(to, file.c_str(), flags) && attach(to, tic_file.c_str(), flags | ATT_KFS);
     if (!attached)
         dos_remove(tic_path);  // no mailer will send it
     return attached;
@@ -144,8 +142,7 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
         note_cut_password(node);
     set_field(tic->pw, password);
     if (node->files_only)
-        return attach(address, mailer_path(file_path).c_str(),
-                      translate_file_type(node->flavour));
+        return attach(address, mailer_path(file_path).c_str(), translate_file_type(node->flavour));
     return send_tic(tic, address, node->flavour, node->point_seenbys, file_path);
 }
 

@@ -48,12 +48,9 @@ CopyResult copy_contents(const char* source, const char* destination)
 int copy_across(const char* source, const char* destination)
 {
     switch (copy_contents(source, destination)) {
-    case CopyResult::done:
-        return 1;
-    case CopyResult::cannot_open:
-        return 0;
-    case CopyResult::write_failed:
-        break;
+    case CopyResult::done: return 1;
+    case CopyResult::cannot_open: return 0;
+    case CopyResult::write_failed: break;
     }
     winPrintf("\n\nOut of drive space on target drive.  Exit level 2\n\n");
     exit(2);

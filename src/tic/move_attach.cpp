@@ -1,20 +1,21 @@
+#include "tic/move_attach.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
-#include "screen/window_output.h"
-#include "core/config.h"
-#include "system/fixed_field.h"
 #include "listing/file_list.h"
 #include "listing/ra_database.h"
 #include "listing/template.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "tic/int_copy.h"
 #include "tic/toss.h"
-#include "tic/move_attach.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+
 #include "core/area.h"
 #include "core/tic_file.h"
 

@@ -1,27 +1,28 @@
+#include "tic/process_tic.h"
+
 #include <strings.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "dosfs/dos_path.h"
-#include "dosfs/find.h"
-#include "screen/window_output.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "dupe/dupe_check.h"
 #include "dupe/dupe_list.h"
 #include "listing/file_list.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
 #include "tic/lookup.h"
-#include "tic/toss.h"
 #include "tic/move_attach.h"
-#include "tic/process_tic.h"
 #include "tic/tic_fail.h"
-#include "dupe/dupe_check.h"
+#include "tic/toss.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ bool password_ok(const NodeRecord* node, const TicFile* tic)
 {
     std::string_view password = field_text(node->password);
     std::string_view pw = field_text(tic->pw);
-    return password.size() == pw.size() &&
-           strncasecmp(password.data(), pw.data(), pw.size()) == 0;
+    return password.size() == pw.size() && strncasecmp(password.data(), pw.data(), pw.size()) == 0;
 }
 
 // The sender's groups hold the area's group letter.
@@ -53,8 +53,7 @@ bool group_ok(const NodeRecord* node, const AreaRecord* area)
 // no drive, no wildcard, not "." or "..".
 bool plain_file_name(const char* name)
 {
-    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 &&
-           strcmp(name, "..") != 0;
+    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
 }
 
 // Looks the TIC's file up in the inbound directory (`path`) and takes its size and DOS date
@@ -118,8 +117,7 @@ int process_tic(TicFile* tic, const char* tic_path)
     AreaRecord* area = find_area(tic->area_tag);
     if (!area)
         return fail(ERR_AREA_NOT_FOUND, tic_path);
-    if (!area->connected || !node_in_list(area->connected, &tic->from) ||
-        !group_ok(sender, area))
+    if (!area->connected || !node_in_list(area->connected, &tic->from) || !group_ok(sender, area))
         return fail(ERR_SECURITY, tic_path);
 
     char file_path[TOSS_PATH_SIZE];

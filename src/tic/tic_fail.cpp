@@ -1,12 +1,13 @@
+#include "tic/tic_fail.h"
+
 #include <cstdio>
 #include <string>
 
 #include "dosfs/dos_file.h"
-#include "screen/window_output.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "screen/window_output.h"
 #include "tic/toss.h"
-#include "tic/tic_fail.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "core/config.h"
+#include "core/tic_file.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
-#include "core/config.h"
-#include "system/fixed_field.h"
-#include "core/tic_file.h"
 #include "dosfs/find.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ void scan_tic_names(TicNameSlots* slots, const char* dir)
     }
 }
 
-int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
-                     std::size_t size, FILE** stream)
+int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
+                     FILE** stream)
 {
     for (int slot = slots->next_free(start); slot >= 0; slot = slots->next_free(slot)) {
         char name[13];

@@ -42,8 +42,8 @@ void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Stores its full path in `path` (`size` bytes) and, when `stream` is given, leaves the file
 // open there as a text stream for writing (else closes it). Returns 1, or 0 when every name
 // is taken or the directory cannot be written.
-int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path,
-                     std::size_t size, FILE** stream = nullptr);
+int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
+                     FILE** stream = nullptr);
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
 // from the clock's minute, second and hundredths and stepping on past taken names (any letter
 // case) without waiting. Creates the file empty, so that no other writer takes the name, and

@@ -1,15 +1,17 @@
 // Reading a TIC text file into a TicFile: every line kept in order, known keywords parsed.
+#include "tic/tic_read.h"
+
+#include <strings.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
-#include "system/fixed_field.h"
 #include "core/tic_file.h"
-#include "tic/tic_read.h"
+#include "system/fixed_field.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Writing a TicFile as a new TK*.TIC file for one recipient.
+#include "tic/tic_write.h"
+
 #include <cstdlib>
 #include <string_view>
 
+#include "core/tic_file.h"
 #include "dosfs/dos_file.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "core/tic_file.h"
-#include "tic/tic_write.h"
 #include "tic/tic_name.h"
 
 namespace {
@@ -37,8 +38,7 @@ bool write_line(FILE* stream, const TicFile* tic, const TicLine* line, int keep_
         if (!keep_point_seenbys)
             return false;
         break;
-    default:
-        break;
+    default: break;
     }
     put_text(stream, line->text);
     return true;

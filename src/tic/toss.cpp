@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
-#include "screen/window_output.h"
-#include "core/config.h"
 #include "log/log.h"
+#include "screen/window_output.h"
 #include "tic/process_tic.h"
 #include "tic/tic_read.h"
 

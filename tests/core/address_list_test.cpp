@@ -1,4 +1,6 @@
 // The address list: order, membership, the shared cursor and the on-disk form.
+#include "core/address_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/address_list.h"
 #include "core/core_test_util.h"
 
 namespace {
@@ -24,24 +25,52 @@ struct AddCase {
 };
 
 const AddCase kAddCases[] = {
-    {"SortedRejectsSameNumbersInAnotherDomain", 1, {"2:250/1@fidonet"}, "2:250/1@othernet", 0,
+    {"SortedRejectsSameNumbersInAnotherDomain",
+     1,
+     {"2:250/1@fidonet"},
+     "2:250/1@othernet",
+     0,
      {"2:250/1@fidonet"}},
-    {"FileOrderAppendsSameNumbersInAnotherDomain", 0, {"2:250/1@fidonet"}, "2:250/1@othernet", 1,
+    {"FileOrderAppendsSameNumbersInAnotherDomain",
+     0,
+     {"2:250/1@fidonet"},
+     "2:250/1@othernet",
+     1,
      {"2:250/1@fidonet", "2:250/1@othernet"}},
-    {"SortedRejectsPresentAddress", 1, {"1:1/1", "2:250/1@fidonet"}, "2:250/1", 0,
+    {"SortedRejectsPresentAddress",
+     1,
+     {"1:1/1", "2:250/1@fidonet"},
+     "2:250/1",
+     0,
      {"1:1/1", "2:250/1@fidonet"}},
-    {"FileOrderRejectsPresentAddress", 0, {"2:250/1", "1:1/1"}, "2:250/1@fidonet", 0,
+    {"FileOrderRejectsPresentAddress",
+     0,
+     {"2:250/1", "1:1/1"},
+     "2:250/1@fidonet",
+     0,
      {"2:250/1", "1:1/1"}},
-    {"FileOrderAppendsSmallerAddress", 0, {"2:250/5", "2:250/9"}, "1:1/1", 1,
+    {"FileOrderAppendsSmallerAddress",
+     0,
+     {"2:250/5", "2:250/9"},
+     "1:1/1",
+     1,
      {"2:250/5", "2:250/9", "1:1/1"}},
     {"SortedInsertsAtFront", 1, {"1:1/2", "1:1/3"}, "1:1/1", 1, {"1:1/1", "1:1/2", "1:1/3"}},
     {"SortedInsertsInMiddle", 1, {"1:1/1", "1:1/3"}, "1:1/2", 1, {"1:1/1", "1:1/2", "1:1/3"}},
-    {"SortedPointAfterItsNode", 1, {"2:250/10", "2:250/11"}, "2:250/10.1", 1,
+    {"SortedPointAfterItsNode",
+     1,
+     {"2:250/10", "2:250/11"},
+     "2:250/10.1",
+     1,
      {"2:250/10", "2:250/10.1", "2:250/11"}},
     {"SortedAppendsAtEnd", 1, {"1:1/1", "1:1/2"}, "1:1/3", 1, {"1:1/1", "1:1/2", "1:1/3"}},
     // The 16-bit difference 32767 - (-1) is negative, so the walk passes the wildcard.
     {"SortedWalkUsesWrappedDifference", 1, {"2:*"}, "2:32767/1", 1, {"2:-1/-1.-1", "2:32767/1"}},
-    {"SortedWalkUsesWrappedDifferenceBackwards", 1, {"2:32767/1"}, "2:*", 1,
+    {"SortedWalkUsesWrappedDifferenceBackwards",
+     1,
+     {"2:32767/1"},
+     "2:*",
+     1,
      {"2:32767/1", "2:-1/-1.-1"}},
 };
 
@@ -114,7 +143,7 @@ TEST(AddressListModel, MatchesThePlainWalk)
     std::mt19937 rng(12345);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     for (int round = 0; round < 24; ++round) {
-        int mode = round % 3;             // 0 file order, 1 sorted, 2 mixed
+        int mode = round % 3;              // 0 file order, 1 sorted, 2 mixed
         bool wrap = (round / 3) % 2 == 1;  // every other pair of rounds uses wrapping numbers
         AddressList* list = create_addr_list();
         ModelList model;

@@ -1,11 +1,12 @@
 // Address text forms and comparisons.
+#include "core/address.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "core/address.h"
 #include "core/core_test_util.h"
 
 namespace {
@@ -119,16 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PairCase{"2:250/1@fidonet", "2:250/1", 1, 0},
                     PairCase{"2:250/1@fidonet", "2:250/1@othernet", 0, 0},
                     PairCase{"2:250/1@fidonet", "2:250/1@fidonet", 1, 0},
-                    PairCase{"2:250/1", "2:250/2", 0, -1},
-                    PairCase{"2:250/1.1", "2:250/1", 0, 1},
-                    PairCase{"1:900/9", "2:1/1", 0, -1},
-                    PairCase{"2:251/1", "2:250/999", 0, 1},
+                    PairCase{"2:250/1", "2:250/2", 0, -1}, PairCase{"2:250/1.1", "2:250/1", 0, 1},
+                    PairCase{"1:900/9", "2:1/1", 0, -1}, PairCase{"2:251/1", "2:250/999", 0, 1},
                     // -1 is an ordinary number: the wildcard matches nothing special.
-                    PairCase{"2:*", "2:250/1", 0, -1},
-                    PairCase{"2:*", "2:*", 1, 0},
+                    PairCase{"2:*", "2:250/1", 0, -1}, PairCase{"2:*", "2:*", 1, 0},
                     // The difference is taken in 16 bits: 32767 - (-1) wraps to negative.
-                    PairCase{"2:32767/1", "2:*", 0, -1},
-                    PairCase{"2:*", "2:32767/1", 0, -1}));
+                    PairCase{"2:32767/1", "2:*", 0, -1}, PairCase{"2:*", "2:32767/1", 0, -1}));
 
 TEST(AddressCompare, IgnoresBytesBehindTheDomain)
 {

@@ -1,17 +1,18 @@
 // The area database: new records, insertion by tag, loading and saving fendo.are.
+#include "core/area.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/area.h"
+#include "core/area_file.h"
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "system/fixed_field.h"
 #include "support/temp_dir.h"
-#include "core/area_file.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_F(AreaTest, InsertSortsByteWiseAndRejectsEqualTags)
         set_field(area->name, tag);
         head = insert_area(head, area);
     }
-    EXPECT_EQ(area_texts(head), (Texts{"A:", "ALPHA:", "MISC:", "TEST:", "Test:", "ZETA:", "alpha:"}));
+    EXPECT_EQ(area_texts(head),
+              (Texts{"A:", "ALPHA:", "MISC:", "TEST:", "Test:", "ZETA:", "alpha:"}));
 
     // An equal tag, at the head, in the middle or at the end, is not inserted.
     for (const char* tag : {"A", "MISC", "alpha"}) {
@@ -182,8 +184,9 @@ TEST_F(AreaTest, SaveWritesTagOrderAndKeepsEveryStoredByte)
 
 TEST_F(AreaTest, ConnectedListsAreSortedWithoutDuplicates)
 {
-    StoredArea area{stored_area("TEST"),
-                    {addr("2:250/10"), addr("1:100/1"), addr("2:250/10@othernet"), addr("2:250/9")}};
+    StoredArea area{
+        stored_area("TEST"),
+        {addr("2:250/10"), addr("1:100/1"), addr("2:250/10@othernet"), addr("2:250/9")}};
     AreaRecord* head = load(area.bytes());
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(list_texts(head->connected), (Texts{"1:100/1", "2:250/9", "2:250/10"}));

@@ -1,4 +1,6 @@
 // Choosing our own address for a destination.
+#include "core/best_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "core/best_fit.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ const std::vector<const char*> kPlain = {"2:1/1", "1:2/2", "1:3/3"};
 const std::vector<const char*> kDomains = {"1:1/1@fidonet", "1:2/2@othernet", "1:3/3",
                                            "2:5/5@fidonet"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Akas, BestFitAddrTest,
-    testing::Values(FitCase{kPlain, "1:234/5", "1:2/2"}, FitCase{kPlain, "4:1/1", "2:1/1"},
-                    FitCase{kPlain, "2:999/9.9", "2:1/1"},
-                    FitCase{kDomains, "1:9/9@othernet", "1:2/2@othernet"},
-                    FitCase{kDomains, "1:9/9@thirdnet", "1:3/3"},
-                    FitCase{kDomains, "1:9/9", "1:1/1@fidonet"},
-                    FitCase{kDomains, "2:9/9@othernet", "1:1/1@fidonet"},
-                    FitCase{kDomains, "2:9/9@fidonet", "2:5/5@fidonet"}));
+INSTANTIATE_TEST_SUITE_P(Akas, BestFitAddrTest,
+                         testing::Values(FitCase{kPlain, "1:234/5", "1:2/2"},
+                                         FitCase{kPlain, "4:1/1", "2:1/1"},
+                                         FitCase{kPlain, "2:999/9.9", "2:1/1"},
+                                         FitCase{kDomains, "1:9/9@othernet", "1:2/2@othernet"},
+                                         FitCase{kDomains, "1:9/9@thirdnet", "1:3/3"},
+                                         FitCase{kDomains, "1:9/9", "1:1/1@fidonet"},
+                                         FitCase{kDomains, "2:9/9@othernet", "1:1/1@fidonet"},
+                                         FitCase{kDomains, "2:9/9@fidonet", "2:5/5@fidonet"}));
 
 TEST_F(BestFitTest, DomainsCompareWithoutCase)
 {

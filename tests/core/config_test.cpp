@@ -1,16 +1,16 @@
 // Loading fendo.cfg: defaults, the record, the AKA and domain lists, a file of another version.
-#include <gtest/gtest.h>
+#include "core/config.h"
 
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/config.h"
 #include "core/core_test_util.h"
-#include "system/fixed_field.h"
 #include "support/temp_dir.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -128,10 +128,10 @@ TEST_F(ConfigTest, ReadsRecordAndListsInFileOrder)
 {
     ConfigRecord r = sample_record();
     // The second AKA has the numbers of the first and no domain: it is a duplicate.
-    std::string akas = list_bytes({addr("2:250/1@fidonet"), addr("2:250/1"), addr("1:100/5"),
-                                   addr("2:250/1.3")});
-    std::string domains = domain_bytes({domain("fidonet", 2, "/out"), domain("othernet", 1, "/o1"),
-                                        domain("fsxnet", 21, "/o21")});
+    std::string akas =
+        list_bytes({addr("2:250/1@fidonet"), addr("2:250/1"), addr("1:100/5"), addr("2:250/1.3")});
+    std::string domains = domain_bytes(
+        {domain("fidonet", 2, "/out"), domain("othernet", 1, "/o1"), domain("fsxnet", 21, "/o21")});
     EXPECT_EQ(load(write(bytes_of(r) + akas + domains + "trailing")), 0);
 
     const ConfigRecord& loaded = cf;

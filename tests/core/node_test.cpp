@@ -1,4 +1,6 @@
 // The node database: new records, insertion by address and loading fendo.nod.
+#include "core/node.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,10 +10,9 @@
 
 #include "core/config.h"
 #include "core/core_test_util.h"
-#include "system/fixed_field.h"
-#include "core/node.h"
-#include "support/temp_dir.h"
 #include "core/node_file.h"
+#include "support/temp_dir.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -164,7 +165,9 @@ TEST_F(NodeTest, LoadingMatchesAddNodeRecordByRecord)
         std::vector<NodeFileRecord> stored;
         for (int i = 0; i < 200; ++i) {
             Address a{};
-            auto number = [&]() { return wrap && pick(8) == 0 ? wrapping[pick(3)] : small[pick(6)]; };
+            auto number = [&]() {
+                return wrap && pick(8) == 0 ? wrapping[pick(3)] : small[pick(6)];
+            };
             bool ascending = pick(4) != 0;  // mostly in order, as files usually are
             a.zone = ascending ? static_cast<int16_t>(1 + i / 30) : number();
             a.net = ascending ? static_cast<int16_t>(i % 30) : number();

@@ -1,5 +1,7 @@
 // The file layer: DOS paths on a case-sensitive file system, DOS text streams and files that
 // are replaced as a whole.
+#include "dosfs/dos_file.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
 #include "dosfs/text_stream.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // Reads a whole stream.
 std::string read_all(FILE* f)
@@ -34,7 +34,10 @@ std::string read_all(FILE* f)
 // Runs the test body in `dir` and goes back to the previous working directory afterwards.
 class InDirectory {
 public:
-    explicit InDirectory(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    explicit InDirectory(const std::string& dir) : old_(fs::current_path())
+    {
+        fs::current_path(dir);
+    }
     ~InDirectory() { fs::current_path(old_); }
 
 private:
@@ -100,10 +103,8 @@ TEST_F(DosFileTest, TellsExistenceKindAndSizeInAnyCase)
         bool is_dir;
         long long size;
     } cases[] = {
-        {"INBOUND\\FOO.ZIP", true, false, 3},
-        {"inbound/sub", true, true, -1},
-        {"INBOUND", true, true, -1},
-        {"inbound/foo.zip/x", false, false, -1},
+        {"INBOUND\\FOO.ZIP", true, false, 3},  {"inbound/sub", true, true, -1},
+        {"INBOUND", true, true, -1},           {"inbound/foo.zip/x", false, false, -1},
         {"inbound/nothing", false, false, -1},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST_F(DosFileTest, CreatingAFileReusesTheNameThatExistsInAnotherCase)
     fputs("new", f.get());
     f.reset();
     EXPECT_EQ(read_file(tmp / "Inbound/Foo.ZIP"), "new");
-    EXPECT_EQ(names_in(tmp / "Inbound"), (std::set<std::string>{"Foo.ZIP", "README", "readme", "Sub"}));
+    EXPECT_EQ(names_in(tmp / "Inbound"),
+              (std::set<std::string>{"Foo.ZIP", "README", "readme", "Sub"}));
 }
 
 TEST_F(DosFileTest, OpenFailuresReturnNullWithErrno)
@@ -229,9 +231,12 @@ TEST_F(DosFileTest, TextModeReadsCrLfAndLfLineEnds)
 TEST_F(DosFileTest, TextModeJoinsCrLfSplitAcrossReads)
 {
     // A CR at the last position of a raw read, and at the stream's own buffer edges.
-    std::vector<size_t> cr_positions = {TEXT_STREAM_CHUNK - 2, TEXT_STREAM_CHUNK - 1,
-                                        TEXT_STREAM_CHUNK, 2 * TEXT_STREAM_CHUNK - 1,
-                                        BUFSIZ - 1, BUFSIZ};
+    std::vector<size_t> cr_positions = {TEXT_STREAM_CHUNK - 2,
+                                        TEXT_STREAM_CHUNK - 1,
+                                        TEXT_STREAM_CHUNK,
+                                        2 * TEXT_STREAM_CHUNK - 1,
+                                        BUFSIZ - 1,
+                                        BUFSIZ};
     for (size_t pos : cr_positions) {
         write_file(tmp / "in.txt", std::string(pos, 'x') + "\r\nend\r\n");
         FilePtr f(dos_fopen(tmp / "in.txt", "r"));

@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class DosLookupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,8 +34,8 @@ protected:
 TEST_F(DosLookupTest, GivesTheRealPathAndWhetherItExists)
 {
     struct Case {
-        std::string path;      // below tmp
-        std::string real;      // below tmp
+        std::string path;  // below tmp
+        std::string real;  // below tmp
         bool exists;
         bool is_regular_file;  // the stat of what the path names, links followed
     } cases[] = {
@@ -78,9 +77,8 @@ TEST_F(DosLookupTest, AppendAndRenameUseTheLookedUpPathAsItStands)
 
     EXPECT_EQ(dos_rename(tmp / "inbound/new.txt", existing), 0);
     EXPECT_EQ(read_file(tmp / "Inbound/Foo.ZIP"), "other");
-    EXPECT_EQ(names_in(tmp / "Inbound"),
-              (std::set<std::string>{"FOO.ZIP", "Foo.ZIP", "NEW.TXT", "Sub", "dangling",
-                                     "link.zip"}));
+    EXPECT_EQ(names_in(tmp / "Inbound"), (std::set<std::string>{"FOO.ZIP", "Foo.ZIP", "NEW.TXT",
+                                                                "Sub", "dangling", "link.zip"}));
 
     errno = 0;
     EXPECT_EQ(dos_rename(tmp / "inbound/gone", missing), -1);

@@ -1,10 +1,10 @@
 // Joining a directory and a name.
+#include "dosfs/dos_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "dosfs/dos_path.h"
 
 namespace {
 

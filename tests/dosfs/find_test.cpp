@@ -1,4 +1,6 @@
 // Directory searches: DOS patterns on real names without regard to case, sorted results.
+#include "dosfs/find.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "dosfs/dos_pattern.h"
-#include "dosfs/find.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,7 +55,8 @@ protected:
 
 TEST_F(FindTest, PatternsMatchRealNamesWithoutRegardToCase)
 {
-    const Names all_files = {"B.TIC", LONG_NAME, "a.tic", "a.tic.bak", "readme", "x1.txt", "x22.txt"};
+    const Names all_files = {"B.TIC",  LONG_NAME, "a.tic",  "a.tic.bak",
+                             "readme", "x1.txt",  "x22.txt"};
     struct Case {
         const char* pattern;
         uint16_t attrib;
@@ -73,8 +75,10 @@ TEST_F(FindTest, PatternsMatchRealNamesWithoutRegardToCase)
         {"X*.TXT", TML_FIND_FILES, {"x1.txt", "x22.txt"}},
         {"*.BAK", TML_FIND_FILES, {"a.tic.bak"}},
         {"long*", TML_FIND_FILES, {LONG_NAME}},
-        {"*", TML_FIND_DIRS, {"B.TIC", LONG_NAME, "a.tic", "a.tic.bak", "area.tic", "readme", "sub",
-                              "x1.txt", "x22.txt"}},
+        {"*",
+         TML_FIND_DIRS,
+         {"B.TIC", LONG_NAME, "a.tic", "a.tic.bak", "area.tic", "readme", "sub", "x1.txt",
+          "x22.txt"}},
         {"SUB", TML_FIND_FILES, {}},
         {"SUB", TML_FIND_DIRS, {"sub"}},
         {"SUB\\*.TIC", TML_FIND_FILES, {"in.TIC"}},
@@ -153,8 +157,8 @@ TEST_F(FindTest, NestedSearchesKeepTheirOwnState)
     do {
         if (!(outer.attrib & 0x10))
             continue;
-        for (const std::string& inner : found_names(in_tmp(std::string(outer.name) + "\\*.tic"),
-                                                    TML_FIND_FILES))
+        for (const std::string& inner :
+             found_names(in_tmp(std::string(outer.name) + "\\*.tic"), TML_FIND_FILES))
             seen.push_back(std::string(outer.name) + "/" + inner);
     } while (tmlFindNext(&outer) == 0);
     EXPECT_EQ(seen, (Names{"other/one.tic", "other/two.tic", "sub/in.TIC"}));

@@ -120,8 +120,8 @@ TEST(StartupChecks, PathsThatAreNoDirectoryStopTheRun)
         const char* key;
         const char* path;
     };
-    for (const Case& c : {Case{"holding_dir", ""}, Case{"dupe_dir", "dupe\\"},
-                          Case{"dupe_dir", "afile"}}) {
+    for (const Case& c :
+         {Case{"holding_dir", ""}, Case{"dupe_dir", "dupe\\"}, Case{"dupe_dir", "afile"}}) {
         StartupNode node;
         write_file(node.dir() / "afile", "x");
         node.set_dir(c.key, c.path);

@@ -15,35 +15,36 @@ const char* const RULE =
 
 std::string banner_and_title(const std::string& title)
 {
-    return "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\n" + title + "\n\n" + RULE + "\n";
+    return "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\n" + title + "\n\n" +
+           RULE + "\n";
 }
 
 const std::string GENERAL_HELP = banner_and_title("Help") +
-    "\n"
-    "  Command line parameters :\n"
-    "\n"
-    "    /NOMGR : Deactivate FenMan\n"
-    "    /HATCH : Start up interactive session to hatch a file\n"
-    "    /MAINT : Pack the dupe files according to area information\n"
-    "    /NODUP : Turn off any dupe checking for this session\n"
-    "    /NOCRC : Turn off any crc checking for this session\n"
-    "\n"
-    "  Use \"FENDO /HATCH /?\" to get help on hatching files\n"
-    "\n";
+                                 "\n"
+                                 "  Command line parameters :\n"
+                                 "\n"
+                                 "    /NOMGR : Deactivate FenMan\n"
+                                 "    /HATCH : Start up interactive session to hatch a file\n"
+                                 "    /MAINT : Pack the dupe files according to area information\n"
+                                 "    /NODUP : Turn off any dupe checking for this session\n"
+                                 "    /NOCRC : Turn off any crc checking for this session\n"
+                                 "\n"
+                                 "  Use \"FENDO /HATCH /?\" to get help on hatching files\n"
+                                 "\n";
 
 const std::string HATCH_HELP = banner_and_title("Hatch Help") +
-    "\n"
-    "  Command line parameters valid for hatch :\n"
-    "\n"
-    "    /f <filename> : Specify filename to hatch\n"
-    "    /a <area>     : Specify area name to hatch into\n"
-    "    /d <str>      : Use str as the description of the file\n"
-    "    /r <filename> : The old file that this file replaces\n"
-    "                    (Enter for none at the interactive prompt)\n"
-    "\n"
-    "  Note : <str> is a string in inverted commas.  E.g. \"A hatch\"\n"
-    "         There is a space between a parameter and its argument.\n"
-    "\n";
+                               "\n"
+                               "  Command line parameters valid for hatch :\n"
+                               "\n"
+                               "    /f <filename> : Specify filename to hatch\n"
+                               "    /a <area>     : Specify area name to hatch into\n"
+                               "    /d <str>      : Use str as the description of the file\n"
+                               "    /r <filename> : The old file that this file replaces\n"
+                               "                    (Enter for none at the interactive prompt)\n"
+                               "\n"
+                               "  Note : <str> is a string in inverted commas.  E.g. \"A hatch\"\n"
+                               "         There is a space between a parameter and its argument.\n"
+                               "\n";
 
 struct CommandLineCase {
     const char* what;
@@ -77,21 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"a value switch turns on hatch mode", {"/a", "AREA", "/?"}, 0, HATCH_HELP},
         CommandLineCase{"help ends the parse", {"/?", "/bogus"}, 0, GENERAL_HELP},
         CommandLineCase{"any first character, any case",
-                        {"-NOMGR", "xnomgr", "/Maint", "-nocrc", "/NODUP", "/?"}, 0,
+                        {"-NOMGR", "xnomgr", "/Maint", "-nocrc", "/NODUP", "/?"},
+                        0,
                         GENERAL_HELP},
-        CommandLineCase{"hatch not first", {"/maint", "/hatch"}, 3,
+        CommandLineCase{"hatch not first",
+                        {"/maint", "/hatch"},
+                        3,
                         " Error : Hatch must be first argument\n\n"},
-        CommandLineCase{"unknown after a valid switch", {"/nomgr", "/bogus"}, 2,
+        CommandLineCase{"unknown after a valid switch",
+                        {"/nomgr", "/bogus"},
+                        2,
                         "/bogus : Unknown command line parameter!\n\n"},
-        CommandLineCase{"the whole argument is shown", {"hatch"}, 2,
+        CommandLineCase{"the whole argument is shown",
+                        {"hatch"},
+                        2,
                         "hatch : Unknown command line parameter!\n\n"},
         CommandLineCase{"empty argument", {""}, 2, " : Unknown command line parameter!\n\n"},
-        CommandLineCase{"value switch without its value", {"/f"}, 2,
+        CommandLineCase{"value switch without its value",
+                        {"/f"},
+                        2,
                         "/f : Unknown command line parameter!\n\n"},
-        CommandLineCase{"area tag too long for its buffer", {"/a", TWENTY}, 2,
+        CommandLineCase{"area tag too long for its buffer",
+                        {"/a", TWENTY},
+                        2,
                         TWENTY + " : Unknown command line parameter!\n\n"},
         CommandLineCase{"area tag that just fits", {"/a", NINETEEN, "/?"}, 0, HATCH_HELP},
         CommandLineCase{"value switches take the next word whatever it is",
-                        {"/d", "/?", "/?"}, 0, HATCH_HELP}));
+                        {"/d", "/?", "/?"},
+                        0,
+                        HATCH_HELP}));
 
 }  // namespace

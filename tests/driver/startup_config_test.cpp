@@ -1,4 +1,6 @@
 // Loading fendo.cfg at start-up: an unreadable file and the question about another version.
+#include "driver/startup_config.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,7 +14,6 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
-#include "driver/startup_config.h"
 #include "screen/keyboard.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +76,8 @@ struct ChildResult {
 
 // Runs `body` in a child process with `input` on standard input and standard output in a
 // file; the child ends with code 0 when `body` returns.
-ChildResult run_child(const TempDir& dir, const std::string& input, const std::function<void()>& body)
+ChildResult run_child(const TempDir& dir, const std::string& input,
+                      const std::function<void()>& body)
 {
     write_file(dir / "stdin", input);
     std::string out_path = dir / "stdout";
@@ -127,8 +129,7 @@ TEST_P(VersionTest, AsksAndGoesOnOnlyForYes)
     std::string path = write(record_bytes(record) + AKA_LIST);
     ChildResult r = run_child(dir_, c.input, [&] {
         int result = load_config(path);
-        std::printf("loaded %d %d %d %zu\n", result, cf.cfg_version, cf.cfg_revision,
-                    aka_count());
+        std::printf("loaded %d %d %d %zu\n", result, cf.cfg_version, cf.cfg_revision, aka_count());
     });
     EXPECT_EQ(r.exit_code, c.exit_code);
     std::string question =
@@ -151,7 +152,7 @@ TEST_F(StartupConfigTest, RightVersionAsksNothing)
 
 TEST(VersionKey, OnlyYesAccepts)
 {
-    const std::pair<uint16_t, int> keys[] = {{0x1579, 1}, {0x1559, 1},   {0x314E, 0},
+    const std::pair<uint16_t, int> keys[] = {{0x1579, 1}, {0x1559, 1},    {0x314E, 0},
                                              {0x316E, 0}, {KEY_ENTER, 0}, {KEY_ESC, 0}};
     for (const auto& [key, accepted] : keys)
         EXPECT_EQ(version_key_accepted(key), accepted) << std::hex << key;

@@ -3,9 +3,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "system/fixed_field.h"
-#include "dupe/dupe_list.h"
 #include "dupe/dupe_check.h"
+#include "dupe/dupe_list.h"
+#include "system/fixed_field.h"
 
 void DupeTest::SetUp()
 {

@@ -2,14 +2,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
 
 #include "core/config.h"
-#include "support/temp_dir.h"
 #include "core/tic_file.h"
+#include "support/temp_dir.h"
 
 class DupeTest : public ::testing::Test {
 protected:

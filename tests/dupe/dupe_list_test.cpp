@@ -1,13 +1,14 @@
 // load_dupes and write_dupes: fields, damaged lines, the bytes on disk and failed writes.
+#include "dupe/dupe_list.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "system/fixed_field.h"
-#include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST_F(DupeTest, LoadSkipsTheRestOfALineLongerThan79Characters)
     std::string crc_at_80 = "CUT.ZIP" + std::string(72 - 7, ' ') + "1234ABCD";
     std::string first79 = "LONG.ZIP 3 4" + std::string(79 - 12, ' ');
     std::string huge = "HUGE.ZIP 9 A " + std::string(8000, 'x') + " 1 2";
-    write_file(dupe_path("FILES.DUP"), crc_at_80 + "\r\n" + first79 + "EXTRA.ZIP 5 6\r\n" +
-                                           huge + "\r\nNEXT.ZIP 7 8\r\n");
+    write_file(dupe_path("FILES.DUP"),
+               crc_at_80 + "\r\n" + first79 + "EXTRA.ZIP 5 6\r\n" + huge + "\r\nNEXT.ZIP 7 8\r\n");
     std::vector<Fields> expected = {
         {"CUT.ZIP", 0x1234ABC, 0}, {"LONG.ZIP", 3, 4}, {"HUGE.ZIP", 9, 0xA}, {"NEXT.ZIP", 7, 8}};
     EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);

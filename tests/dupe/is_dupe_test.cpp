@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "system/fixed_field.h"
 #include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -181,8 +181,7 @@ TEST_P(AppendTest, AppendsOfOneRunMakeOneLineEachAndNoEmptyLine)
     EXPECT_EQ(check("FILES", "TWO.ZIP", 4), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(LastLine, AppendTest,
-                         ::testing::Values("OLD.ZIP 1 2\r\n", "OLD.ZIP 1 2"),
+INSTANTIATE_TEST_SUITE_P(LastLine, AppendTest, ::testing::Values("OLD.ZIP 1 2\r\n", "OLD.ZIP 1 2"),
                          [](const auto& info) {
                              return std::string(info.param).ends_with('\n') ? "WithLineEnd"
                                                                             : "WithoutLineEnd";

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/area.h"
+#include "core/area_file.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "drive_map.h"
 #include "fendocfg_fixture.h"
-#include "core/area_file.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST(DriveMap, RewritesMappedDrivesOnly)
 TEST(FendocfgDrive, BuildRewritesMappedPaths)
 {
     TempDir dir;
-    RunResult r = build_node(dir.path(), DOS_NODE_TOML, {"--drive", "C=/srv/fido", "--drive", "d=/srv/d"});
+    RunResult r =
+        build_node(dir.path(), DOS_NODE_TOML, {"--drive", "C=/srv/fido", "--drive", "d=/srv/d"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     ASSERT_EQ(load_config_from(dir / "fendo.cfg", [] { return false; }), CONFIG_READ);
     EXPECT_EQ(field_text(cf.inbound_dir), "/srv/fido/FIDO/IN");
@@ -96,7 +97,8 @@ TEST(FendocfgDrive, DumpRewritesMappedPathsAndItsBuildKeepsThem)
 
     RunResult dump = dump_node(dir.path(), {"--drive", "C=/srv/fido"});
     ASSERT_EQ(dump.exit_code, 0) << dump.err;
-    EXPECT_NE(dump.out.find("inbound_dir = \"/srv/fido/FIDO/IN\"\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("inbound_dir = \"/srv/fido/FIDO/IN\"\n"), std::string::npos)
+        << dump.out;
     EXPECT_NE(dump.out.find("netmail_dir = 'D:\\MAIL'\n"), std::string::npos);
     EXPECT_NE(dump.out.find("outbound = \"/srv/fido/BT/OUT\"\n"), std::string::npos);
     EXPECT_NE(dump.out.find("list_name = \"/srv/fido/LISTS/MISC.BBS\"\n"), std::string::npos);

@@ -7,12 +7,12 @@
 
 #include "address_vector.h"
 #include "core/area.h"
-#include "core/config.h"
-#include "system/fixed_field.h"
-#include "core/node.h"
-#include "fendocfg_fixture.h"
 #include "core/area_file.h"
+#include "core/config.h"
+#include "core/node.h"
 #include "core/node_file.h"
+#include "fendocfg_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(ProgramView, EveryKeyLandsInItsField)
     const uint8_t levels[20] = {0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_EQ(std::memcmp(cf.log_levels, levels, 20), 0);
     EXPECT_EQ(bytes(cf.unused1, 4), std::string("\xc0\xff\xee\0", 4));
-    EXPECT_EQ(texts(cf.akas),
-              (std::vector<std::string>{"2:250/1@fidonet", "2:250/1.5@fidonet", "44:100/1@othernet"}));
+    EXPECT_EQ(texts(cf.akas), (std::vector<std::string>{"2:250/1@fidonet", "2:250/1.5@fidonet",
+                                                        "44:100/1@othernet"}));
 
     ASSERT_NE(cf.domains, nullptr);
     ASSERT_NE(cf.domains->next, nullptr);
@@ -185,8 +185,9 @@ TEST_F(ProgramView, EveryKeyLandsInItsField)
 // two with the configuration being built in `cf`.
 TEST_F(ProgramView, LeftOutKeysTakeTheProgramDefaults)
 {
-    build("[config]\ndefault_list_name = \"LIST.BBS\"\ndefault_flavour = \"D\"\n"
-          "[[area]]\nname = \"A\"\n[[node]]\naddress = \"1:1/1\"\n");
+    build(
+        "[config]\ndefault_list_name = \"LIST.BBS\"\ndefault_flavour = \"D\"\n"
+        "[[area]]\nname = \"A\"\n[[node]]\naddress = \"1:1/1\"\n");
 
     Config expected{};
     config_defaults(&expected);

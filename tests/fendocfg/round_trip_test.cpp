@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-
 #include <toml++/toml.h>
 
 #include "core/area.h"
@@ -38,8 +37,8 @@ DatabaseFiles build_example(const TempDir& dir)
     return read_databases_in(dir.path());
 }
 
-constexpr std::size_t CFG_AKAS = sizeof(ConfigRecord);         // first AKA marker
-constexpr std::size_t CFG_DOMAINS = CFG_AKAS + 2 * 21 + 1;     // the example has two AKAs
+constexpr std::size_t CFG_AKAS = sizeof(ConfigRecord);      // first AKA marker
+constexpr std::size_t CFG_DOMAINS = CFG_AKAS + 2 * 21 + 1;  // the example has two AKAs
 constexpr std::size_t REPORT = offsetof(ConfigRecord, reports);
 
 }  // namespace
@@ -116,7 +115,8 @@ TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
     poke(files.nod, offsetof(NodeFileRecord, next_slot), random_bytes(rng, 8));
     poke(files.nod, offsetof(NodeFileRecord, address) + offsetof(Address, point), "\xff\xff");
     poke(files.nod, offsetof(NodeFileRecord, password) + 10, random_bytes(rng, 30));
-    poke(files.nod, sizeof(NodeFileRecord) + offsetof(NodeFileRecord, flavour), std::string(1, '\0'));
+    poke(files.nod, sizeof(NodeFileRecord) + offsetof(NodeFileRecord, flavour),
+         std::string(1, '\0'));
 
     TempDir garbage;
     write_databases_in(garbage.path(), files);
@@ -170,7 +170,8 @@ TEST(FendocfgDump, FailsWithoutAnyDatabaseOrWithAShortConfiguration)
     write_file(dir / "fendo.cfg", std::string(100, '\0'));
     RunResult shorter = dump_node(dir.path());
     EXPECT_EQ(shorter.exit_code, 2);
-    EXPECT_EQ(shorter.err, dir / "fendo.cfg" + ": shorter than a configuration record (5443 bytes)\n");
+    EXPECT_EQ(shorter.err,
+              dir / "fendo.cfg" + ": shorter than a configuration record (5443 bytes)\n");
     EXPECT_EQ(shorter.out, "");
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <string>
-
 #include <toml++/toml.h>
 
 #include "address_text.h"
@@ -29,12 +28,9 @@ Address make(int16_t zone, int16_t net, int16_t node, int16_t point, const char*
 TEST(AddressText, ParsesBackToTheSameBytes)
 {
     const Address cases[] = {
-        make(2, 250, 102, 0, ""),
-        make(2, 250, 102, 7, "fidonet"),
-        make(2, -1, -1, -1, ""),
-        make(2, 250, -1, -1, "fidonet"),
-        make(1, 2, 3, -1, ""),
-        make(-5, 32767, -32768, 1, "abcdefghij"),
+        make(2, 250, 102, 0, ""), make(2, 250, 102, 7, "fidonet"),
+        make(2, -1, -1, -1, ""),  make(2, 250, -1, -1, "fidonet"),
+        make(1, 2, 3, -1, ""),    make(-5, 32767, -32768, 1, "abcdefghij"),
     };
     for (const Address& a : cases) {
         std::string text = address_text(a);
@@ -53,13 +49,13 @@ TEST(Utf8Text, ReplacesEveryByteOutsideAWellFormedSequence)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"f\xc3\xbcr", "f\xc3\xbcr"},                 // ü
-        {"f\x81r", "f?r"},                             // a code page 437 ü
+        {"f\xc3\xbcr", "f\xc3\xbcr"},  // ü
+        {"f\x81r", "f?r"},             // a code page 437 ü
         {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},
-        {"\xc3", "?"},                                 // cut sequence
-        {"\xc0\xaf", "??"},                            // overlong
-        {"\xed\xa0\x80", "???"},                       // surrogate
-        {"\xf4\x90\x80\x80", "????"},                  // beyond U+10FFFF
+        {"\xc3", "?"},                 // cut sequence
+        {"\xc0\xaf", "??"},            // overlong
+        {"\xed\xa0\x80", "???"},       // surrogate
+        {"\xf4\x90\x80\x80", "????"},  // beyond U+10FFFF
         {"\xe2\x82x", "??x"},
     };
     for (const auto& [bytes, text] : cases)
@@ -69,8 +65,15 @@ TEST(Utf8Text, ReplacesEveryByteOutsideAWellFormedSequence)
 TEST(TomlText, StringsParseBackUnchanged)
 {
     const std::string cases[] = {
-        "", "plain", "C:\\FIDO\\IN", "it's C:\\x", "say \"hi\"", "tab\tand\nnewline\r",
-        std::string("\x01\x1f\x7f", 3), "f\xc3\xbcr", "%12NAME% [00] %DESC%",
+        "",
+        "plain",
+        "C:\\FIDO\\IN",
+        "it's C:\\x",
+        "say \"hi\"",
+        "tab\tand\nnewline\r",
+        std::string("\x01\x1f\x7f", 3),
+        "f\xc3\xbcr",
+        "%12NAME% [00] %DESC%",
     };
     for (const std::string& s : cases) {
         std::string quoted = toml_string(s);

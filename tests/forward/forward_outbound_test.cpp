@@ -29,11 +29,11 @@ Lines files_below(const std::string& root)
 
 struct FlowCase {
     const char* name;
-    const char* address;     // of the downlink
-    const char* flavour;     // its flavour letter
+    const char* address;  // of the downlink
+    const char* flavour;  // its flavour letter
     bool files_only;
-    const char* directory;   // made before the run (a point or zone outbound), or ""
-    const char* flow;        // the flow file that must be written
+    const char* directory;  // made before the run (a point or zone outbound), or ""
+    const char* flow;       // the flow file that must be written
 };
 
 const FlowCase FLOW_CASES[] = {
@@ -154,23 +154,43 @@ struct NetmailCase {
     std::vector<ExpectedAttach> messages;
 };
 
-constexpr uint16_t ATTACH_BITS = MSG_ATTR_FILE_ATTACHED | MSG_ATTR_KILL_SENT |
-                                 MSG_ATTR_PRIVATE | MSG_ATTR_LOCAL;
+constexpr uint16_t ATTACH_BITS =
+    MSG_ATTR_FILE_ATTACHED | MSG_ATTR_KILL_SENT | MSG_ATTR_PRIVATE | MSG_ATTR_LOCAL;
 
 const NetmailCase NETMAIL_CASES[] = {
     {"OneMessageWhenThePathsFit", false, true, "N", false, {{Attached::both, ATTACH_BITS, ""}}},
-    {"OneDirectMessage", false, true, "D", false,
+    {"OneDirectMessage",
+     false,
+     true,
+     "D",
+     false,
      {{Attached::both, ATTACH_BITS | MSG_ATTR_DIRECT, "DIR"}}},
-    {"SeparateAttachesKillTheTicOnly", true, true, "C", false,
+    {"SeparateAttachesKillTheTicOnly",
+     true,
+     true,
+     "C",
+     false,
      {{Attached::file, ATTACH_BITS | MSG_ATTR_CRASH, ""},
       {Attached::tic, ATTACH_BITS | MSG_ATTR_CRASH, "KFS"}}},
-    {"SeparateDirectAttaches", true, true, "D", false,
+    {"SeparateDirectAttaches",
+     true,
+     true,
+     "D",
+     false,
      {{Attached::file, ATTACH_BITS | MSG_ATTR_DIRECT, "DIR"},
       {Attached::tic, ATTACH_BITS | MSG_ATTR_DIRECT, "DIR KFS"}}},
-    {"TwoMessagesWhenThePathsDoNotFit", false, false, "C", false,
+    {"TwoMessagesWhenThePathsDoNotFit",
+     false,
+     false,
+     "C",
+     false,
      {{Attached::file, ATTACH_BITS | MSG_ATTR_CRASH, ""},
       {Attached::tic, ATTACH_BITS | MSG_ATTR_CRASH, ""}}},
-    {"FilesOnlyOneMessageForTheFile", false, true, "H", true,
+    {"FilesOnlyOneMessageForTheFile",
+     false,
+     true,
+     "H",
+     true,
      {{Attached::file, ATTACH_BITS | MSG_ATTR_HOLD, ""}}},
 };
 
@@ -219,7 +239,7 @@ TEST_P(ForwardedByNetmail, StoresExactlyTheAttachMessages)
     for (std::size_t i = 0; i < messages.size(); ++i) {
         SCOPED_TRACE(i);
         const ExpectedAttach& want = c.messages[i];
-        std::string subject = want.what == Attached::both ? file + " " + tic
+        std::string subject = want.what == Attached::both   ? file + " " + tic
                               : want.what == Attached::file ? file
                                                             : tic;
         EXPECT_EQ(messages[i].subject, subject);

@@ -37,9 +37,8 @@ TEST_F(ForwardedTic, RouteLinesFollowTheLastIncomingOnesForEachServedSystem)
     add_downlink("2:280/3");
     add_downlink("2:280/4", {{"files_only", "true"}});
     add_downlink("2:280/6", {{"forward_groups", toml_str("B")}});
-    RunResult run = toss_tic(incoming_tic(
-        {OLD_PATH, "Seenby 2:280/5", "Note on the way", UPLINK_PATH, "Seenby 2:280/2",
-         "Seenby 2:280/2.7"}));
+    RunResult run = toss_tic(incoming_tic({OLD_PATH, "Seenby 2:280/5", "Note on the way",
+                                           UPLINK_PATH, "Seenby 2:280/2", "Seenby 2:280/2.7"}));
 
     const std::string file = path("areas/TESTFILE/TEST.ZIP");
     EXPECT_EQ(read_file(file), FILE_CONTENT);
@@ -52,11 +51,23 @@ TEST_F(ForwardedTic, RouteLinesFollowTheLastIncomingOnesForEachServedSystem)
     const std::size_t our_path = 11;
     ASSERT_GT(sent.size(), our_path);
     expect_path_line(sent[our_path], OUR_AKA);
-    const Lines expected = {
-        "Area TESTFILE", "Origin 2:280/2", "From 2:280/1", "File TEST.ZIP", "Desc A test file",
-        "Crc " + crc_hex(FILE_CONTENT), "Created by a test", OLD_PATH, "Seenby 2:280/5",
-        "Note on the way", UPLINK_PATH, "Seenby 2:280/2", "Seenby 2:280/2.7", "Seenby 2:280/3",
-        "Seenby 2:280/4", "Seenby 2:280/6", "Pw PW3"};
+    const Lines expected = {"Area TESTFILE",
+                            "Origin 2:280/2",
+                            "From 2:280/1",
+                            "File TEST.ZIP",
+                            "Desc A test file",
+                            "Crc " + crc_hex(FILE_CONTENT),
+                            "Created by a test",
+                            OLD_PATH,
+                            "Seenby 2:280/5",
+                            "Note on the way",
+                            UPLINK_PATH,
+                            "Seenby 2:280/2",
+                            "Seenby 2:280/2.7",
+                            "Seenby 2:280/3",
+                            "Seenby 2:280/4",
+                            "Seenby 2:280/6",
+                            "Pw PW3"};
     EXPECT_EQ(sent, with_our_path(expected, sent, our_path));
 
     // The files-only system gets the file alone; the sender and the one outside the group
@@ -83,10 +94,10 @@ TEST_F(ForwardedTic, WithoutRouteLinesPathThenSeenbysGoAtTheEnd)
     const std::size_t our_path = 8;
     ASSERT_GT(sent.size(), our_path);
     expect_path_line(sent[our_path], OUR_AKA);
-    const Lines expected = {
-        "Area TESTFILE", "Origin 2:280/2", "From 2:280/1", "File TEST.ZIP", "Desc A test file",
-        "Crc " + crc_hex(FILE_CONTENT), "Created by a test", "Pw PW3", "Seenby 2:280/3",
-        "Seenby 2:280/4"};
+    const Lines expected = {"Area TESTFILE",     "Origin 2:280/2",   "From 2:280/1",
+                            "File TEST.ZIP",     "Desc A test file", "Crc " + crc_hex(FILE_CONTENT),
+                            "Created by a test", "Pw PW3",           "Seenby 2:280/3",
+                            "Seenby 2:280/4"};
     EXPECT_EQ(sent, with_our_path(expected, sent, our_path));
 }
 
@@ -222,8 +233,7 @@ TEST_F(ForwardedTic, SecondaryAreaSendsAgainUnderItsTagButNotToTheSender)
 TEST_F(ForwardedTic, SecondaryAreaSendsByItsOwnForwardGroup)
 {
     add_forward_area(AREA, {UPLINK, "2:280/3", "2:280/4"}, {{"secondary", toml_str("SECOND")}});
-    add_forward_area("SECOND", {UPLINK, "2:280/3", "2:280/4"},
-                     {{"forward_group", toml_str("B")}});
+    add_forward_area("SECOND", {UPLINK, "2:280/3", "2:280/4"}, {{"forward_group", toml_str("B")}});
     add_downlink("2:280/3", {{"forward_groups", toml_str("AB")}});
     add_downlink("2:280/4", {{"forward_groups", toml_str("A")}});
     toss_tic(incoming_tic({}));

@@ -11,8 +11,8 @@
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/config.h"
-#include "tic/forward.h"
 #include "core/tic_file.h"
+#include "tic/forward.h"
 #include "tic/tic_read.h"
 
 namespace {
@@ -90,8 +90,7 @@ TEST(PathLineText, ShowsAddressSecondsAndEnglishUtcDate)
 {
     const PathTextCase cases[] = {
         {"2:280/1", 0, "Path 2:280/1 0 Thu Jan 01 00:00:00 1970 GMT"},
-        {"2:280/1.9@fidonet", 1703210000,
-         "Path 2:280/1.9 1703210000 Fri Dec 22 01:53:20 2023 GMT"},
+        {"2:280/1.9@fidonet", 1703210000, "Path 2:280/1.9 1703210000 Fri Dec 22 01:53:20 2023 GMT"},
         {"1:1/1.0", 951782400, "Path 1:1/1 951782400 Tue Feb 29 00:00:00 2000 GMT"},
         {"3:633/2", 4102444800, "Path 3:633/2 4102444800 Fri Jan 01 00:00:00 2100 GMT"},
     };
@@ -134,10 +133,10 @@ TEST_F(RouteLines, AreaAkaFallsBackToTheMainAddress)
 
 struct AddPathCase {
     const char* name;
-    const char* text;   // the incoming TIC
+    const char* text;  // the incoming TIC
     int aka_index;
-    std::size_t at;     // where our Path line must stand
-    const char* prefix; // how it must begin
+    std::size_t at;         // where our Path line must stand
+    const char* prefix;     // how it must begin
     const char* last_path;  // what last_path refers to afterwards ("" = none)
 };
 
@@ -183,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Forward, AddPath, ::testing::ValuesIn(ADD_PATH_CASES),
 
 struct AddSeenCase {
     const char* name;
-    const char* text;                     // the incoming TIC
-    std::vector<const char*> connected;   // the area's systems (in any order)
-    const char* sender;                   // "" = none
-    Lines lines;                          // the TIC afterwards
-    std::vector<uint16_t> added_kinds;    // kinds of the lines added, in order
+    const char* text;                    // the incoming TIC
+    std::vector<const char*> connected;  // the area's systems (in any order)
+    const char* sender;                  // "" = none
+    Lines lines;                         // the TIC afterwards
+    std::vector<uint16_t> added_kinds;   // kinds of the lines added, in order
 };
 
 const AddSeenCase ADD_SEEN_CASES[] = {
@@ -205,7 +204,11 @@ const AddSeenCase ADD_SEEN_CASES[] = {
      {"Area X", "Path P", "Seenby 2:280/3", "Seenby 2:280/3.5"},
      {TL_SEENBY, TL_SEENBY_POINT}},
     {"EmptyTic", "", {"2:280/3"}, "", {"Seenby 2:280/3"}, {TL_SEENBY}},
-    {"SenderNotConnected", "Pw X\n", {"2:280/3"}, "2:280/2", {"Pw X", "Seenby 2:280/3"},
+    {"SenderNotConnected",
+     "Pw X\n",
+     {"2:280/3"},
+     "2:280/2",
+     {"Pw X", "Seenby 2:280/3"},
      {TL_SEENBY}},
     {"NoConnectedList", "Pw X\n", {}, "", {"Pw X"}, {}},
 };

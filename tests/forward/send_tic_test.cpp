@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "screen/presenter.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "support/temp_dir.h"
-#include "tic/forward.h"
 #include "core/tic_file.h"
+#include "screen/presenter.h"
+#include "support/temp_dir.h"
+#include "system/fixed_field.h"
+#include "tic/forward.h"
 
 namespace fs = std::filesystem;
 

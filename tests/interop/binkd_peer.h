@@ -22,14 +22,14 @@ bool wait_until(const std::function<bool()>& done, int seconds);
 
 // One binkd node: its own addresses and directories, and the one link it talks to.
 struct BinkdSetup {
-    std::string address;      // ours, with domain ("2:250/1@fidonet")
-    std::string outbound;     // the domain's main outbound (zone 2)
-    std::string inbound;      // secure and non-secure inbound
-    std::string work_dir;     // log and pid file
-    int listen_port = 0;      // 0: no server port of ours is used
-    std::string link;         // the link's address with domain
+    std::string address;   // ours, with domain ("2:250/1@fidonet")
+    std::string outbound;  // the domain's main outbound (zone 2)
+    std::string inbound;   // secure and non-secure inbound
+    std::string work_dir;  // log and pid file
+    int listen_port = 0;   // 0: no server port of ours is used
+    std::string link;      // the link's address with domain
     std::string link_password;
-    std::string link_host;    // "127.0.0.1:<port>", or "-" for a link that calls us
+    std::string link_host;  // "127.0.0.1:<port>", or "-" for a link that calls us
 };
 
 // The text of a binkd configuration file for `setup`.

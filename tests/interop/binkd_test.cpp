@@ -61,8 +61,14 @@ protected:
             int port = free_loopback_port();
             if (!port)
                 continue;
-            BinkdSetup setup{with_domain(NODE_B), b.path("outbound"), b.path("inbound"),
-                             b.dir.path(), port, with_domain(NODE_A), LINK_PW, "-"};
+            BinkdSetup setup{with_domain(NODE_B),
+                             b.path("outbound"),
+                             b.path("inbound"),
+                             b.dir.path(),
+                             port,
+                             with_domain(NODE_A),
+                             LINK_PW,
+                             "-"};
             b.put("binkd.cfg", binkd_config(setup));
             if (!server.start(binkd, {"-s", b.path("binkd.cfg")}, b.dir.path(),
                               b.path("binkd.out")))
@@ -102,8 +108,14 @@ TEST_F(BinkdInterop, ForwardedFileAndTicReachTheDownlinkWhichTossesThem)
 
     int port = start_server();
     ASSERT_NE(port, 0) << "binkd B did not start\n" << binkd_logs();
-    BinkdSetup setup{with_domain(NODE_A), a.path("outbound"), a.path("binkd-in"), a.dir.path(),
-                     0, with_domain(NODE_B), LINK_PW, "127.0.0.1:" + std::to_string(port)};
+    BinkdSetup setup{with_domain(NODE_A),
+                     a.path("outbound"),
+                     a.path("binkd-in"),
+                     a.dir.path(),
+                     0,
+                     with_domain(NODE_B),
+                     LINK_PW,
+                     "127.0.0.1:" + std::to_string(port)};
     fs::create_directory(a.path("binkd-in"));
     a.put("binkd.cfg", binkd_config(setup));
     ASSERT_TRUE(client.start(binkd, {"-p", "-P", with_domain(NODE_B), a.path("binkd.cfg")},

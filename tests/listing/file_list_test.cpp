@@ -1,17 +1,19 @@
 // The file list of an area: its path, appending entries and removing them.
+#include "listing/file_list.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
-#include "system/fixed_field.h"
-#include "listing/file_list.h"
 #include "support/temp_dir.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -70,10 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IsFilesBbs, OnlyThePlainNameInAnyCase)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"FILES.BBS", true},         {"files.bbs", true},        {"Files.Bbs", true},
-        {"FILES.BB", false},         {"FILES.BBS ", false},      {"\\FILES.BBS", false},
-        {"C:\\PICS\\FILES.BBS", false}, {"PICS.LST", false},     {"", false}};
+    const std::pair<const char*, bool> cases[] = {{"FILES.BBS", true},
+                                                  {"files.bbs", true},
+                                                  {"Files.Bbs", true},
+                                                  {"FILES.BB", false},
+                                                  {"FILES.BBS ", false},
+                                                  {"\\FILES.BBS", false},
+                                                  {"C:\\PICS\\FILES.BBS", false},
+                                                  {"PICS.LST", false},
+                                                  {"", false}};
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(is_files_bbs(name), expected) << name;
 }
@@ -107,9 +114,8 @@ TEST(FileListAppend, FailsWhenTheLineCannotBeWritten)
     TempDir dir;
     std::string list = dir / "FILES.BBS";
     write_file(list, "OLD.ZIP old\r\n");
-    int result = with_file_size_limit(16, [&] {
-        return file_list_append(list, "NEW.ZIP " + std::string(100, 'x'));
-    });
+    int result = with_file_size_limit(
+        16, [&] { return file_list_append(list, "NEW.ZIP " + std::string(100, 'x')); });
     EXPECT_EQ(result, 0);
 }
 
@@ -143,17 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "MYFILE.ZIP one\r\nA.ZIP a\r\nMyFile.Zip two\r\n", "A.ZIP a\r\n"},
         RemoveCase{"entry without description", "MYFILE.ZIP", "MYFILE.ZIP\r\nA.ZIP a\r\n",
                    "A.ZIP a\r\n"},
-        RemoveCase{"mentions later in a line stay", "MYFILE.ZIP",
-                   "A.ZIP replaces MYFILE.ZIP\r\n", "A.ZIP replaces MYFILE.ZIP\r\n"},
+        RemoveCase{"mentions later in a line stay", "MYFILE.ZIP", "A.ZIP replaces MYFILE.ZIP\r\n",
+                   "A.ZIP replaces MYFILE.ZIP\r\n"},
         RemoveCase{"names that only share a prefix stay", "MYFILE.ZIP",
                    "MYFILE.ZIP2 x\r\nMYFILE.ZI y\r\n", "MYFILE.ZIP2 x\r\nMYFILE.ZI y\r\n"},
         RemoveCase{"blank-led lines stay, also after a removed entry", "MYFILE.ZIP",
                    "MYFILE.ZIP mine\r\n  more about it\r\n MYFILE.ZIP\r\n\r\nB.ZIP b\r\n",
                    "  more about it\r\n MYFILE.ZIP\r\n\r\nB.ZIP b\r\n"},
-        RemoveCase{"last line without line end removed", "MYFILE.ZIP",
-                   "A.ZIP a\r\nMYFILE.ZIP mine", "A.ZIP a\r\n"},
-        RemoveCase{"last line without line end kept", "MYFILE.ZIP",
-                   "MYFILE.ZIP mine\r\nA.ZIP a", "A.ZIP a"},
+        RemoveCase{"last line without line end removed", "MYFILE.ZIP", "A.ZIP a\r\nMYFILE.ZIP mine",
+                   "A.ZIP a\r\n"},
+        RemoveCase{"last line without line end kept", "MYFILE.ZIP", "MYFILE.ZIP mine\r\nA.ZIP a",
+                   "A.ZIP a"},
         RemoveCase{"long entry removed whole", "MYFILE.ZIP",
                    "MYFILE.ZIP " + LONG_TEXT + " MYFILE.ZIP " + LONG_TEXT + "\r\nA.ZIP a\r\n",
                    "A.ZIP a\r\n"},

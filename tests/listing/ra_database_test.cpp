@@ -1,4 +1,6 @@
 // The RA file database: record layouts, writers and appending a tossed file.
+#include "listing/ra_database.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,10 +9,9 @@
 #include <string>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "listing/ra_database.h"
 #include "support/temp_dir.h"
 #include "system/dos_time.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -272,7 +273,8 @@ TEST_F(AppendFilesBase, ExistingFilesInAnyCaseAreAppended)
 
 TEST_F(AppendFilesBase, AFileThatCannotBeOpenedWritesNothing)
 {
-    const char* dirs[][3] = {{nullptr, "IDX", "TXT"}, {"HDR", nullptr, "TXT"}, {"HDR", "IDX", nullptr}};
+    const char* dirs[][3] = {
+        {nullptr, "IDX", "TXT"}, {"HDR", nullptr, "TXT"}, {"HDR", "IDX", nullptr}};
     for (const auto& d : dirs) {
         std::filesystem::remove_all(root / "HDR");
         std::filesystem::remove_all(root / "IDX");

@@ -6,16 +6,17 @@
 #include <string>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "listing/file_list.h"
 #include "log/log.h"
 #include "support/temp_dir.h"
+#include "system/fixed_field.h"
 
 namespace {
 
-const std::string LIST = "OLD.ZIP      [00] old version\r\n"
-                         "  second description line\r\n"
-                         "KEEP.ZIP     [00] replaces OLD.ZIP\r\n";
+const std::string LIST =
+    "OLD.ZIP      [00] old version\r\n"
+    "  second description line\r\n"
+    "KEEP.ZIP     [00] replaces OLD.ZIP\r\n";
 
 // An area directory with OLD.ZIP and its FILES.BBS, and a TIC that replaces a file.
 class ReplaceFile : public ::testing::Test {
@@ -93,7 +94,7 @@ TEST_F(ReplaceFile, NamesWithDirectoryPartsDeleteNothing)
     write_file(root / "area/sub/OLD.ZIP", "sub");
     write_file(root / "OLD.ZIP", "parent");
     const char* names[] = {"..\\OLD.ZIP", "../OLD.ZIP", "sub\\OLD.ZIP", "sub/OLD.ZIP",
-                           "C:OLD.ZIP",   ".",          "..",          "empty"};
+                           "C:OLD.ZIP",   ".",          "..",           "empty"};
     for (const char* name : names) {
         set_field(tic.replaces_name, name);
         replace_file(&tic, &area);

@@ -1,10 +1,11 @@
 // Expansion of %-keyword templates for file-list entries and report lines.
+#include "listing/template.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "system/fixed_field.h"
-#include "listing/template.h"
 
 namespace {
 
@@ -37,26 +38,22 @@ TEST_P(TranslateLine, Expands)
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, TranslateLine,
-    ::testing::Values(
-        TemplateCase{"%12NAME% [00] %DESC%", "MYFILE.ZIP   [00] A test"},
-        TemplateCase{"%!8FILE_SIZE%", "    1234"},
-        TemplateCase{"%!12NAME%|", "  MYFILE.ZIP|"},
-        TemplateCase{"%5NAME%|", "MYFILE.ZIP|"},
-        TemplateCase{"%!5NAME%|", "MYFILE.ZIP|"},
-        TemplateCase{"no fields [00] here", "no fields [00] here"},
-        TemplateCase{"File: %NAME", "File: MYFILE.ZIP"},
-        TemplateCase{"File: %!12NAME", "File:   MYFILE.ZIP"},
-        TemplateCase{"%12 NAME%|", "            |"},
-        TemplateCase{"a%FOO%b", "ab"},
-        TemplateCase{"a%6FOO%b", "a      b"},
-        TemplateCase{"100%% sure", "100 sure"},
-        TemplateCase{"%", ""},
-        TemplateCase{"%!", ""},
-        TemplateCase{"%AREA% - %AREA_DESC%", "PICS - Pictures of the week"},
-        TemplateCase{"%TOTAL_SIZE%", "0"},
-        TemplateCase{"%name% %Desc% %File_Size% %area% %Area_Desc%",
-                     "MYFILE.ZIP A test 1234 PICS Pictures of the week"},
-        TemplateCase{"%NAMES%%ARE%", ""}));
+    ::testing::Values(TemplateCase{"%12NAME% [00] %DESC%", "MYFILE.ZIP   [00] A test"},
+                      TemplateCase{"%!8FILE_SIZE%", "    1234"},
+                      TemplateCase{"%!12NAME%|", "  MYFILE.ZIP|"},
+                      TemplateCase{"%5NAME%|", "MYFILE.ZIP|"},
+                      TemplateCase{"%!5NAME%|", "MYFILE.ZIP|"},
+                      TemplateCase{"no fields [00] here", "no fields [00] here"},
+                      TemplateCase{"File: %NAME", "File: MYFILE.ZIP"},
+                      TemplateCase{"File: %!12NAME", "File:   MYFILE.ZIP"},
+                      TemplateCase{"%12 NAME%|", "            |"}, TemplateCase{"a%FOO%b", "ab"},
+                      TemplateCase{"a%6FOO%b", "a      b"}, TemplateCase{"100%% sure", "100 sure"},
+                      TemplateCase{"%", ""}, TemplateCase{"%!", ""},
+                      TemplateCase{"%AREA% - %AREA_DESC%", "PICS - Pictures of the week"},
+                      TemplateCase{"%TOTAL_SIZE%", "0"},
+                      TemplateCase{"%name% %Desc% %File_Size% %area% %Area_Desc%",
+                                   "MYFILE.ZIP A test 1234 PICS Pictures of the week"},
+                      TemplateCase{"%NAMES%%ARE%", ""}));
 
 TEST(TranslateLineValues, TotalSizeIsTheRecordsTotal)
 {

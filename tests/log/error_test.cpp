@@ -1,14 +1,15 @@
 // Error: the message of the current error code on the screen and in the log.
+#include "log/error.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "system/fixed_field.h"
-#include "log/error.h"
 #include "log/log.h"
 #include "log_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 

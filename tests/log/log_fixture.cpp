@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "log/log.h"
+#include "system/fixed_field.h"
 
 void LogFixture::SetUp()
 {

@@ -1,4 +1,6 @@
 // The log: line format, level switches, start and end lines, and an unopenable log file.
+#include "log/log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +12,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "log/log.h"
 #include "log_fixture.h"
+#include "system/fixed_field.h"
 #include "version.h"
 
 namespace {
@@ -59,8 +60,8 @@ TEST(LogLine, MarkerOfEachLevel)
     const struct {
         int level;
         char marker;
-    } cases[] = {{-2, '*'}, {-1, '+'}, {0, '!'},  {1, '#'},  {2, '#'},  {3, '#'},
-                 {4, '%'},  {5, '%'},  {6, '*'},  {7, '#'},  {8, '%'},  {9, '&'},
+    } cases[] = {{-2, '*'}, {-1, '+'}, {0, '!'},  {1, '#'},  {2, '#'}, {3, '#'},
+                 {4, '%'},  {5, '%'},  {6, '*'},  {7, '#'},  {8, '%'}, {9, '&'},
                  {10, '@'}, {11, '!'}, {13, '!'}, {14, '!'}, {19, '!'}};
     for (const auto& c : cases)
         EXPECT_EQ(log_line(make_time(1, 0, 0, 0, 0), c.level, "x")[0], c.marker)

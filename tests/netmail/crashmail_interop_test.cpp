@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "netmail/msg_read.h"
+#include "netmail/msg_store.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
 #include "support/run.h"
-#include "netmail/msg_store.h"
 #include "version.h"
 
 namespace {
@@ -56,9 +56,9 @@ struct PacketMsg {
 std::string type2_packet(const PacketMsg& m)
 {
     std::string p;
-    for (uint16_t w : {m.orig_node, m.dest_node, uint16_t(2026), uint16_t(11), uint16_t(22),
-                       uint16_t(3), uint16_t(4), uint16_t(5), uint16_t(0), uint16_t(2), m.orig_net,
-                       m.dest_net})
+    for (uint16_t w :
+         {m.orig_node, m.dest_node, uint16_t(2026), uint16_t(11), uint16_t(22), uint16_t(3),
+          uint16_t(4), uint16_t(5), uint16_t(0), uint16_t(2), m.orig_net, m.dest_net})
         put_word(p, w);
     p += std::string(2, '\0');  // product code, serial
     p += std::string(8, '\0');  // password
@@ -86,23 +86,42 @@ protected:
         std::string d = dir.path();
         write_file(path("crashmail.prefs"),
                    "SYSOP \"Test Sysop\"\n"
-                   "LOGFILE \"" + d + "/crashmail.log\"\n"
-                   "LOGLEVEL 6\n"
-                   "DUPEFILE \"" + d + "/dupes\" 200\n"
-                   "DUPEMODE IGNORE\n"
-                   "DEFAULTZONE 2\n"
-                   "INBOUND \"" + d + "/inbound\"\n"
-                   "OUTBOUND \"" + d + "/outbound\"\n"
-                   "TEMPDIR \"" + d + "/tmp\"\n"
-                   "CREATEPKTDIR \"" + d + "/tmp\"\n"
-                   "PACKETDIR \"" + d + "/packets\"\n"
-                   "STATSFILE \"" + d + "/stats\"\n"
-                   "AKA 2:280/1\n"
-                   "DOMAIN \"FidoNet\"\n"
-                   "NODE 1:100/7 \"\" \"\"\n"
-                   "ROUTE \"*:*/*.*\" \"1:100/7\" 2:280/1\n"
-                   "NETMAIL \"NETMAIL\" 2:280/1 MSG \"" + d + "/netmail\"\n"
-                   "AREA \"BAD\" 2:280/1 MSG \"" + d + "/bad\"\n");
+                   "LOGFILE \"" +
+                       d +
+                       "/crashmail.log\"\n"
+                       "LOGLEVEL 6\n"
+                       "DUPEFILE \"" +
+                       d +
+                       "/dupes\" 200\n"
+                       "DUPEMODE IGNORE\n"
+                       "DEFAULTZONE 2\n"
+                       "INBOUND \"" +
+                       d +
+                       "/inbound\"\n"
+                       "OUTBOUND \"" +
+                       d +
+                       "/outbound\"\n"
+                       "TEMPDIR \"" +
+                       d +
+                       "/tmp\"\n"
+                       "CREATEPKTDIR \"" +
+                       d +
+                       "/tmp\"\n"
+                       "PACKETDIR \"" +
+                       d +
+                       "/packets\"\n"
+                       "STATSFILE \"" +
+                       d +
+                       "/stats\"\n"
+                       "AKA 2:280/1\n"
+                       "DOMAIN \"FidoNet\"\n"
+                       "NODE 1:100/7 \"\" \"\"\n"
+                       "ROUTE \"*:*/*.*\" \"1:100/7\" 2:280/1\n"
+                       "NETMAIL \"NETMAIL\" 2:280/1 MSG \"" +
+                       d +
+                       "/netmail\"\n"
+                       "AREA \"BAD\" 2:280/1 MSG \"" +
+                       d + "/bad\"\n");
     }
 
     // Runs crashmail with `command` (TOSS or SCAN); fails the test unless it ends with 0 and
@@ -138,8 +157,17 @@ protected:
 
 TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
 {
-    PacketMsg m{1, 100, 7, 2, 280, 1, "John Smith", "FenMan", "secret",
-                "\x01INTL 2:280/1 1:100/7\r\x01" "FMPT 3\r\x01MSGID: 1:100/7.3 12345678\r"
+    PacketMsg m{1,
+                100,
+                7,
+                2,
+                280,
+                1,
+                "John Smith",
+                "FenMan",
+                "secret",
+                "\x01INTL 2:280/1 1:100/7\r\x01"
+                "FMPT 3\r\x01MSGID: 1:100/7.3 12345678\r"
                 "Hello Fendo\rSecond line\r"};
     write_file(path("inbound/0000abcd.pkt"), type2_packet(m));
     run_crashmail("TOSS");

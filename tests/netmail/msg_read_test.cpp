@@ -1,4 +1,6 @@
 // Reading stored messages: header, zone derivation, text lines and kludges.
+#include "netmail/msg_read.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "dosfs/dos_file.h"
 #include "log/error.h"
-#include "netmail/msg_read.h"
 #include "netmail/netmail_fixture.h"
 
 namespace {
@@ -124,14 +125,19 @@ TEST_P(TextLinesTest, SplitsTheTextIntoLines)
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextLinesTest,
     testing::Values(
-        LinesCase{"LongLineInPieces", std::string(300, 'x') + "\r",
+        LinesCase{"LongLineInPieces",
+                  std::string(300, 'x') + "\r",
                   {std::string(256, 'x'), std::string(44, 'x')}},
         LinesCase{"Exactly256ThenCr", std::string(256, 'y') + "\r", {std::string(256, 'y'), ""}},
         LinesCase{"LastLineBeforeNulDropped", std::string("one\rtwo\0three\r", 14), {"one"}},
         LinesCase{"LastLineAtEndOfFileDropped", "one\rtwo", {"one"}},
         LinesCase{"CrLfGivesEmptyLines", "a\r\nb\r\n", {"a", "", "b", ""}},
         LinesCase{"LfAlone", "a\nb\n", {"a", "b"}},
-        LinesCase{"SoftCrIsOrdinary", "a\x8D" "b\r", {"a\x8D" "b"}},
+        LinesCase{"SoftCrIsOrdinary",
+                  "a\x8D"
+                  "b\r",
+                  {"a\x8D"
+                   "b"}},
         LinesCase{"EmptyLinesKept", "\r\rz\r", {"", "", "z"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -198,28 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "1:280/1.0", "2:5/6.0", ""},
         KludgeCase{"MsgidAfterIntl", "\x01INTL 2:5/6 1:7/8\r\x01MSGID: 4:1/1 1234abcd\r",
                    "1:280/1.0", "2:5/6.0", ""},
-        KludgeCase{"MsgidZoneAndDomainUpToDot",
-                   "\x01MSGID: 3:280/1.5@fido.net 1234abcd\r", "3:280/1.0", "3:280/5.0",
-                   "fido"},
+        KludgeCase{"MsgidZoneAndDomainUpToDot", "\x01MSGID: 3:280/1.5@fido.net 1234abcd\r",
+                   "3:280/1.0", "3:280/5.0", "fido"},
         KludgeCase{"MsgidDomainKeepsCase", "\x01MSGID: 3:280/1@FidoNet 1\r", "3:280/1.0",
                    "3:280/5.0", "FidoNet"},
-        KludgeCase{"MsgidDomainCutTo11", "\x01MSGID: 3:280/1@abcdefghijklmnop 1\r",
-                   "3:280/1.0", "3:280/5.0", "abcdefghijk"},
+        KludgeCase{"MsgidDomainCutTo11", "\x01MSGID: 3:280/1@abcdefghijklmnop 1\r", "3:280/1.0",
+                   "3:280/5.0", "abcdefghijk"},
         KludgeCase{"MsgidWithoutAddress", "\x01MSGID: <abc@example.org> 1234\r", "2:280/1.0",
                    "2:280/5.0", ""},
-        KludgeCase{"MsgidNoDomainAfterBlank", "\x01MSGID: 3:280/1 x@y\r", "3:280/1.0",
-                   "3:280/5.0", ""},
-        KludgeCase{"FmptAndTopt", "\001FMPT 7\r\x01TOPT   12\r", "2:280/1.7", "2:280/5.12",
+        KludgeCase{"MsgidNoDomainAfterBlank", "\x01MSGID: 3:280/1 x@y\r", "3:280/1.0", "3:280/5.0",
                    ""},
+        KludgeCase{"FmptAndTopt", "\001FMPT 7\r\x01TOPT   12\r", "2:280/1.7", "2:280/5.12", ""},
         KludgeCase{"FmptWithColonGivesZero", "\001FMPT:7\r", "2:280/1.0", "2:280/5.0", ""},
-        KludgeCase{"NamesAreCaseSensitive", "\x01intl 2:5/6 1:7/8\r\x01" "fmpt 7\r",
+        KludgeCase{"NamesAreCaseSensitive",
+                   "\x01intl 2:5/6 1:7/8\r\x01"
+                   "fmpt 7\r",
                    "2:280/1.0", "2:280/5.0", ""},
         KludgeCase{"LongNameNeverMatches", "\x01INTLXXXXXXXX 2:5/6 1:7/8\r", "2:280/1.0",
                    "2:280/5.0", ""},
         KludgeCase{"IntlWithFewNumbersChangesNothing", "\x01INTL 2:5/6 1:7\r", "2:280/1.0",
                    "2:280/5.0", ""},
-        KludgeCase{"IntlWithoutNumbersStillStopsMsgid",
-                   "\x01INTL junk\r\x01MSGID: 4:1/1 1\r", "2:280/1.0", "2:280/5.0", ""},
+        KludgeCase{"IntlWithoutNumbersStillStopsMsgid", "\x01INTL junk\r\x01MSGID: 4:1/1 1\r",
+                   "2:280/1.0", "2:280/5.0", ""},
         KludgeCase{"KludgeNotAtLineStartIgnored", "x\x01INTL 2:5/6 1:7/8\r", "2:280/1.0",
                    "2:280/5.0", ""}),
     [](const auto& info) { return std::string(info.param.name); });

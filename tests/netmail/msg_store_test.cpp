@@ -1,4 +1,6 @@
 // Storing messages: msg_out, the numbering of send_msg, and new_atts.
+#include "netmail/msg_store.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,12 +8,11 @@
 #include <vector>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
-#include "netmail/msg_store.h"
+#include "system/fixed_field.h"
 #include "version.h"
 
 namespace {
@@ -96,10 +97,11 @@ TEST_P(NumberingTest, NumbersFollowTheLargest)
 INSTANTIATE_TEST_SUITE_P(
     Directories, NumberingTest,
     testing::Values(NumberingCase{"Empty", {}, {"1.msg", "2.msg"}},
-                    NumberingCase{"OneSevenTwelve", {"1.msg", "7.msg", "12.msg"},
-                                  {"13.msg", "14.msg"}},
+                    NumberingCase{
+                        "OneSevenTwelve", {"1.msg", "7.msg", "12.msg"}, {"13.msg", "14.msg"}},
                     NumberingCase{"UpperCaseNamesCount", {"3.msg", "20.MSG"}, {"21.msg", "22.msg"}},
-                    NumberingCase{"OtherNamesIgnored", {"abc.msg", "5.txt", "4x.msg", "099.msg"},
+                    NumberingCase{"OtherNamesIgnored",
+                                  {"abc.msg", "5.txt", "4x.msg", "099.msg"},
                                   {"100.msg", "101.msg"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,7 +191,8 @@ TEST_F(MsgStoreTest, NewAttsWarnsWhenTheWordCannotBeWritten)
 {
     testing::internal::CaptureStdout();
     new_atts("/dev/full", 0x0105);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning : Error marking /dev/full as read\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Warning : Error marking /dev/full as read\n");
 }
 
 }  // namespace

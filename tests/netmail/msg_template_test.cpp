@@ -1,15 +1,16 @@
 // Filling messages from template files with %-variables of the request.
+#include "netmail/msg_template.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "system/fixed_field.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
-#include "netmail/msg_template.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using MsgPtr = std::unique_ptr<Msg, decltype(&free_msg)>;
 
 struct TemplateCase {
     const char* name;
-    std::string from_name;  // of the request
-    std::string text;       // the template file
+    std::string from_name;           // of the request
+    std::string text;                // the template file
     std::vector<std::string> lines;  // appended after the kludge lines
 };
 
@@ -72,22 +73,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TemplateCase{"FirstName", "John Smith", "Dear %FIRSTNAME%,\r\n", {"Dear John,\r"}},
         TemplateCase{"LastNameLowerCase", "John Smith", "%lastname%\r\n", {"Smith\r"}},
-        TemplateCase{"AllVariables", "John Smith", "%Name%|%PASSFAILED%|%ADDRESS%\n",
+        TemplateCase{"AllVariables",
+                     "John Smith",
+                     "%Name%|%PASSFAILED%|%ADDRESS%\n",
                      {"John Smith|pw|2:280/7.3\r"}},
         TemplateCase{"NoLastName", "Cher", "[%FIRSTNAME%][%LASTNAME%]\n", {"[Cher][]\r"}},
         TemplateCase{"EmptyName", "", "[%FIRSTNAME%][%NAME%]\n", {"[][]\r"}},
         TemplateCase{"PercentOff", "John Smith", "50% off\r\n", {"50% off\r"}},
-        TemplateCase{"StrayPercentSwallowsVariable", "John Smith", "100% %NAME%\r\n",
-                     {"100% %NAME%\r"}},
-        TemplateCase{"UnknownVariableKept", "John Smith", "%DATE% %NAME%\n",
-                     {"%DATE% John Smith\r"}},
+        TemplateCase{
+            "StrayPercentSwallowsVariable", "John Smith", "100% %NAME%\r\n", {"100% %NAME%\r"}},
+        TemplateCase{
+            "UnknownVariableKept", "John Smith", "%DATE% %NAME%\n", {"%DATE% John Smith\r"}},
         TemplateCase{"TokenStopsAtLineEnd", "John Smith", "%NAME\r\nx\r\n", {"%NAME\r", "x\r"}},
         TemplateCase{"OverlongTokenKept", "John Smith", kLongToken + "\n", {kLongToken + "\r"}},
-        TemplateCase{"LongLineInChunks", "John Smith", k250 + "\r\n",
+        TemplateCase{"LongLineInChunks",
+                     "John Smith",
+                     k250 + "\r\n",
                      {std::string(100, 'a'), std::string(100, 'a'), std::string(50, 'a') + "\r"}},
-        TemplateCase{"ChunkExceedsByValue", "John Smith", std::string(98, 'b') + "%NAME%x\n",
+        TemplateCase{"ChunkExceedsByValue",
+                     "John Smith",
+                     std::string(98, 'b') + "%NAME%x\n",
                      {std::string(98, 'b') + "John Smith", "x\r"}},
-        TemplateCase{"Comments", "John Smith", ";hidden\r\n;;also\r\nshown ;kept\r\n;again\r\nend\r\n",
+        TemplateCase{"Comments",
+                     "John Smith",
+                     ";hidden\r\n;;also\r\nshown ;kept\r\n;again\r\nend\r\n",
                      {"shown ;kept\r", "end\r"}},
         TemplateCase{"EmptyLines", "John Smith", "\r\n\r\nx\r\n", {"\r", "\r", "x\r"}},
         TemplateCase{"LastLineWithoutEndDropped", "John Smith", "one\r\ntwo", {"one\r"}},

@@ -1,4 +1,6 @@
 // Composing messages: header, kludge lines, MSGID serials, and the split at 150 lines.
+#include "netmail/msg_write.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,9 +11,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "netmail/msg_write.h"
-#include "netmail/netmail_fixture.h"
 #include "netmail/msg_store.h"
+#include "netmail/netmail_fixture.h"
 #include "version.h"
 
 namespace {
@@ -76,11 +77,9 @@ TEST_F(MsgWriteTest, PointToOtherZoneDirect)
 {
     MsgPtr msg = create("1:100/2", "2:280/1.3", MSG_ATTR_DIRECT);
     ASSERT_TRUE(msg);
-    EXPECT_EQ(line_texts(*msg),
-              (std::vector<std::string>{"\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r",
-                                        "\001FLAGS DIR\r",
-                                        "\x01MSGID: 2:280/1.3 " + serial_hex(msgid_serial) +
-                                            "\r"}));
+    EXPECT_EQ(line_texts(*msg), (std::vector<std::string>{
+                                    "\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r", "\001FLAGS DIR\r",
+                                    "\x01MSGID: 2:280/1.3 " + serial_hex(msgid_serial) + "\r"}));
     EXPECT_EQ(msg->attribute, MSG_ATTR_DIRECT | 0x0101);
     EXPECT_EQ(dest_of(*msg), "1:100/2.0");
     EXPECT_EQ(orig_of(*msg), "2:280/1.3");
@@ -116,22 +115,49 @@ TEST_P(KludgeLinesTest, KludgeLinesInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, KludgeLinesTest,
     testing::Values(
-        KludgeLinesCase{"AlwaysIntlSameZone", true, "2:280/5", "2:280/1", 0, 0,
-                        {"\x01INTL 2:280/5 2:280/1\r"}, "2:280/1"},
-        KludgeLinesCase{"OtherZoneWithoutAlwaysIntl", false, "1:100/2", "2:280/1", 0, 0,
-                        {"\x01INTL 1:100/2 2:280/1\r"}, "2:280/1"},
-        KludgeLinesCase{"ToPoint", false, "2:280/5.9", "2:280/1", 0, 0, {"\x01TOPT 9\r"},
+        KludgeLinesCase{"AlwaysIntlSameZone",
+                        true,
+                        "2:280/5",
+                        "2:280/1",
+                        0,
+                        0,
+                        {"\x01INTL 2:280/5 2:280/1\r"},
                         "2:280/1"},
-        KludgeLinesCase{"AllFlagsInOrder", false, "2:280/5", "2:280/1",
-                        MSG_ATTR_DIRECT | MSG_ATTR_FILE_ATTACHED, KLF_TFS | KLF_KFS,
-                        {"\001FLAGS DIR KFS TFS\r"}, "2:280/1"},
-        KludgeLinesCase{"OtherFlagBitsIgnored", false, "2:280/5", "2:280/1", MSG_ATTR_HOLD,
-                        0x13, {}, "2:280/1"},
-        KludgeLinesCase{"EverythingWithDomain", true, "1:100/2.4", "2:280/1.3@fidonet",
-                        MSG_ATTR_DIRECT, KLF_KFS,
-                        {"\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r", "\x01TOPT 4\r",
-                         "\001FLAGS DIR KFS\r"},
-                        "2:280/1.3@fidonet"}),
+        KludgeLinesCase{"OtherZoneWithoutAlwaysIntl",
+                        false,
+                        "1:100/2",
+                        "2:280/1",
+                        0,
+                        0,
+                        {"\x01INTL 1:100/2 2:280/1\r"},
+                        "2:280/1"},
+        KludgeLinesCase{
+            "ToPoint", false, "2:280/5.9", "2:280/1", 0, 0, {"\x01TOPT 9\r"}, "2:280/1"},
+        KludgeLinesCase{"AllFlagsInOrder",
+                        false,
+                        "2:280/5",
+                        "2:280/1",
+                        MSG_ATTR_DIRECT | MSG_ATTR_FILE_ATTACHED,
+                        KLF_TFS | KLF_KFS,
+                        {"\001FLAGS DIR KFS TFS\r"},
+                        "2:280/1"},
+        KludgeLinesCase{"OtherFlagBitsIgnored",
+                        false,
+                        "2:280/5",
+                        "2:280/1",
+                        MSG_ATTR_HOLD,
+                        0x13,
+                        {},
+                        "2:280/1"},
+        KludgeLinesCase{
+            "EverythingWithDomain",
+            true,
+            "1:100/2.4",
+            "2:280/1.3@fidonet",
+            MSG_ATTR_DIRECT,
+            KLF_KFS,
+            {"\x01INTL 1:100/2 2:280/1\r", "\001FMPT 3\r", "\x01TOPT 4\r", "\001FLAGS DIR KFS\r"},
+            "2:280/1.3@fidonet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MsgWriteTest, SerialStartsAtTheClockThenCountsUp)
@@ -214,8 +240,8 @@ TEST_F(MsgWriteTest, ThreeHundredLinesAreSplitIntoParts)
 {
     MsgPtr msg = create("2:280/5", "2:280/1");
     ASSERT_TRUE(msg);
-    std::string kludges = "\x01INTL 2:280/5 2:280/1\r\x01MSGID: 2:280/1 " +
-                          serial_hex(msgid_serial) + "\r";
+    std::string kludges =
+        "\x01INTL 2:280/5 2:280/1\r\x01MSGID: 2:280/1 " + serial_hex(msgid_serial) + "\r";
     auto lines = [](int from, int to) {
         std::string s;
         for (int i = from; i <= to; ++i)

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dosfs/dos_file.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
+#include "dosfs/dos_file.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_write.h"
+#include "system/fixed_field.h"
 
 void NetmailFixture::SetUp()
 {

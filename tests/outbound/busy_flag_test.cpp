@@ -1,5 +1,7 @@
 // Busy flags: waiting for another program's flag, holding our own while a flow file changes,
 // and never leaving ours behind (release, exit, signals) nor removing anyone else's.
+#include "outbound/busy_flag.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -19,7 +21,6 @@
 
 #include "core/config.h"
 #include "outbound/attach.h"
-#include "outbound/busy_flag.h"
 #include "outbound/held_flags.h"
 #include "outbound_fixture.h"
 
@@ -189,8 +190,8 @@ struct AppendWatch {
     std::string line;
 };
 
-AppendWatch watch_append(const std::string& fifo, const std::string& flag,
-                         std::size_t line_length, const std::function<void()>& append)
+AppendWatch watch_append(const std::string& fifo, const std::string& flag, std::size_t line_length,
+                         const std::function<void()>& append)
 {
     AppendWatch seen;
     EXPECT_EQ(mkfifo(fifo.c_str(), 0666), 0);
@@ -228,13 +229,15 @@ AppendWatch watch_append(const std::string& fifo, const std::string& flag,
     return seen;
 }
 
-class HeldWhileAppendingTest : public BusyFlagTest, public ::testing::WithParamInterface<uint8_t> {};
+class HeldWhileAppendingTest : public BusyFlagTest,
+                               public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(HeldWhileAppendingTest, OurFlagExistsOnlyWhileTheLineIsWritten)
 {
     cf.wait_busy = GetParam();
     int result = -1;
-    AppendWatch seen = watch_append(flow, flag, 13, [&] { result = attach(&node, "/files/a.zip", 0); });
+    AppendWatch seen =
+        watch_append(flow, flag, 13, [&] { result = attach(&node, "/files/a.zip", 0); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(seen.line, "/files/a.zip\n");
     EXPECT_EQ(seen.flag_during, cf.wait_busy ? our_flag_content() : "<none>");
@@ -293,12 +296,12 @@ TEST_F(BusyFlagTest, FlagThatCannotBeCreatedStopsTheAttach)
 {
     Address to = addr_of("3:633/2");  // no zone outbound: its flag cannot be created
     EXPECT_EQ(attach(&to, "/f", 0), 0);
-    EXPECT_EQ(screen().rfind("Error : Unable to create busy flag : " + path("out.003") +
-                                 "\\02790002.bsy",
-                             0),
+    EXPECT_EQ(screen().rfind(
+                  "Error : Unable to create busy flag : " + path("out.003") + "\\02790002.bsy", 0),
               0u)
         << screen();
-    EXPECT_EQ(log_texts().back(), "* Unable to create busy flag " + path("out.003") + "\\02790002.bsy");
+    EXPECT_EQ(log_texts().back(),
+              "* Unable to create busy flag " + path("out.003") + "\\02790002.bsy");
     EXPECT_FALSE(file_exists(path("out.003")));
 }
 

@@ -1,9 +1,10 @@
 // Flavour letters as attach flags and as netmail attribute bits.
+#include "outbound/flavour.h"
+
 #include <gtest/gtest.h>
 
 #include "netmail/msg.h"
 #include "outbound/attach.h"
-#include "outbound/flavour.h"
 
 namespace {
 
@@ -22,15 +23,15 @@ TEST_P(FlavourTest, TranslatesTheLetter)
     EXPECT_EQ(translate_mail_type(c.letter), c.mail_type);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, FlavourTest,
-    ::testing::Values(FlavourCase{'C', ATT_CRASH, MSG_ATTR_CRASH},
-                      FlavourCase{'D', ATT_DIRECT, MSG_ATTR_DIRECT},
-                      FlavourCase{'H', ATT_HOLD, MSG_ATTR_HOLD},
-                      FlavourCase{'c', 0, 0}, FlavourCase{'d', 0, 0}, FlavourCase{'h', 0, 0},
-                      FlavourCase{'N', 0, 0}, FlavourCase{0, 0, 0},
-                      // only the low 8 bits count
-                      FlavourCase{0x100 | 'C', ATT_CRASH, MSG_ATTR_CRASH},
-                      FlavourCase{0x4400 | 'D', ATT_DIRECT, MSG_ATTR_DIRECT}));
+INSTANTIATE_TEST_SUITE_P(Letters, FlavourTest,
+                         ::testing::Values(FlavourCase{'C', ATT_CRASH, MSG_ATTR_CRASH},
+                                           FlavourCase{'D', ATT_DIRECT, MSG_ATTR_DIRECT},
+                                           FlavourCase{'H', ATT_HOLD, MSG_ATTR_HOLD},
+                                           FlavourCase{'c', 0, 0}, FlavourCase{'d', 0, 0},
+                                           FlavourCase{'h', 0, 0}, FlavourCase{'N', 0, 0},
+                                           FlavourCase{0, 0, 0},
+                                           // only the low 8 bits count
+                                           FlavourCase{0x100 | 'C', ATT_CRASH, MSG_ATTR_CRASH},
+                                           FlavourCase{0x4400 | 'D', ATT_DIRECT, MSG_ATTR_DIRECT}));
 
 }  // namespace

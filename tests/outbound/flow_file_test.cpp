@@ -1,16 +1,17 @@
 // Flow-file attaches: the lines, the flavour extensions, point directories, zone outbounds and
 // the domain rules of the outbound lookup.
+#include "outbound/flow_file.h"
+
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "outbound/attach.h"
-#include "outbound/flow_file.h"
 #include "outbound/outbound_dir.h"
 #include "outbound_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -165,21 +166,46 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"FurtherRecordInListOrder",
                    {{"a", 1, "alt"}, {"b", 4, "b"}},
                    {"alt.003", "b.003"},
-                   "3:633/2", 1, "alt.003"},
-        LookupCase{"MainBeforeFurtherRecords", {{"a", 1, "alt"}}, {"out.003", "alt.003"},
-                   "3:633/2", 1, "out.003"},
+                   "3:633/2",
+                   1,
+                   "alt.003"},
+        LookupCase{"MainBeforeFurtherRecords",
+                   {{"a", 1, "alt"}},
+                   {"out.003", "alt.003"},
+                   "3:633/2",
+                   1,
+                   "out.003"},
         LookupCase{"NoneExistsGivesTheLastCandidate",
-                   {{"a", 1, "alt"}, {"b", 4, "b"}}, {}, "3:633/2", 1, "b.003"},
-        LookupCase{"DomainRecord", {{"othernet", 3, "other"}}, {"other.003", "out.003"},
-                   "3:633/2@othernet", 1, "other.003"},
-        LookupCase{"DomainRecordWithoutDirectory", {{"othernet", 3, "other"}}, {"out.003"},
-                   "3:633/2@othernet", 0, nullptr},
-        LookupCase{"UnknownDomain", {{"othernet", 3, "other"}}, {"other.003", "out.003"},
-                   "3:633/2@thirdnet", 0, nullptr},
-        LookupCase{"DomainIsCaseSensitive", {{"OtherNet", 3, "other"}}, {"other.003"},
-                   "3:633/2@othernet", 0, nullptr},
-        LookupCase{"FirstRecordNameNotSearched", {}, {"out.003"}, "3:633/2@fidonet", 0,
-                   nullptr}),
+                   {{"a", 1, "alt"}, {"b", 4, "b"}},
+                   {},
+                   "3:633/2",
+                   1,
+                   "b.003"},
+        LookupCase{"DomainRecord",
+                   {{"othernet", 3, "other"}},
+                   {"other.003", "out.003"},
+                   "3:633/2@othernet",
+                   1,
+                   "other.003"},
+        LookupCase{"DomainRecordWithoutDirectory",
+                   {{"othernet", 3, "other"}},
+                   {"out.003"},
+                   "3:633/2@othernet",
+                   0,
+                   nullptr},
+        LookupCase{"UnknownDomain",
+                   {{"othernet", 3, "other"}},
+                   {"other.003", "out.003"},
+                   "3:633/2@thirdnet",
+                   0,
+                   nullptr},
+        LookupCase{"DomainIsCaseSensitive",
+                   {{"OtherNet", 3, "other"}},
+                   {"other.003"},
+                   "3:633/2@othernet",
+                   0,
+                   nullptr},
+        LookupCase{"FirstRecordNameNotSearched", {}, {"out.003"}, "3:633/2@fidonet", 0, nullptr}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.label; });
 
 TEST_F(OutboundTest, AttachToAZoneOutboundAndItsPoints)

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "netmail/msg.h"
 #include "outbound/attach.h"
 #include "outbound_fixture.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -53,11 +53,12 @@ std::string path_of_length(std::size_t length, char fill)
 
 struct FlagCase {
     uint16_t flags;
-    uint16_t attribute;     // as stored: Private and Local added
-    const char* flags_line; // "" when there is none
+    uint16_t attribute;      // as stored: Private and Local added
+    const char* flags_line;  // "" when there is none
 };
 
-class AttachMessageTest : public NetmailAttachTest, public ::testing::WithParamInterface<FlagCase> {};
+class AttachMessageTest : public NetmailAttachTest,
+                          public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(AttachMessageTest, StoresOneFileAttachMessage)
 {
@@ -85,13 +86,13 @@ TEST_P(AttachMessageTest, StoresOneFileAttachMessage)
     EXPECT_TRUE(names_in("out").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, AttachMessageTest,
-    ::testing::Values(FlagCase{0, 0x0191, ""}, FlagCase{ATT_HOLD, 0x0391, ""},
-                      FlagCase{ATT_CRASH, 0x0193, ""},
-                      FlagCase{ATT_DIRECT | ATT_KFS, 0x0591, " DIR KFS"},
-                      FlagCase{ATT_TFS, 0x0191, " TFS"},
-                      FlagCase{ATT_TFS | ATT_KFS | ATT_HOLD, 0x0391, " KFS TFS"}));
+INSTANTIATE_TEST_SUITE_P(Flags, AttachMessageTest,
+                         ::testing::Values(FlagCase{0, 0x0191, ""}, FlagCase{ATT_HOLD, 0x0391, ""},
+                                           FlagCase{ATT_CRASH, 0x0193, ""},
+                                           FlagCase{ATT_DIRECT | ATT_KFS, 0x0591, " DIR KFS"},
+                                           FlagCase{ATT_TFS, 0x0191, " TFS"},
+                                           FlagCase{ATT_TFS | ATT_KFS | ATT_HOLD, 0x0391,
+                                                    " KFS TFS"}));
 
 TEST_F(NetmailAttachTest, OriginIsOurAddressInTheDestinationZone)
 {
@@ -110,7 +111,8 @@ struct PairCase {
     int messages;  // one with both paths, or one per path
 };
 
-class DoubleAttachTest : public NetmailAttachTest, public ::testing::WithParamInterface<PairCase> {};
+class DoubleAttachTest : public NetmailAttachTest,
+                         public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(DoubleAttachTest, BothPathsInOneSubjectWhileTheyFit)
 {

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "screen/presenter.h"
-#include "screen/window_stack.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"
+#include "screen/presenter.h"
+#include "screen/window_stack.h"
+#include "system/fixed_field.h"
 
 Address addr_of(const char* text)
 {

@@ -35,7 +35,9 @@ std::string find_in_path(const std::string& name)
 class TmuxServer {
 public:
     TmuxServer(std::string tmux, std::string cwd)
-        : tmux_(std::move(tmux)), cwd_(std::move(cwd)), socket_(cwd_ + "/tmux.sock"),
+        : tmux_(std::move(tmux)),
+          cwd_(std::move(cwd)),
+          socket_(cwd_ + "/tmux.sock"),
           session_("fendo-help-" + std::to_string(getpid()))
     {
     }
@@ -74,10 +76,10 @@ TEST(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
 
     // The shell keeps the pane open after fendo ends, so that its screen can be captured as it
     // was left; the exit code file tells that fendo is done.
-    const std::string command = std::string("TERM=screen '") + FENDO_BINARY +
-                                "' '/?'; echo $? > exit_code; exec sleep 60";
+    const std::string command =
+        std::string("TERM=screen '") + FENDO_BINARY + "' '/?'; echo $? > exit_code; exec sleep 60";
     RunResult started = server.run({"new-session", "-d", "-x", "80", "-y", "30", "-s",
-                                     server.session(), "-c", dir.path(), command});
+                                    server.session(), "-c", dir.path(), command});
     ASSERT_EQ(started.exit_code, 0) << started.err;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -123,8 +125,8 @@ TEST(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
     EXPECT_NE(colours.find("93"), std::string::npos) << colours;
     EXPECT_NE(colours.find("44"), std::string::npos) << colours;
 
-    RunResult cursor = server.run({"display-message", "-p", "-t", server.session(),
-                                   "#{cursor_x},#{cursor_y}"});
+    RunResult cursor =
+        server.run({"display-message", "-p", "-t", server.session(), "#{cursor_x},#{cursor_y}"});
     EXPECT_EQ(cursor.out, "0,25\n");  // left below the 25 screen rows
 }
 

@@ -1,20 +1,21 @@
 // The keyboard: bytes of a non-terminal standard input, VT sequences of a terminal, and
 // reading keys from both.
+#include "screen/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <ostream>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
-#include "screen/keyboard.h"
 #include "screen/terminal.h"
 
 namespace {
@@ -36,10 +37,10 @@ TEST(KeyboardBytes, EachByteIsAKey)
         int byte;
         uint16_t key;
     };
-    const Case cases[] = {{'\n', KEY_ENTER}, {'\r', KEY_ENTER},     {0x1B, KEY_ESC},
+    const Case cases[] = {{'\n', KEY_ENTER},     {'\r', KEY_ENTER},     {0x1B, KEY_ESC},
                           {0x7F, KEY_BACKSPACE}, {0x08, KEY_BACKSPACE}, {-1, KEY_ESC},
-                          {'a', 0x0061},     {'Y', 0x0059},         {0x00, 0x0000},
-                          {0xB1, 0x00B1},    {'\t', 0x0009}};
+                          {'a', 0x0061},         {'Y', 0x0059},         {0x00, 0x0000},
+                          {0xB1, 0x00B1},        {'\t', 0x0009}};
     for (const Case& c : cases)
         EXPECT_EQ(kbd_byte_key(c.byte), c.key) << c.byte;
 }
@@ -70,45 +71,46 @@ TEST_P(KeyboardTerminal, DecodesTheFirstKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyboardTerminal,
-    testing::Values(
-        VtCase{"up", "\x1b[A", false, 3, KEY_UP}, VtCase{"down", "\x1b[B", false, 3, KEY_DOWN},
-        VtCase{"right", "\x1b[C", false, 3, KEY_RIGHT},
-        VtCase{"left", "\x1b[D", false, 3, KEY_LEFT},
-        VtCase{"application-mode up", "\x1bOA", false, 3, KEY_UP},
-        VtCase{"ctrl+left", "\x1b[1;5D", false, 6, KEY_LEFT},
-        VtCase{"home CSI H", "\x1b[H", false, 3, KEY_HOME},
-        VtCase{"home CSI 1~", "\x1b[1~", false, 4, KEY_HOME},
-        VtCase{"home SS3 H", "\x1bOH", false, 3, KEY_HOME},
-        VtCase{"home rxvt", "\x1b[7~", false, 4, KEY_HOME},
-        VtCase{"end CSI F", "\x1b[F", false, 3, KEY_END},
-        VtCase{"end CSI 4~", "\x1b[4~", false, 4, KEY_END},
-        VtCase{"end SS3 F", "\x1bOF", false, 3, KEY_END},
-        VtCase{"delete", "\x1b[3~", false, 4, KEY_DELETE},
-        VtCase{"insert", "\x1b[2~", false, 4, KEY_INSERT},
-        VtCase{"page up", "\x1b[5~", false, 4, KEY_PAGE_UP},
-        VtCase{"page down", "\x1b[6~", false, 4, KEY_PAGE_DOWN},
-        VtCase{"enter", "\r", false, 1, KEY_ENTER},
-        VtCase{"ctrl+enter sends LF", "\n", false, 1, KEY_CTRL_ENTER},
-        VtCase{"ctrl+enter modifyOtherKeys", "\x1b[27;5;13~", false, 10, KEY_CTRL_ENTER},
-        VtCase{"ctrl+enter CSI u", "\x1b[13;5u", false, 7, KEY_CTRL_ENTER},
-        VtCase{"shift+enter CSI u", "\x1b[13;2u", false, 7, KEY_ENTER},
-        VtCase{"keypad enter", "\x1bOM", false, 3, KEY_PAD_ENTER},
-        VtCase{"backspace DEL", "\x7f", false, 1, KEY_BACKSPACE},
-        VtCase{"backspace BS", "\x08", false, 1, KEY_BACKSPACE},
-        VtCase{"letter", "a", false, 1, 0x0061},
-        VtCase{"only the first key", "\x1b[Axyz", false, 3, KEY_UP},
-        VtCase{"UTF-8 e acute", "\xc3\xa9", false, 2, 0x0082},
-        VtCase{"UTF-8 box line", "\xe2\x94\x80", false, 3, 0x00C4},
-        VtCase{"UTF-8 outside the code page", "\xe2\x82\xac", false, 3, 0},
-        VtCase{"stray high byte", "\xb1", false, 1, 0x00B1},
-        VtCase{"unknown sequence skipped", "\x1b[15~", false, 5, 0},
-        VtCase{"lone ESC waits", "\x1b", false, 0, 0},
-        VtCase{"lone ESC after the wait", "\x1b", true, 1, KEY_ESC},
-        VtCase{"ESC then a letter", "\x1bx", false, 1, KEY_ESC},
-        VtCase{"started CSI waits", "\x1b[1", false, 0, 0},
-        VtCase{"started CSI after the wait", "\x1b[1", true, 3, 0},
-        VtCase{"started SS3 waits", "\x1bO", false, 0, 0},
-        VtCase{"started UTF-8 waits", "\xe2\x94", false, 0, 0}));
+    testing::Values(VtCase{"up", "\x1b[A", false, 3, KEY_UP},
+                    VtCase{"down", "\x1b[B", false, 3, KEY_DOWN},
+                    VtCase{"right", "\x1b[C", false, 3, KEY_RIGHT},
+                    VtCase{"left", "\x1b[D", false, 3, KEY_LEFT},
+                    VtCase{"application-mode up", "\x1bOA", false, 3, KEY_UP},
+                    VtCase{"ctrl+left", "\x1b[1;5D", false, 6, KEY_LEFT},
+                    VtCase{"home CSI H", "\x1b[H", false, 3, KEY_HOME},
+                    VtCase{"home CSI 1~", "\x1b[1~", false, 4, KEY_HOME},
+                    VtCase{"home SS3 H", "\x1bOH", false, 3, KEY_HOME},
+                    VtCase{"home rxvt", "\x1b[7~", false, 4, KEY_HOME},
+                    VtCase{"end CSI F", "\x1b[F", false, 3, KEY_END},
+                    VtCase{"end CSI 4~", "\x1b[4~", false, 4, KEY_END},
+                    VtCase{"end SS3 F", "\x1bOF", false, 3, KEY_END},
+                    VtCase{"delete", "\x1b[3~", false, 4, KEY_DELETE},
+                    VtCase{"insert", "\x1b[2~", false, 4, KEY_INSERT},
+                    VtCase{"page up", "\x1b[5~", false, 4, KEY_PAGE_UP},
+                    VtCase{"page down", "\x1b[6~", false, 4, KEY_PAGE_DOWN},
+                    VtCase{"enter", "\r", false, 1, KEY_ENTER},
+                    VtCase{"ctrl+enter sends LF", "\n", false, 1, KEY_CTRL_ENTER},
+                    VtCase{"ctrl+enter modifyOtherKeys", "\x1b[27;5;13~", false, 10,
+                           KEY_CTRL_ENTER},
+                    VtCase{"ctrl+enter CSI u", "\x1b[13;5u", false, 7, KEY_CTRL_ENTER},
+                    VtCase{"shift+enter CSI u", "\x1b[13;2u", false, 7, KEY_ENTER},
+                    VtCase{"keypad enter", "\x1bOM", false, 3, KEY_PAD_ENTER},
+                    VtCase{"backspace DEL", "\x7f", false, 1, KEY_BACKSPACE},
+                    VtCase{"backspace BS", "\x08", false, 1, KEY_BACKSPACE},
+                    VtCase{"letter", "a", false, 1, 0x0061},
+                    VtCase{"only the first key", "\x1b[Axyz", false, 3, KEY_UP},
+                    VtCase{"UTF-8 e acute", "\xc3\xa9", false, 2, 0x0082},
+                    VtCase{"UTF-8 box line", "\xe2\x94\x80", false, 3, 0x00C4},
+                    VtCase{"UTF-8 outside the code page", "\xe2\x82\xac", false, 3, 0},
+                    VtCase{"stray high byte", "\xb1", false, 1, 0x00B1},
+                    VtCase{"unknown sequence skipped", "\x1b[15~", false, 5, 0},
+                    VtCase{"lone ESC waits", "\x1b", false, 0, 0},
+                    VtCase{"lone ESC after the wait", "\x1b", true, 1, KEY_ESC},
+                    VtCase{"ESC then a letter", "\x1bx", false, 1, KEY_ESC},
+                    VtCase{"started CSI waits", "\x1b[1", false, 0, 0},
+                    VtCase{"started CSI after the wait", "\x1b[1", true, 3, 0},
+                    VtCase{"started SS3 waits", "\x1bO", false, 0, 0},
+                    VtCase{"started UTF-8 waits", "\xe2\x94", false, 0, 0}));
 
 // Replaces standard input for one test and puts the old one back afterwards.
 class StdinReplaced : public testing::Test {
@@ -138,8 +140,8 @@ TEST_F(StdinReplaced, PipeBytesAreKeysAndTheEndIsEsc)
     ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
     close(fds[1]);
     use_as_stdin(fds[0]);
-    const std::vector<uint16_t> expected = {0x0079, KEY_ESC, '[', 'A', KEY_ENTER, KEY_BACKSPACE,
-                                            KEY_ESC, KEY_ESC};
+    const std::vector<uint16_t> expected = {0x0079,    KEY_ESC,       '[',     'A',
+                                            KEY_ENTER, KEY_BACKSPACE, KEY_ESC, KEY_ESC};
     for (uint16_t key : expected)
         EXPECT_EQ(kbd_read_key(), key);
 }
@@ -154,8 +156,8 @@ TEST_F(StdinReplaced, TerminalKeysComeRawAndDecoded)
 
     const std::string typed = "ab\r\x1b[3~\xc3\xa9\x1b[1;5A\n\x1b";  // ends in a lone Esc
     ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    const std::vector<uint16_t> expected = {'a', 'b', KEY_ENTER, KEY_DELETE, 0x82,
-                                            KEY_UP, KEY_CTRL_ENTER, KEY_ESC};
+    const std::vector<uint16_t> expected = {'a',  'b',    KEY_ENTER,      KEY_DELETE,
+                                            0x82, KEY_UP, KEY_CTRL_ENTER, KEY_ESC};
     for (uint16_t key : expected)
         EXPECT_EQ(kbd_read_key(), key);
 

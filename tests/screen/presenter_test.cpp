@@ -1,5 +1,7 @@
 // The presenter: the plain transcript of completed rows, the terminal view's drawing of changed
 // cells, and the code page 437 glyphs both use.
+#include "screen/presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,9 +11,8 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "screen/presenter.h"
-#include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "screen/window_stack.h"
 #include "version.h"
 
 namespace {
@@ -77,7 +78,8 @@ protected:
 TEST_F(Transcript, ShowsTheRunModeLayoutLineByLine)
 {
     open_heading("Help\n");
-    EXPECT_EQ(taken(), "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\nHelp\n\n");
+    EXPECT_EQ(taken(),
+              "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\nHelp\n\n");
     open_body();  // the rule was never completed: it shows when the body covers the heading
     EXPECT_EQ(taken(), RULE + "\n");
     winPrintf("\n  Command line parameters :\n\n");

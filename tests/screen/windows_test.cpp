@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "screen/presenter.h"
-#include "screen/window_stack.h"
 #include "screen/window_output.h"
+#include "screen/window_stack.h"
 
 namespace {
 
@@ -73,9 +73,15 @@ protected:
     }
     void TearDown() override { winCloseAll(); }
 
-    static Window* open_heading() { return winOpen(0, 5, 0, 80, ' ', 0x1E, 0, 0x1E, 0, 0, nullptr); }
+    static Window* open_heading()
+    {
+        return winOpen(0, 5, 0, 80, ' ', 0x1E, 0, 0x1E, 0, 0, nullptr);
+    }
     static Window* open_body() { return winOpen(5, 25, 0, 80, ' ', 0x0F, 0, 0x0F, 0, 0, nullptr); }
-    static Window* open_popup() { return winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr); }
+    static Window* open_popup()
+    {
+        return winOpen(10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00, nullptr);
+    }
 };
 
 struct OpenCase {
@@ -115,16 +121,16 @@ TEST_P(WindowOpening, ChecksTheScreenBounds)
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, WindowOpening,
-    testing::Values(OpenCase{0, 5, 0, 80, 0, true},     // the heading: 5 rows, 80 columns
-                    OpenCase{0, 25, 0, 80, 0, true},    // bottom 25 and right 80 accepted
-                    OpenCase{0, 26, 0, 80, 0, false},   // bottom 26 refused
-                    OpenCase{0, 25, 0, 81, 0, false},   // right 81 refused
-                    OpenCase{-1, 5, 0, 80, 0, false},   // top below 0
-                    OpenCase{0, 5, -1, 80, 0, false},   // left below 0
-                    OpenCase{5, 5, 0, 80, 0, false},    // no rows
-                    OpenCase{5, 0, 80, 0, 0, false},    // bottom and right before top and left
-                    OpenCase{10, 12, 10, 70, 3, false}, // framed without an interior row
-                    OpenCase{10, 13, 10, 13, 1, true},  // framed with one interior cell
+    testing::Values(OpenCase{0, 5, 0, 80, 0, true},      // the heading: 5 rows, 80 columns
+                    OpenCase{0, 25, 0, 80, 0, true},     // bottom 25 and right 80 accepted
+                    OpenCase{0, 26, 0, 80, 0, false},    // bottom 26 refused
+                    OpenCase{0, 25, 0, 81, 0, false},    // right 81 refused
+                    OpenCase{-1, 5, 0, 80, 0, false},    // top below 0
+                    OpenCase{0, 5, -1, 80, 0, false},    // left below 0
+                    OpenCase{5, 5, 0, 80, 0, false},     // no rows
+                    OpenCase{5, 0, 80, 0, 0, false},     // bottom and right before top and left
+                    OpenCase{10, 12, 10, 70, 3, false},  // framed without an interior row
+                    OpenCase{10, 13, 10, 13, 1, true},   // framed with one interior cell
                     OpenCase{24, 25, 79, 80, 0, true}));
 
 TEST_F(Windows, StackLinksWindowsInOpeningOrder)
@@ -179,8 +185,8 @@ class WindowFrames : public Windows, public testing::WithParamInterface<FrameCas
 TEST_P(WindowFrames, DrawsTheStyleCharactersInTheBorderAttribute)
 {
     const FrameCase& f = GetParam();
-    Window* w = winOpen(2, 6, 10, 16, '.', 0x1F, static_cast<uint8_t>(f.style), 0x4E, 0, 0,
-                        nullptr);
+    Window* w =
+        winOpen(2, 6, 10, 16, '.', 0x1F, static_cast<uint8_t>(f.style), 0x4E, 0, 0, nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->border_style, f.style);
     const std::string h(4, static_cast<char>(f.horizontal));
@@ -239,7 +245,10 @@ TEST_P(WindowTitles, DrawsOnlyFittingTitlesOnFramedWindows)
 const std::string H8(8, '\xC4');
 INSTANTIATE_TEST_SUITE_P(
     Titles, WindowTitles,
-    testing::Values(TitleCase{"centred", 1, "abc", "\xDA\xC4\xC4" "abc" "\xC4\xC4\xC4\xBF"},
+    testing::Values(TitleCase{"centred", 1, "abc",
+                              "\xDA\xC4\xC4"
+                              "abc"
+                              "\xC4\xC4\xC4\xBF"},
                     TitleCase{"one shorter than the width", 1, "123456789", "123456789\xBF"},
                     TitleCase{"as long as the width", 1, "1234567890", "\xDA" + H8 + "\xBF"},
                     TitleCase{"empty", 1, "", "\xDA" + H8 + "\xBF"},
@@ -261,8 +270,8 @@ struct ShadowCase {
 
 std::ostream& operator<<(std::ostream& os, const ShadowCase& c)
 {
-    return os << "type " << c.type << " on rows " << c.top << "-" << c.bottom << " cols "
-              << c.left << "-" << c.right;
+    return os << "type " << c.type << " on rows " << c.top << "-" << c.bottom << " cols " << c.left
+              << "-" << c.right;
 }
 
 class WindowShadows : public Windows, public testing::WithParamInterface<ShadowCase> {};
@@ -328,12 +337,8 @@ TEST_F(Windows, ControlCharactersMoveTheOutputPosition)
         int col, line;
     };
     const Case cases[] = {
-        {"abc\rX", "Xbc", 1, 0},
-        {"ab\b\bZ", "Zb ", 1, 0},
-        {"\b\bq", "q  ", 1, 0},
-        {"a\tb", "a\tb", 3, 0},
-        {"ab\ncd", "cd ", 2, 1},
-        {"|\b/\b-\b\\\b", "\\  ", 0, 0},
+        {"abc\rX", "Xbc", 1, 0}, {"ab\b\bZ", "Zb ", 1, 0}, {"\b\bq", "q  ", 1, 0},
+        {"a\tb", "a\tb", 3, 0},  {"ab\ncd", "cd ", 2, 1},  {"|\b/\b-\b\\\b", "\\  ", 0, 0},
     };
     for (const Case& c : cases) {
         Window* w = winOpen(0, 5, 0, 40, ' ', 0x07, 0, 0x07, 0, 0, nullptr);
@@ -385,7 +390,9 @@ TEST_F(Windows, ScrollingKeepsTheFrameAndTheShadow)
 {
     Window* w = winOpen(5, 9, 10, 20, ' ', 0x1F, 1, 0x1E, 2, 0x08, nullptr);
     winStrOut("1\n2\n3\n");
-    EXPECT_EQ(screen_text(6, 10, 20), "\xB3" "3       \xB3");
+    EXPECT_EQ(screen_text(6, 10, 20),
+              "\xB3"
+              "3       \xB3");
     EXPECT_EQ(screen_text(7, 10, 20), "\xB3        \xB3");
     EXPECT_EQ(screen_text(8, 10, 20), "\xC0" + std::string(8, '\xC4') + "\xD9");
     EXPECT_EQ(attr_at(21, 7), 0x08);
@@ -396,7 +403,8 @@ TEST_F(Windows, ScrollingKeepsTheFrameAndTheShadow)
 TEST_F(Windows, ClosingRestoresTheScreenAsItWasBeforeTheWindowOpened)
 {
     winOpen(0, 25, 0, 80, 'c', 0x17, 0, 0x17, 0, 0, nullptr);
-    winOpen(2, 8, 4, 30, 'a', 0x2F, 1, 0x2E, 2, 0x08, nullptr);  // shadow falls on the bottom window
+    winOpen(2, 8, 4, 30, 'a', 0x2F, 1, 0x2E, 2, 0x08,
+            nullptr);  // shadow falls on the bottom window
     const Screen before = screen_copy();
     winOpen(5, 12, 20, 50, 'b', 0x4F, 2, 0x4E, 2, 0x00, "top");  // covers part of it and its shadow
     ASSERT_NE(screen_copy(), before);

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* NODE_DIRS[] = {"inbound", "ticout", "newareas", "netmail", "dupes",
-                                     "holding", "outbound", "areas"};
+constexpr const char* NODE_DIRS[] = {"inbound", "ticout",  "newareas", "netmail",
+                                     "dupes",   "holding", "outbound", "areas"};
 
 void append_table(std::string* toml, const char* header, const TomlTable& table)
 {
@@ -131,9 +131,9 @@ void TossNodeDir::build_databases()
 {
     std::string toml;
     append_table(&toml, "[config]", config_);
-    append_table(&toml, "[[domain]]",
-                 {{"name", toml_str("fidonet")}, {"zone", "2"},
-                  {"outbound", toml_str(path("outbound"))}});
+    append_table(
+        &toml, "[[domain]]",
+        {{"name", toml_str("fidonet")}, {"zone", "2"}, {"outbound", toml_str(path("outbound"))}});
     for (const TomlTable& area : areas_)
         append_table(&toml, "[[area]]", area);
     for (const TomlTable& node : nodes_)
@@ -162,8 +162,7 @@ bool TossNodeDir::logged(char marker, const std::string& text) const
     static const std::regex stamp("^. \\d\\d [A-Z][a-z][a-z] \\d\\d:\\d\\d:\\d\\d FENDO (.*)$");
     for (const std::string& line : log_lines()) {
         std::smatch m;
-        if (!line.empty() && line[0] == marker && std::regex_match(line, m, stamp) &&
-            m[1] == text)
+        if (!line.empty() && line[0] == marker && std::regex_match(line, m, stamp) && m[1] == text)
             return true;
     }
     return false;

@@ -31,7 +31,7 @@ std::string crc_hex(const std::string& data);
 
 // One TIC as a peer sends it; to_text() writes its lines with CR LF.
 struct TicText {
-    std::string area = AREA;                  // "" = no Area line
+    std::string area = AREA;  // "" = no Area line
     std::string file = "TEST.ZIP";
     std::string desc = "A test file";
     std::string from = UPLINK;

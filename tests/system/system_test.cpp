@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "system/clock.h"
 #include "system/char_case.h"
+#include "system/clock.h"
 #include "system/os.h"
 
 namespace {
@@ -29,10 +29,10 @@ TEST(CaseTest, ConvertsAsciiLettersOnly)
         int up;
         int low;
     } cases[] = {
-        {'a', 'A', 'a'},   {'z', 'Z', 'z'},   {'A', 'A', 'a'},   {'Z', 'Z', 'z'},
-        {'m', 'M', 'm'},   {'1', '1', '1'},   {'@', '@', '@'},   {'[', '[', '['},
-        {'`', '`', '`'},   {'{', '{', '{'},   {0xE9, 0xE9, 0xE9}, {0xC9, 0xC9, 0xC9},
-        {0x82, 0x82, 0x82}, {-23, -23, -23}, {0, 0, 0},         {' ', ' ', ' '},
+        {'a', 'A', 'a'},    {'z', 'Z', 'z'}, {'A', 'A', 'a'},    {'Z', 'Z', 'z'},
+        {'m', 'M', 'm'},    {'1', '1', '1'}, {'@', '@', '@'},    {'[', '[', '['},
+        {'`', '`', '`'},    {'{', '{', '{'}, {0xE9, 0xE9, 0xE9}, {0xC9, 0xC9, 0xC9},
+        {0x82, 0x82, 0x82}, {-23, -23, -23}, {0, 0, 0},          {' ', ' ', ' '},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(charUp(c.c), c.up) << c.c;

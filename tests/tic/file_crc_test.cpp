@@ -1,5 +1,7 @@
 // file_crc: the sum against known values and the byte-by-byte table algorithm, and the spinner
 // it prints (stdout with no window open, the screen cells with one).
+#include "tic/file_crc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "screen/window_stack.h"
 #include "support/crc32_reference.h"
 #include "support/temp_dir.h"
-#include "tic/file_crc.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ TEST_F(FileCrc, KnownValues)
 TEST_F(FileCrc, AgreesWithTheTableAlgorithmAcrossBlockBoundaries)
 {
     const size_t mib = 1 << 20;
-    const size_t sizes[] = {1,       999, 1000, 4097, mib - 1, mib, mib + 1, 2 * mib + mib / 2 + 7,
-                            STRIPED_SIZE};
+    const size_t sizes[] = {
+        1, 999, 1000, 4097, mib - 1, mib, mib + 1, 2 * mib + mib / 2 + 7, STRIPED_SIZE};
     TempDir tmp;
     unsigned seed = 1;
     for (size_t size : sizes) {
@@ -118,13 +119,8 @@ TEST_F(FileCrc, SpinnerByFileSize)
         size_t size;
         std::string printed;
     } cases[] = {
-        {0, steps("|")},
-        {999, steps("|")},
-        {1000, steps("|/")},
-        {1999, steps("|/")},
-        {3000, steps("|\\")},
-        {4000, steps("||")},
-        {5000, steps("|/")},
+        {0, steps("|")},      {999, steps("|")},   {1000, steps("|/")}, {1999, steps("|/")},
+        {3000, steps("|\\")}, {4000, steps("||")}, {5000, steps("|/")},
     };
     TempDir tmp;
     for (const Case& c : cases) {
@@ -159,8 +155,8 @@ TEST_F(SpinnerSteps, SeveralStepsAtOncePrintOnlyTheLast)
     } calls[] = {
         {2500, steps("\xC4")},  // steps 1 and 2
         {499, ""},
-        {1, steps("\\")},      // step 3
-        {4000, steps("\\")},   // steps 4 to 7
+        {1, steps("\\")},        // step 3
+        {4000, steps("\\")},     // steps 4 to 7
         {1000000, steps("\\")},  // steps 8 to 1007
     };
     testing::internal::CaptureStdout();
@@ -237,9 +233,9 @@ TEST_P(SpinnerWindowTest, ShowsWhatPrintingEveryStepShows)
 
 const size_t SOME_BLOCKS = (5 << 19) + 1234;  // two and a half blocks and a bit
 
-INSTANTIATE_TEST_SUITE_P(
-    OutputPositions, SpinnerWindowTest,
-    ::testing::Values(WindowCase{"  Checking CRC ", SOME_BLOCKS},
-                      WindowCase{std::string(80, 'x'), SOME_BLOCKS},
-                      WindowCase{std::string(19, '\n') + std::string(80, 'x'), SOME_BLOCKS},
-                      WindowCase{"  Checking CRC ", STRIPED_SIZE}));
+INSTANTIATE_TEST_SUITE_P(OutputPositions, SpinnerWindowTest,
+                         ::testing::Values(WindowCase{"  Checking CRC ", SOME_BLOCKS},
+                                           WindowCase{std::string(80, 'x'), SOME_BLOCKS},
+                                           WindowCase{std::string(19, '\n') + std::string(80, 'x'),
+                                                      SOME_BLOCKS},
+                                           WindowCase{"  Checking CRC ", STRIPED_SIZE}));

@@ -1,4 +1,6 @@
 // Reading TIC files into TicFile records and writing them back for a recipient.
+#include "core/tic_file.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
+#include "dosfs/dos_file.h"
 #include "support/temp_dir.h"
-#include "core/tic_file.h"
+#include "system/fixed_field.h"
 #include "tic/tic_read.h"
 #include "tic/tic_write.h"
 
@@ -74,9 +75,7 @@ using Field = std::function<std::string(const TicFile&)>;
 const Field AREA = [](const TicFile& t) { return std::string(field_text(t.area_tag)); };
 const Field FILE_NAME = [](const TicFile& t) { return std::string(field_text(t.file_name)); };
 const Field DESC = [](const TicFile& t) { return std::string(field_text(t.file_desc)); };
-const Field REPLACES = [](const TicFile& t) {
-    return std::string(field_text(t.replaces_name));
-};
+const Field REPLACES = [](const TicFile& t) { return std::string(field_text(t.replaces_name)); };
 const Field PW = [](const TicFile& t) { return std::string(field_text(t.pw)); };
 const Field CRC = crc_text;
 const Field FROM = [](const TicFile& t) { return address_text(t.from); };
@@ -100,8 +99,7 @@ TEST(ReadTic, FieldsFromKeywords)
         {"longer word is another keyword", "Areas MYFILES\n", AREA, ""},
         {"leading blank means no keyword", " Area MYFILES\n", AREA, ""},
         {"CR LF line ends", "Area MYFILES\r\nFile A.ZIP\r\n", FILE_NAME, "A.ZIP"},
-        {"area tag cut to 20", "Area ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", AREA,
-         "ABCDEFGHIJKLMNOPQRST"},
+        {"area tag cut to 20", "Area ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", AREA, "ABCDEFGHIJKLMNOPQRST"},
         {"file name cut to 12", "File VERYLONGNAME.ZIP\n", FILE_NAME, "VERYLONGNAME"},
         {"password cut to 9", "Pw SECRET1234\n", PW, "SECRET123"},
         {"description cut with its line", "Desc " + desc_254 + "xyz\n", DESC, desc_254},
@@ -145,15 +143,13 @@ TEST(ReadTic, EveryLineKeptInOrderWithItsKind)
         "Lfn a long name.zip\n");
     ASSERT_NE(reader.tic(), nullptr);
     EXPECT_EQ(reader.texts(),
-              (std::vector<std::string>{"Created by SomeTic 1.0", "Area MYFILES", "File A.ZIP",
-                                        "From 2:250/1", "Pw SECRET", "Path 2:250/1 123 Mon",
-                                        "Seenby 2:250/1", "Seenby 2:250/1.5",
-                                        "Path 2:250/2 456 Tue", "Seenby 2:250/3", "",
-                                        "Lfn a long name.zip"}));
-    EXPECT_EQ(reader.kinds(),
-              (std::vector<uint16_t>{TL_PLAIN, TL_AREA, TL_PLAIN, TL_FROM, TL_PW, TL_PATH,
-                                     TL_SEENBY, TL_SEENBY_POINT, TL_PATH, TL_SEENBY, TL_PLAIN,
-                                     TL_PLAIN}));
+              (std::vector<std::string>{
+                  "Created by SomeTic 1.0", "Area MYFILES", "File A.ZIP", "From 2:250/1",
+                  "Pw SECRET", "Path 2:250/1 123 Mon", "Seenby 2:250/1", "Seenby 2:250/1.5",
+                  "Path 2:250/2 456 Tue", "Seenby 2:250/3", "", "Lfn a long name.zip"}));
+    EXPECT_EQ(reader.kinds(), (std::vector<uint16_t>{TL_PLAIN, TL_AREA, TL_PLAIN, TL_FROM, TL_PW,
+                                                     TL_PATH, TL_SEENBY, TL_SEENBY_POINT, TL_PATH,
+                                                     TL_SEENBY, TL_PLAIN, TL_PLAIN}));
     ASSERT_NE(reader.tic()->last_path, nullptr);
     EXPECT_EQ(reader.tic()->last_path->text, "Path 2:250/2 456 Tue");
     ASSERT_NE(reader.tic()->last_seenby, nullptr);
@@ -212,9 +208,11 @@ TEST(ReadLine, LineEnds)
         {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
         {"empty lines", "\n\nx\n", {"", "", "x"}},
         {"last line without newline", "one\ntwo", {"one"}},
-        {"exactly the longest line", std::string(TIC_LINE_MAX, 'a') + "\nb\n",
+        {"exactly the longest line",
+         std::string(TIC_LINE_MAX, 'a') + "\nb\n",
          {std::string(TIC_LINE_MAX, 'a'), "b"}},
-        {"one more than the longest", std::string(TIC_LINE_MAX + 1, 'a') + "\nb\n",
+        {"one more than the longest",
+         std::string(TIC_LINE_MAX + 1, 'a') + "\nb\n",
          {std::string(TIC_LINE_MAX, 'a'), "b"}},
         {"long last line without newline", "x\n" + std::string(300, 'a'), {"x"}},
     };

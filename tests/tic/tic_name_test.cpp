@@ -1,4 +1,6 @@
 // Unique names for outgoing TIC files: TKmmsshh.TIC, stepping on past taken names.
+#include "tic/tic_name.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
 #include "core/config.h"
-#include "system/fixed_field.h"
-#include "support/temp_dir.h"
 #include "core/tic_file.h"
-#include "tic/tic_name.h"
+#include "dosfs/dos_file.h"
+#include "support/temp_dir.h"
+#include "system/fixed_field.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(TicNameSlot, OtherNamesHaveNoSlot)
     } cases[] = {
         {"tk123456.tic", slot_of(12, 34, 56)},
         {"Tk123456.TiC", slot_of(12, 34, 56)},
-        {"TK603456.TIC", -1},   // minute 60
-        {"TK126056.TIC", -1},   // second 60
+        {"TK603456.TIC", -1},  // minute 60
+        {"TK126056.TIC", -1},  // second 60
         {"TK12345.TIC", -1},
         {"TK1234567.TIC", -1},
         {"TX123456.TIC", -1},
@@ -109,8 +110,8 @@ class ReserveTicName : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"TK000000.TIC", "tk000001.tic", "TK000003.TIC", "TK595999.TIC",
-                                 "TK000002.BAD"})
+        for (const char* name :
+             {"TK000000.TIC", "tk000001.tic", "TK000003.TIC", "TK595999.TIC", "TK000002.BAD"})
             write_file(dir / name, "taken");
     }
 

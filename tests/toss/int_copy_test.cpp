@@ -1,17 +1,18 @@
 // Moving a file within and across file systems, and a target that fills up during the copy.
+#include "tic/int_copy.h"
+
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "support/temp_dir.h"
-#include "tic/int_copy.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ TEST_F(IntCopy, FullTargetDeletesPartialCopyAndEndsWithCode2)
 
 TEST_F(IntCopy, MovesAcrossFileSystems)
 {
-    struct stat shm {}, here {};
+    struct stat shm {
+    }, here{};
     char pattern[] = "/dev/shm/fendo-copy-XXXXXX";
     if (stat("/dev/shm", &shm) != 0 || stat(tmp.path().c_str(), &here) != 0 ||
         shm.st_dev == here.st_dev || !mkdtemp(pattern))

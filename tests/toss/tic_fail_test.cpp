@@ -1,5 +1,7 @@
 // Renaming a failed TIC: the first free name of .BAD, .BA1 ... .BA9, .B10 ... .B99, .100 ...
 // keeps every earlier failure.
+#include "tic/tic_fail.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "log/error.h"
 #include "support/temp_dir.h"
 #include "tic/toss.h"
-#include "tic/tic_fail.h"
 
 namespace {
 

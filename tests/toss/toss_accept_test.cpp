@@ -182,7 +182,8 @@ TEST_F(Accepted, LogHoldsRunLinesAndEnabledDetailsOnly)
     std::vector<std::string> lines = log_lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "");
-    EXPECT_TRUE(lines[1].starts_with("+ ") && lines[1].ends_with(" FENDO Fendo " FENDO_VERSION " started"))
+    EXPECT_TRUE(lines[1].starts_with("+ ") &&
+                lines[1].ends_with(" FENDO Fendo " FENDO_VERSION " started"))
         << lines[1];
     EXPECT_TRUE(lines.back().starts_with("+ ") && lines.back().ends_with(" FENDO Fendo ended"))
         << lines.back();
@@ -190,7 +191,8 @@ TEST_F(Accepted, LogHoldsRunLinesAndEnabledDetailsOnly)
     for (const std::string& line : lines)
         if (line.starts_with("+ "))
             always.push_back(line.substr(line.find(" FENDO ") + 7));
-    EXPECT_EQ(always, (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC", "Fendo ended"}));
+    EXPECT_EQ(always,
+              (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC", "Fendo ended"}));
     EXPECT_TRUE(logged('#', "Area : TESTFILE"));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex(FILE_CONTENT)));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex("two")));

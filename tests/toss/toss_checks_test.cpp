@@ -33,8 +33,7 @@ const FailCase FAIL_CASES[] = {
     {"MissingPassword", [](FailedCheck&, TicText& t) { t.pw = ""; }, "Security failure"},
     {"UnknownArea", [](FailedCheck&, TicText& t) { t.area = "NOSUCH"; }, "Area not found"},
     // Tags match whole: the area TESTFILE takes neither TEST nor TESTFILEX.
-    {"TicAreaIsPrefixOfATag", [](FailedCheck&, TicText& t) { t.area = "TEST"; },
-     "Area not found"},
+    {"TicAreaIsPrefixOfATag", [](FailedCheck&, TicText& t) { t.area = "TEST"; }, "Area not found"},
     {"TagIsPrefixOfTicArea", [](FailedCheck&, TicText& t) { t.area = "TESTFILEX"; },
      "Area not found"},
     {"NoAreaLine", [](FailedCheck&, TicText& t) { t.area = ""; }, "Area not found"},

@@ -38,8 +38,7 @@ TEST_F(DestinationLookup, NewFileInAnAreaDirectoryOfOtherCaseKeepsItsName)
 
     RunResult run = toss();
 
-    EXPECT_EQ(names_in("areas/testfile"), (Names{"FILES.BBS", "OTHER.ZIP", "TEST.ZIP"}))
-        << run.out;
+    EXPECT_EQ(names_in("areas/testfile"), (Names{"FILES.BBS", "OTHER.ZIP", "TEST.ZIP"})) << run.out;
     EXPECT_EQ(read_file(path("areas/testfile/TEST.ZIP")), FILE_CONTENT);
 }
 

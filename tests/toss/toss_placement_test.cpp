@@ -210,7 +210,8 @@ protected:
     void SetUp() override
     {
         char pattern[] = "/dev/shm/fendo-xdev-XXXXXX";
-        struct stat shm {}, node {};
+        struct stat shm {
+        }, node{};
         if (stat("/dev/shm", &shm) != 0 || stat(dir.path().c_str(), &node) != 0 ||
             shm.st_dev == node.st_dev || !mkdtemp(pattern))
             GTEST_SKIP() << "no second file system at /dev/shm";

@@ -7,12 +7,12 @@
 
 #include "address_text.h"
 #include "address_vector.h"
-#include "dosfs/dos_file.h"
-#include "database_files.h"
-#include "input_error.h"
-#include "record_defaults.h"
 #include "core/area_file.h"
 #include "core/node_file.h"
+#include "database_files.h"
+#include "dosfs/dos_file.h"
+#include "input_error.h"
+#include "record_defaults.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "address_vector.h"
-#include "dosfs/dos_file.h"
-#include "database_files.h"
 #include "core/area_file.h"
 #include "core/node_file.h"
+#include "database_files.h"
+#include "dosfs/dos_file.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Drive mapping of the path fields of stored records.
 #include "drive_paths.h"
 
+#include "core/area_file.h"
 #include "database_files.h"
 #include "field_values.h"
 #include "record_layout.h"
-#include "core/area_file.h"
 
 namespace {
 

@@ -40,12 +40,12 @@ uint8_t flag_value(const toml::node& value, const Where& where)
         return b->get() ? 1 : 0;
     if (auto i = value.as_integer())
         return static_cast<uint8_t>(number_in_range(i->get(), 0, 255, where));
-    throw InputError(where, "expected true or false (or a number from 0 to 255), not " +
-                                toml_kind(value));
+    throw InputError(where,
+                     "expected true or false (or a number from 0 to 255), not " + toml_kind(value));
 }
 
-void store_text(uint8_t* at, const FieldDef& field, const toml::node& value,
-                const DriveMap& drives, const Where& where)
+void store_text(uint8_t* at, const FieldDef& field, const toml::node& value, const DriveMap& drives,
+                const Where& where)
 {
     const std::string& given = string_value(value, where);
     std::string text = field.kind == FieldKind::path ? drives.rewrite(given) : given;
@@ -71,15 +71,14 @@ void store_letter(uint8_t* at, const toml::node& value, const Where& where)
     *at = text.empty() ? 0 : static_cast<uint8_t>(text[0]);
 }
 
-void store_levels(uint8_t* at, const FieldDef& field, const toml::node& value,
-                  const Where& where)
+void store_levels(uint8_t* at, const FieldDef& field, const toml::node& value, const Where& where)
 {
     const toml::array* levels = value.as_array();
     if (!levels)
         throw InputError(where, "expected an array of switches, not " + toml_kind(value));
     if (levels->size() > field.width)
-        throw InputError(where, "has " + std::to_string(levels->size()) +
-                                    " elements, at most " + std::to_string(field.width));
+        throw InputError(where, "has " + std::to_string(levels->size()) + " elements, at most " +
+                                    std::to_string(field.width));
     std::memset(at, 0, field.width);
     for (std::size_t i = 0; i < levels->size(); ++i) {
         const toml::node& element = *levels->get(i);
@@ -116,9 +115,7 @@ void insert_value(toml::table& values, const uint8_t* at, const FieldDef& field)
 {
     switch (field.kind) {
     case FieldKind::text:
-    case FieldKind::path:
-        values.insert(field.key, stored_text(at, field.width));
-        break;
+    case FieldKind::path: values.insert(field.key, stored_text(at, field.width)); break;
     case FieldKind::letter:
         values.insert(field.key, *at ? valid_utf8(std::string(1, static_cast<char>(*at))) : "");
         break;
@@ -128,9 +125,7 @@ void insert_value(toml::table& values, const uint8_t* at, const FieldDef& field)
         else
             values.insert(field.key, static_cast<int64_t>(*at));
         break;
-    case FieldKind::number8:
-        values.insert(field.key, static_cast<int64_t>(*at));
-        break;
+    case FieldKind::number8: values.insert(field.key, static_cast<int64_t>(*at)); break;
     case FieldKind::number16:
         values.insert(field.key, static_cast<int64_t>(static_cast<int16_t>(at[0] | at[1] << 8)));
         break;
@@ -140,9 +135,7 @@ void insert_value(toml::table& values, const uint8_t* at, const FieldDef& field)
         values.insert(field.key, address_text(addr));
         break;
     }
-    case FieldKind::levels:
-        values.insert(field.key, stored_levels(at, field.width));
-        break;
+    case FieldKind::levels: values.insert(field.key, stored_levels(at, field.width)); break;
     }
 }
 
@@ -163,29 +156,17 @@ void store_field(uint8_t* record, const FieldDef& field, const toml::node& value
     uint8_t* at = record + field.offset;
     switch (field.kind) {
     case FieldKind::text:
-    case FieldKind::path:
-        store_text(at, field, value, drives, where);
-        break;
-    case FieldKind::letter:
-        store_letter(at, value, where);
-        break;
-    case FieldKind::flag:
-        *at = flag_value(value, where);
-        break;
-    case FieldKind::number8:
-        *at = static_cast<uint8_t>(integer_value(value, 0, 255, where));
-        break;
-    case FieldKind::number16:
-        store_number16(at, value, where);
-        break;
+    case FieldKind::path: store_text(at, field, value, drives, where); break;
+    case FieldKind::letter: store_letter(at, value, where); break;
+    case FieldKind::flag: *at = flag_value(value, where); break;
+    case FieldKind::number8: *at = static_cast<uint8_t>(integer_value(value, 0, 255, where)); break;
+    case FieldKind::number16: store_number16(at, value, where); break;
     case FieldKind::address: {
         Address addr = address_value(value, where);
         std::memcpy(at, &addr, sizeof addr);
         break;
     }
-    case FieldKind::levels:
-        store_levels(at, field, value, where);
-        break;
+    case FieldKind::levels: store_levels(at, field, value, where); break;
     }
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <toml++/toml.h>
 
 #include "core/address.h"

@@ -2,20 +2,20 @@
 //
 //   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]...
 //   fendocfg dump [-C DIR] [--drive C=/srv/fido]...
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "commands.h"
 #include "drive_map.h"
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Writes Fendo's fendo.cfg, fendo.are and fendo.nod from a TOML description "
-                 "of the node, and prints the description of existing files."};
+    CLI::App app{
+        "Writes Fendo's fendo.cfg, fendo.are and fendo.nod from a TOML description "
+        "of the node, and prints the description of existing files."};
     app.require_subcommand(1);
     std::string toml_path;
     std::string dir;
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
             ->allow_extra_args(false)
             ->check([](const std::string& mapping) {
                 return DriveMap().add(mapping) ? std::string()
-                                            : "\"" + mapping + "\" is not LETTER=DIRECTORY";
+                                               : "\"" + mapping + "\" is not LETTER=DIRECTORY";
             });
     }
 

@@ -15,8 +15,8 @@ struct AreaDescription {
 };
 
 struct NodeDescription {
-    ConfigRecord config;  // with the ten report definitions
-    std::vector<Address> akas;  // the first is the main address
+    ConfigRecord config;                    // with the ten report definitions
+    std::vector<Address> akas;              // the first is the main address
     std::vector<DomainFileRecord> domains;  // the first is the primary outbound
     std::vector<AreaDescription> areas;
     std::vector<NodeFileRecord> nodes;

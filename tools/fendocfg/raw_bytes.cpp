@@ -59,7 +59,8 @@ std::vector<ByteRun> differing_runs(const uint8_t* actual, const uint8_t* expect
         std::size_t start = i;
         while (i < size && actual[i] != expected[i])
             ++i;
-        runs.push_back({start, std::string(reinterpret_cast<const char*>(actual + start), i - start)});
+        runs.push_back(
+            {start, std::string(reinterpret_cast<const char*>(actual + start), i - start)});
     }
     return runs;
 }
@@ -81,7 +82,8 @@ void apply_raw(uint8_t* record, std::size_t size, const toml::node& raw, const W
     if (!runs)
         throw InputError(where, "expected a table of OFFSET = \"HEX\" byte runs");
     for (auto&& [key, value] : *runs) {
-        Where at{where.file, static_cast<int>(key.source().begin.line), where.key + "." + std::string(key.str())};
+        Where at{where.file, static_cast<int>(key.source().begin.line),
+                 where.key + "." + std::string(key.str())};
         std::size_t offset;
         if (!parse_offset(key.str(), offset))
             throw InputError(at, "is not a byte offset (a decimal number)");
@@ -90,12 +92,11 @@ void apply_raw(uint8_t* record, std::size_t size, const toml::node& raw, const W
         if (!hex || !parse_hex(*hex, bytes))
             throw InputError(at, "expected a string of hexadecimal byte pairs");
         if (offset >= size || bytes.size() > size - offset)
-            throw InputError(at, std::to_string(bytes.size()) +
-                                     (bytes.size() == 1 ? " byte at offset " : " bytes at offset ") +
-                                     std::to_string(offset) +
-                                     (bytes.size() == 1 ? " runs" : " run") +
-                                     " past the end of the record (" + std::to_string(size) +
-                                     " bytes)");
+            throw InputError(
+                at, std::to_string(bytes.size()) +
+                        (bytes.size() == 1 ? " byte at offset " : " bytes at offset ") +
+                        std::to_string(offset) + (bytes.size() == 1 ? " runs" : " run") +
+                        " past the end of the record (" + std::to_string(size) + " bytes)");
         std::memcpy(record + offset, bytes.data(), bytes.size());
     }
 }

@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
-
 #include <toml++/toml.h>
+#include <vector>
 
 #include "input_error.h"
 

@@ -6,8 +6,11 @@
 #include "core/config.h"
 #include "core/node.h"
 
-#define FIELD(Record, member, key, kind) \
-    FieldDef { key, offsetof(Record, member), sizeof(Record::member), FieldKind::kind }
+#define FIELD(Record, member, key, kind)                                       \
+    FieldDef                                                                   \
+    {                                                                          \
+        key, offsetof(Record, member), sizeof(Record::member), FieldKind::kind \
+    }
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string_view>
 
 enum class FieldKind {
-    text,     // char[width]: a string of at most width - 1 bytes
-    path,     // a text that names a file or directory (subject to --drive)
-    letter,   // one char: a one-character string, "" for 0
-    flag,     // uint8 switch: true / false, or the stored number
-    number8,  // uint8
-    number16, // int16, little-endian
-    address,  // Address (20 bytes) in its text form
-    levels,   // uint8[width]: an array of numbers
+    text,      // char[width]: a string of at most width - 1 bytes
+    path,      // a text that names a file or directory (subject to --drive)
+    letter,    // one char: a one-character string, "" for 0
+    flag,      // uint8 switch: true / false, or the stored number
+    number8,   // uint8
+    number16,  // int16, little-endian
+    address,   // Address (20 bytes) in its text form
+    levels,    // uint8[width]: an array of numbers
 };
 
 struct FieldDef {

@@ -7,17 +7,16 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-
 #include <toml++/toml.h>
 
-#include "dosfs/dos_file.h"
-#include "system/fixed_field.h"
 #include "address_text.h"
+#include "dosfs/dos_file.h"
 #include "field_values.h"
 #include "input_error.h"
 #include "raw_bytes.h"
 #include "record_defaults.h"
 #include "record_layout.h"
+#include "system/fixed_field.h"
 #include "toml_text.h"
 
 namespace {
@@ -69,18 +68,12 @@ public:
         desc_.config = default_config();
         if (auto config = document["config"].as_table())
             read_config(*config);
-        read_tables(document, "report", [this](const toml::table& t, std::size_t i) {
-            read_report(t, i);
-        });
-        read_tables(document, "domain", [this](const toml::table& t, std::size_t) {
-            read_domain(t);
-        });
-        read_tables(document, "area", [this](const toml::table& t, std::size_t) {
-            read_area(t);
-        });
-        read_tables(document, "node", [this](const toml::table& t, std::size_t) {
-            read_node(t);
-        });
+        read_tables(document, "report",
+                    [this](const toml::table& t, std::size_t i) { read_report(t, i); });
+        read_tables(document, "domain",
+                    [this](const toml::table& t, std::size_t) { read_domain(t); });
+        read_tables(document, "area", [this](const toml::table& t, std::size_t) { read_area(t); });
+        read_tables(document, "node", [this](const toml::table& t, std::size_t) { read_node(t); });
         return std::move(desc_);
     }
 
@@ -118,9 +111,10 @@ private:
                     throw InputError(where, "expected a table ([config]), not " + toml_kind(value));
             } else if (key == "report" || key == "domain" || key == "area" || key == "node") {
                 if (!is_array_of_tables(value))
-                    throw InputError(where, "expected [[" + std::string(key.str()) + "]] tables, not " +
-                                                (value.is_array() ? "an array of other values"
-                                                                  : toml_kind(value)));
+                    throw InputError(
+                        where,
+                        "expected [[" + std::string(key.str()) + "]] tables, not " +
+                            (value.is_array() ? "an array of other values" : toml_kind(value)));
             } else {
                 throw InputError(where, "unknown key");
             }
@@ -165,8 +159,8 @@ private:
             return address_value(element, at(element, key));
         const toml::table* table = element.as_table();
         if (!table)
-            throw InputError(at(element, key), "expected an address string, not " +
-                                                   toml_kind(element));
+            throw InputError(at(element, key),
+                             "expected an address string, not " + toml_kind(element));
         const toml::node* text = table->get("address");
         if (!text)
             throw InputError(at(element, key + ".address"), "is missing");
@@ -182,17 +176,17 @@ private:
     {
         const toml::array* elements = value.as_array();
         if (!elements)
-            throw InputError(at(value, key), "expected an array of addresses, not " +
-                                                 toml_kind(value));
+            throw InputError(at(value, key),
+                             "expected an array of addresses, not " + toml_kind(value));
         std::vector<Address> list;
         for (const toml::node& element : *elements) {
             Address addr = read_list_address(element, key);
             for (const Address& earlier : list)
                 if (duplicate(&earlier, &addr))
-                    throw InputError(at(element, key),
-                                     toml_string(address_text(addr)) +
-                                         " is already in the list (as " +
-                                         toml_string(address_text(earlier)) + ")");
+                    throw InputError(at(element, key), toml_string(address_text(addr)) +
+                                                           " is already in the list (as " +
+                                                           toml_string(address_text(earlier)) +
+                                                           ")");
             list.push_back(addr);
         }
         return list;
@@ -240,9 +234,10 @@ private:
                             return false;
                         // The program reads connected lists sorted: equal numbers in any
                         // domain are one system.
-                        area.connected = read_address_list(
-                            value, "area.connected",
-                            [](const Address* a, const Address* b) { return int(addr_enum(a, b) == 0); });
+                        area.connected = read_address_list(value, "area.connected",
+                                                           [](const Address* a, const Address* b) {
+                                                               return int(addr_enum(a, b) == 0);
+                                                           });
                         return true;
                     });
         check_area(area.record, table);
@@ -262,8 +257,9 @@ private:
                 throw InputError(name_at, toml_string(std::string(tag)) +
                                               " is already the tag of the area at line " +
                                               std::to_string(area_lines_[i]) +
-                                              (tag == other ? "" : " (tags are compared without "
-                                                                   "regard to case)"));
+                                              (tag == other ? ""
+                                                            : " (tags are compared without "
+                                                              "regard to case)"));
         }
         std::size_t aka = area.aka_index;
         if (aka != 0 && aka >= desc_.akas.size())

@@ -39,8 +39,8 @@ std::string basic_string(std::string_view text)
 
 std::string toml_string(std::string_view text)
 {
-    bool literal = text.find('\\') != std::string_view::npos &&
-                   text.find('\'') == std::string_view::npos;
+    bool literal =
+        text.find('\\') != std::string_view::npos && text.find('\'') == std::string_view::npos;
     for (unsigned char c : text)
         if (needs_escape(c))
             literal = false;

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-
 #include <toml++/toml.h>
 
 // `text` (UTF-8) as a TOML string: a literal string ('C:\FIDO') when it holds a backslash and
