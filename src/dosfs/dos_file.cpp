@@ -190,11 +190,17 @@ int create_exact(const std::string& path)
     return open(real.c_str(), flags, 0666);
 }
 
-// Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result.
+// Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result. A
+// write cut short (a full disk) is cut off again, so the file never keeps part of the bytes.
 int append_and_close(int fd, const char* data, std::size_t size)
 {
     ssize_t written = write(fd, data, size);
     int saved = written < 0 ? errno : ENOSPC;
+    if (written > 0 && written != static_cast<ssize_t>(size)) {
+        off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end >= written && ftruncate(fd, end - written) != 0)
+            saved = errno;
+    }
     bool closed = close(fd) == 0;
     if (written != static_cast<ssize_t>(size)) {
         errno = saved;
@@ -300,6 +306,19 @@ int dos_append(const DosPath& path, const char* data, std::size_t size)
     if (fd < 0)
         return DOS_APPEND_OPEN_FAILED;
     return append_and_close(fd, data, size);
+}
+
+int dos_truncate(const std::string& path, long long size)
+{
+    struct stat st;
+    DosPath file = dos_lookup(path, &st);
+    if (!file.exists) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (st.st_size <= size)
+        return 0;
+    return truncate(file.real.c_str(), static_cast<off_t>(size));
 }
 
 void FileCloser::operator()(FILE* f) const

@@ -53,9 +53,9 @@ FILE* dos_fopen(const std::string& path, const char* mode);
 FILE* dos_create_exact(const std::string& path, const char* mode);
 
 // Appends `size` bytes to the file `path` (created when missing; found in any letter case) in
-// one write, so that a reader never sees part of them. Returns 0; DOS_APPEND_OPEN_FAILED when
-// the file cannot be opened or created, DOS_APPEND_WRITE_FAILED when the bytes could not all
-// be written; errno tells why.
+// one write, so that a reader never sees part of them; a write cut short is cut off again. Returns
+// 0; DOS_APPEND_OPEN_FAILED when the file cannot be opened or created, DOS_APPEND_WRITE_FAILED when
+// the bytes could not all be written; errno tells why.
 constexpr int DOS_APPEND_OPEN_FAILED = 1;
 constexpr int DOS_APPEND_WRITE_FAILED = 2;
 int dos_append(const std::string& path, const char* data, std::size_t size);
@@ -83,6 +83,10 @@ int dos_mkdir(const std::string& path);
 
 // Size of an existing file in bytes, or -1 when it cannot be found or is a directory.
 long long dos_file_size(const std::string& path);
+
+// Cuts an existing file (any letter case) to `size` bytes when it is longer. Returns 0 on
+// success, also when it is not longer; -1 with errno when it cannot be found or cut.
+int dos_truncate(const std::string& path, long long size);
 
 // A file that replaces `path` as a whole: written to a temporary file in the same directory
 // and renamed over `path` by commit(), so a crash or a full disk never leaves it half

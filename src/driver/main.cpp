@@ -13,6 +13,7 @@
 #include "driver/startup_config.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
 #include "tic/toss.h"
@@ -44,7 +45,7 @@ namespace {
 
     if (areas_changed)
         save_areas(areas);
-    exit(0);
+    exit(run_exit_code());
 }
 
 }  // namespace

@@ -25,32 +25,44 @@ bool append_dupe_line(const DosPath& file, DupeFileMemory* memory, std::string_v
     return dos_append(file, text.data(), text.size()) == 0;
 }
 
-}  // namespace
-
-int is_dupe(const TicFile* tic)
+// The dupe file of the TIC's area: "<tag cut to 8>.DUP" in cf.dupe_dir, looked up once.
+DosPath dupe_file_of(const TicFile* tic)
 {
     char tag[9];
     set_field(tag, field_text(tic->area_tag));
     char name[13];
     snprintf(name, sizeof name, "%s.DUP", tag);
-    uint32_t now = static_cast<uint32_t>(time(nullptr));
+    return locate_dupe_file(std::string(field_text(cf.dupe_dir)), name);
+}
 
-    // One look-up serves the memory and the append.
-    DosPath file = locate_dupe_file(std::string(field_text(cf.dupe_dir)), name);
+}  // namespace
+
+int is_dupe(const TicFile* tic)
+{
+    DupeFileMemory* memory = remember_dupe_file(dupe_file_of(tic));
+    return memory && memory->entries.contains(field_text(tic->file_name), tic->crc) ? 1 : 0;
+}
+
+int add_dupe(const TicFile* tic)
+{
+    DosPath file = dupe_file_of(tic);
     DupeFileMemory* memory = remember_dupe_file(file);
     if (!memory)
         return 0;
     std::string_view file_name = field_text(tic->file_name);
     if (memory->entries.contains(file_name, tic->crc))
         return 1;
-    if (append_dupe_line(file, memory, file_name, tic->crc, now)) {
-        memory->ends_open = false;
-        memory->entries.insert(file_name, tic->crc);
-        if (!file.exists)
-            note_dupe_file_created(file);
-    } else {
+    uint32_t now = static_cast<uint32_t>(time(nullptr));
+    if (!append_dupe_line(file, memory, file_name, tic->crc, now)) {
         // What reached the file is unknown now: read it again next time.
+        int error = errno;
         forget_dupe_file(file.real);
+        errno = error;
+        return 0;
     }
-    return 0;
+    memory->ends_open = false;
+    memory->entries.insert(file_name, tic->crc);
+    if (!file.exists)
+        note_dupe_file_created(file);
+    return 1;
 }

@@ -4,7 +4,11 @@
 struct TicFile;
 
 // Returns 1 when the dupe file of the TIC's area (tag cut to 8 characters) holds its
-// `file_name` (any letter case) with its `crc`. Otherwise appends a line for the file at once
-// and returns 0; a dupe file that cannot be read or written counts as new and records nothing.
-// Each dupe file is read once per run and then answered from memory.
+// `file_name` (any letter case) with its `crc`, else 0; a dupe file that cannot be read counts
+// as holding nothing. Changes nothing: add_dupe records the file once it is placed. Each dupe
+// file is read once per run and then answered from memory.
 int is_dupe(const TicFile* tic);
+// Appends a line for the TIC's file to its area's dupe file at once, unless the file holds it
+// already. Returns 1 when the file holds it now, 0 with errno when the dupe file cannot be read
+// or the line could not be written.
+int add_dupe(const TicFile* tic);

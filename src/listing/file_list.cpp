@@ -66,13 +66,23 @@ std::string file_list_path(const AreaRecord* area)
 
 int file_list_append(const std::string& list_path, const std::string& entry)
 {
-    FILE* list = dos_fopen(list_path, "a");
+    std::string text;
+    for (char c : entry)
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    text += "\r\n";
+    return dos_append(list_path, text.data(), text.size()) == 0 ? 1 : 0;
+}
+
+bool file_list_holds(const std::string& list_path, const std::string& entry)
+{
+    FilePtr list(dos_fopen(list_path, "r"));
     if (!list)
-        return 0;
-    bool written =
-        fwrite(entry.data(), 1, entry.size(), list) == entry.size() && fputc('\n', list) != EOF;
-    bool closed = fclose(list) == 0;
-    return written && closed ? 1 : 0;
+        return false;
+    std::string line;
+    while (read_whole_line(list.get(), &line))
+        if (line == entry + "\n" || line == entry)
+            return true;
+    return false;
 }
 
 int file_list_remove(const std::string& list_path, const char* name)

@@ -15,9 +15,13 @@ bool is_files_bbs(const char* list_name);
 // The path of the area's list: its list_name when that starts with '\' or '/' or has ':' as
 // second character, else its directory joined with list_name.
 std::string file_list_path(const AreaRecord* area);
-// Appends `entry` and a newline to the list at `list_path` (text mode, created when missing).
-// Returns 1 on success, 0 when the list cannot be opened or the line cannot be written.
+// Appends `entry` and a line end to the list at `list_path` (CR LF line ends, created when
+// missing) in one write; a line that could not be written whole is not left in part. Returns 1
+// on success, 0 with errno when the list cannot be opened or the line cannot be written.
 int file_list_append(const std::string& list_path, const std::string& entry);
+// True when the list at `list_path` holds a line equal to `entry`; false also when it cannot
+// be read.
+bool file_list_holds(const std::string& list_path, const std::string& entry);
 // Removes every entry whose first word equals `name` without regard to case; other lines are
 // kept byte for byte and judged whole, whatever their length. The list is
 // replaced atomically. Returns 1 when the list was read (and rewritten if an entry went), 0

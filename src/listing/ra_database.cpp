@@ -91,6 +91,20 @@ void writeFilesTxt(FILE* stream, std::string_view text)
     fputc(0, stream);
 }
 
+RaSizes ra_database_sizes(const AreaRecord* area)
+{
+    return {dos_file_size(database_path("HDR", area->ra_area)),
+            dos_file_size(database_path("IDX", area->ra_area)),
+            dos_file_size(database_path("TXT", area->ra_area))};
+}
+
+void ra_database_cut(const AreaRecord* area, const RaSizes& sizes)
+{
+    dos_truncate(database_path("HDR", area->ra_area), sizes.hdr < 0 ? 0 : sizes.hdr);
+    dos_truncate(database_path("IDX", area->ra_area), sizes.idx < 0 ? 0 : sizes.idx);
+    dos_truncate(database_path("TXT", area->ra_area), sizes.txt < 0 ? 0 : sizes.txt);
+}
+
 void appendFilesBaseRA(const TicFile* tic, const AreaRecord* area)
 {
     FilePtr hdr_file(dos_fopen(database_path("HDR", area->ra_area), "ab"));

@@ -99,6 +99,18 @@ void writeFilesHdr(FILE* stream, const RaFileHeader* hdr);
 void writeFilesIdx(FILE* stream, const RaFileIndex* idx);
 // Writes `text` and one zero byte.
 void writeFilesTxt(FILE* stream, std::string_view text);
+// The sizes of the three database files of `area` (-1 for one that does not exist), taken
+// before an append so that ra_database_cut can undo it.
+struct RaSizes {
+    long long hdr = -1;
+    long long idx = -1;
+    long long txt = -1;
+};
+RaSizes ra_database_sizes(const AreaRecord* area);
+// Cuts each database file of `area` back to its size in `sizes` (a file that did not exist is
+// emptied), which removes whatever an append since then wrote. No result; failures are silent,
+// as the append's are.
+void ra_database_cut(const AreaRecord* area, const RaSizes& sizes);
 // Appends the TIC's file to the RA database of `area` (number ra_area under cf.ra_dir):
 // header, index and description. Opens all three files before writing anything, so a file
 // that cannot be opened leaves the database unchanged. No result; failures are silent.

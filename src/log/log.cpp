@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
+#include "log/run_result.h"
 #include "system/english_time.h"
 #include "system/fixed_field.h"
 #include "system/local_time.h"
@@ -81,7 +82,13 @@ void close_log()
 {
     if (!log_stream)
         return;
-    log_print("Fendo ended", LOG_ALWAYS);
+    if (run_exit_code() == 0) {
+        log_print("Fendo ended", LOG_ALWAYS);
+    } else {
+        std::string text = "Fendo ended with exit code " + std::to_string(run_exit_code()) + ": " +
+                           run_failure_reason();
+        log_print(text.c_str(), LOG_ALWAYS);
+    }
     std::fclose(log_stream);
     log_stream = nullptr;
 }

@@ -31,8 +31,9 @@ void open_log();
 // -2 and -1 always, any level when cf.log_levels[0] is set, 1 to 19 by their own switch.
 // Each line is flushed at once; write errors are ignored.
 void log_print(const char* text, int level);
-// Writes "Fendo ended" and closes the log; runs at process exit after open_log. Does nothing
-// when no log is open.
+// Writes "Fendo ended" (or, when the run ends with a failure recorded in run_result.h, "Fendo
+// ended with exit code N: <reason>") and closes the log; runs at process exit after open_log.
+// Does nothing when no log is open.
 void close_log();
 // The line that log_print writes for `text` at `level` at the local time `when`: marker, blank,
 // "dd Mon HH:MM:SS FENDO" (English month), blank, text; without line end, cut to LOG_LINE_MAX.

@@ -1,6 +1,7 @@
 // Path and Seenby lines, and handing the file with a TIC of its own to each connected system.
 #include "tic/forward.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,8 @@
 #include "system/fixed_field.h"
 #include "tic/lookup.h"
 #include "tic/tic_write.h"
+#include "tic/toss_progress.h"
+#include "tic/write_failure.h"
 
 namespace {
 
@@ -105,7 +108,7 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
 }
 
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             const char* file_path)
+             const char* file_path, const char* again)
 {
     char text[144];  // holds "Unable to write " and the longest TIC path
     char addr[64];
@@ -113,11 +116,23 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     log_print(text, LOG_SENDING);
 
     char tic_path[128];
-    if (write_tic(tic, tic_path, keep_point_seenbys) != 0) {
-        winPrintf("Error : Unable to write %s\n", tic_path);
-        std::snprintf(text, sizeof text, "Unable to write %s", tic_path);
-        log_print(text, LOG_ERROR);
-        dos_remove(tic_path);
+    FILE* stream = nullptr;
+    if (again) {
+        std::snprintf(tic_path, sizeof tic_path, "%s", again);
+        stream = dos_fopen(tic_path, "w");
+    } else {
+        stream = new_tic_file(tic_path);
+        // The name is noted before anything is in the file, so that no run leaves it behind.
+        if (!progress_send(tic->area_tag, addr, tic_path)) {
+            std::fclose(stream);
+            dos_remove(tic_path);
+            return 0;
+        }
+    }
+    if (!stream || finish_tic_file(stream, tic, keep_point_seenbys) != 0) {
+        toss_write_failed(std::string("Unable to write ") + tic_path, errno);
+        if (!again)
+            dos_remove(tic_path);
         return 0;
     }
 
@@ -129,8 +144,11 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
     else
         attached = attach(to, file.c_str(), flags) && attach(to, tic_file.c_str(), flags | ATT_KFS);
-    if (!attached)
-        dos_remove(tic_path);  // no mailer will send it
+    if (!attached) {
+        if (!again)
+            dos_remove(tic_path);  // no mailer will send it; the next run writes it again
+        toss_write_failed("Unable to attach " + file + " for " + addr, errno);
+    }
     return attached;
 }
 
@@ -141,13 +159,27 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
     if (!fits_field(tic->pw, password))
         note_cut_password(node);
     set_field(tic->pw, password);
-    if (node->files_only)
-        return attach(address, mailer_path(file_path).c_str(), translate_file_type(node->flavour));
-    return send_tic(tic, address, node->flavour, node->point_seenbys, file_path);
+    char addr[64];
+    addr2str(addr, address, 1);
+    std::string again;
+    ProgressSent sent = progress_sent(tic->area_tag, addr, &again);
+    if (sent == ProgressSent::done)
+        return 1;
+    if (node->files_only) {
+        if (sent == ProgressSent::not_yet && !progress_send(tic->area_tag, addr, ""))
+            return 0;
+        std::string file = mailer_path(file_path);
+        if (attach(address, file.c_str(), translate_file_type(node->flavour)))
+            return 1;
+        toss_write_failed("Unable to attach " + file + " for " + std::string(addr), errno);
+        return 0;
+    }
+    return send_tic(tic, address, node->flavour, node->point_seenbys, file_path,
+                    sent == ProgressSent::again ? again.c_str() : nullptr);
 }
 
-void forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                     const char* file_path)
+int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
+                    const char* file_path)
 {
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
@@ -163,6 +195,8 @@ void forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender
         std::string forward_groups(field_text(node->forward_groups));
         if (!compare_security(forward_groups.c_str(), area->forward_group))
             continue;
-        deliver_to_system(tic, node, a, file_path);
+        if (!deliver_to_system(tic, node, a, file_path))
+            return 0;
     }
+    return 1;
 }

@@ -30,22 +30,27 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
 
 // Writes a TIC for `to` in cf.tic_out_dir and attaches `file_path` and that TIC (to be deleted
 // after sending) with the flavour `flavour`, logging "Sending <file> to : <to>" at level 8.
-// Paths reach the mailer as the operating system names them. Returns 1 when both are attached;
-// 0 when the TIC could not be written or an attach failed (reported; a TIC that was not
-// attached is deleted). Ends the run with code 1 when no TIC file can be created.
+// The new TIC's name is noted in the toss's progress record before it is written; with
+// `again`, the TIC is written under that name instead (a system served again after a toss
+// was cut short). Paths reach the mailer as the operating system names them. Returns 1 when
+// both are attached; 0 when the TIC could not be written or an attach failed (reported; a new
+// TIC that was not attached is deleted). Ends the run with code 1 when no TIC file can be
+// created.
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             const char* file_path);
+             const char* file_path, const char* again = nullptr);
 
 // Delivers `file_path` to the system `node` at `address` (as the area lists it): the TIC gets
 // the node's password (cut to the Pw field, noted in the log once per node and run), then a
-// files-only node gets the file alone, any other one send_tic. Returns 1 when everything was
-// attached, else 0 (reported where it failed).
+// files-only node gets the file alone, any other one send_tic. A system that the toss's
+// progress record shows served already is left out; the one it shows last is served again.
+// Returns 1 when everything was attached, else 0 (reported where it failed).
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
                       const char* file_path);
 
 // The toss's forwarding to one area: every system connected to `area`, in list order, gets
 // `file_path` by deliver_to_system, except `sender` (null: nobody left out) and systems whose
 // forward_groups lack the area's forward_group; a listed system without a node record is
-// warned about on screen and in the log and skipped. No result.
-void forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                     const char* file_path);
+// warned about on screen and in the log and skipped. Returns 1, or 0 when a delivery failed
+// (reported and recorded as the run's failure); the systems after it are not served.
+int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
+                    const char* file_path);

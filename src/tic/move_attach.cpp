@@ -1,8 +1,8 @@
 #include "tic/move_attach.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
@@ -15,7 +15,7 @@
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
 #include "tic/int_copy.h"
-#include "tic/toss.h"
+#include "tic/write_failure.h"
 
 namespace {
 
@@ -30,83 +30,93 @@ void report_exists(const char* dest, bool show)
     err = ERR_MOVE;
 }
 
-// True when entering `name` in the list may create the destination itself: the list file, or
-// a file of the RA database, could have the destination's name.
-bool listing_may_create(const AreaRecord* area, const std::string& list_path, const char* name)
+// Moves the file from the inbound directory to the toss's destination. When resuming, a file
+// that has left the inbound and is at the destination was moved by the earlier run. Returns
+// true when it is in place.
+bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& toss, bool resuming)
 {
-    std::size_t cut = list_path.find_last_of("\\/");
-    std::string_view list_name = std::string_view(list_path).substr(cut + 1);
-    return uses_ra_database(area) || dos_name_equal(list_name, name);
+    char source[TOSS_PATH_SIZE];
+    dircat(source, cf.inbound_dir, tic->file_name);
+    bool in_inbound = dos_exists(source);
+    DosPath target = resuming ? dos_lookup(toss.dest) : toss.target;
+    if (!in_inbound && resuming && target.exists)
+        return true;
+    if (!in_inbound) {
+        winPrintf("%s does not exist", source);
+        err = ERR_NO_FILE;
+        set_field(alt_errstr, tic->file_name);
+        return false;
+    }
+    winPrintf("    Moving to : %s\n", toss.dest.c_str());
+    if (!int_copy(source, target)) {
+        err = ERR_MOVE;
+        set_field(alt_errstr, "Unable to move to " + std::string(field_text(area->directory)));
+        return false;
+    }
+    return true;
 }
 
-// Enters the file in the list (and the RA database) of an ordinary area whose destination
-// is `dest`, looked up in `target`. An existing destination is replaced only where the area
-// allows it; its old entry then leaves FILES.BBS first. `target` is looked up again when the
-// list step may have created it. Returns 1 when the file may be moved, 0 with `err` set.
-int list_file(TicFile* tic, AreaRecord* area, const char* dest, DosPath* target)
+// Enters the placed file in the area's list (an older entry of its name leaves FILES.BBS
+// first) and RA database. Returns 1, or -1 when the list could not be written (reported).
+int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool resuming)
 {
-    std::string entry;
-    translate_line(field_text(area->list_template), tic, area, &entry);
     std::string list_path = file_list_path(area);
-
-    if (target->exists) {
-        if (!area->replace_ok) {
-            report_exists(dest, false);
-            return 0;
-        }
-        if (is_files_bbs(area->list_name))
+    // A file named like the list has replaced it; entering it would write into the file.
+    std::size_t cut = list_path.find_last_of("\\/");
+    if (dos_name_equal(std::string_view(list_path).substr(cut + 1), tic->file_name) &&
+        dos_resolve(list_path) == dos_resolve(toss.dest))
+        return 1;
+    if (!(resuming && file_list_holds(list_path, toss.entry))) {
+        if ((resuming || toss.target.exists) && is_files_bbs(area->list_name))
             file_list_remove(list_path, tic->file_name);
-        // The old file itself is replaced by the move, so it stays if the move fails.
+        if (!file_list_append(list_path, toss.entry)) {
+            toss_write_failed("Unable to write " + list_path, errno);
+            return -1;
+        }
     }
-    if (!file_list_append(list_path, entry)) {
-        err = ERR_OPEN;
-        set_field(alt_errstr, "Unable to open " + list_path);
-        return 0;
-    }
-    if (uses_ra_database(area))
+    if (toss.has_ra) {
+        if (resuming)
+            ra_database_cut(area, toss.ra);
         appendFilesBaseRA(tic, area);
-    if (listing_may_create(area, list_path, tic->file_name))
-        *target = dos_lookup(dest);
+    }
     return 1;
 }
 
 }  // namespace
 
-void move_attach(TicFile* tic, AreaRecord* area, char* out_path)
+int choose_destination(TicFile* tic, AreaRecord* area, TossProgress* toss)
 {
-    out_path[0] = '\0';
-    char source[TOSS_PATH_SIZE];
-    dircat(source, cf.inbound_dir, tic->file_name);
-    if (!dos_exists(source)) {
-        winPrintf("%s does not exist", source);
-        err = ERR_NO_FILE;
-        set_field(alt_errstr, tic->file_name);
-        return;
-    }
-
-    // The destination is looked up once, for the checks and the move.
     char dest[TOSS_PATH_SIZE];
-    DosPath target;
     if (area->passthru) {
         winPrintf("    Area is passthru\n");
         dircat(dest, cf.holding_dir, tic->file_name);
-        target = dos_lookup(dest);
-        if (target.exists) {
+        toss->target = dos_lookup(dest);
+        if (toss->target.exists) {
             report_exists(dest, true);
-            return;
+            return 0;
         }
-    } else {
-        dircat(dest, area->directory, tic->file_name);
-        target = dos_lookup(dest);
-        if (!list_file(tic, area, dest, &target))
-            return;
+        toss->dest = dest;
+        return 1;
     }
+    dircat(dest, area->directory, tic->file_name);
+    toss->target = dos_lookup(dest);
+    if (toss->target.exists && !area->replace_ok) {
+        report_exists(dest, false);
+        return 0;
+    }
+    toss->dest = dest;
+    translate_line(field_text(area->list_template), tic, area, &toss->entry);
+    toss->has_ra = uses_ra_database(area);
+    if (toss->has_ra)
+        toss->ra = ra_database_sizes(area);
+    return 1;
+}
 
-    winPrintf("    Moving to : %s\n", dest);
-    if (!int_copy(source, target)) {
-        err = ERR_MOVE;
-        set_field(alt_errstr, "Unable to move to " + std::string(field_text(area->directory)));
-        return;
-    }
-    snprintf(out_path, TOSS_PATH_SIZE, "%s", dest);
+int move_attach(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool resuming)
+{
+    if (!place_file(tic, area, toss, resuming))
+        return 0;
+    if (area->passthru)
+        return 1;
+    return list_file(tic, area, toss, resuming);
 }

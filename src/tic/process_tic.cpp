@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "tic/move_attach.h"
 #include "tic/tic_fail.h"
 #include "tic/toss.h"
+#include "tic/toss_progress.h"
+#include "tic/write_failure.h"
 
 namespace {
 
@@ -80,34 +83,85 @@ bool crc_ok(const TicFile* tic, const char* path)
     return true;
 }
 
+// The file is checked against and recorded in the area's dupe file.
+bool dupe_checked(const AreaRecord* area)
+{
+    return cf.dupe_check && area->dupe_check;
+}
+
 // Forwards the placed file to the area and to the chain of its secondary areas, stopping at
 // the end of the chain or at an area already served; the TICs carry the tag of the area they
-// are sent for. The sender is served in none of them.
-void forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender,
+// are sent for. The sender is served in none of them. Returns false when a delivery failed
+// (reported); the areas after it are not served.
+bool forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender,
                          const char* out_path)
 {
     std::vector<const AreaRecord*> walked{area};
-    forward_to_area(tic, area, sender, out_path);
+    if (!forward_to_area(tic, area, sender, out_path))
+        return false;
     while (area->secondary[0]) {
         set_field(tic->area_tag, field_text(area->secondary));
         area = find_area(tic->area_tag);
         if (!area)
-            return;
+            return true;
         for (const AreaRecord* seen : walked)
             if (seen == area)
-                return;
+                return true;
         walked.push_back(area);
         char text[64];
         snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
         log_print(text, LOG_AREA);
         winPrintf("%s\n", text);
-        forward_to_area(tic, area, sender, out_path);
+        if (!forward_to_area(tic, area, sender, out_path))
+            return false;
     }
+    return true;
+}
+
+// Checks the TIC's file in the inbound directory (`file_path`): there, with the announced CRC,
+// not a dupe. Returns 1, or fail's 0 (the TIC renamed).
+int check_inbound_file(TicFile* tic, const AreaRecord* area, const char* file_path,
+                       const char* tic_path)
+{
+    if (!find_inbound_file(tic, file_path)) {
+        set_field(alt_errstr, tic->file_name);
+        return fail(ERR_NO_FILE, tic_path);
+    }
+    if (cf.crc_check && tic->crc != 0 && !crc_ok(tic, file_path))
+        return fail(ERR_CRC, tic_path);
+    if (dupe_checked(area) && is_dupe(tic))
+        return fail(ERR_DUPE, tic_path);
+    return 1;
+}
+
+// Places, lists and records the file and deletes the one it replaces (steps 3 of the toss).
+// Returns 1; 0 when the file could not be moved (the TIC renamed); -1 when a write failed
+// (reported, the TIC kept).
+int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool resuming,
+                     const char* tic_path)
+{
+    int placed = move_attach(tic, area, toss, resuming);
+    if (placed == 0) {
+        tic_fail(tic_path);
+        return 0;
+    }
+    if (placed < 0)
+        return -1;
+    if (dupe_checked(area) && !add_dupe(tic)) {
+        toss_write_failed(
+            "Unable to write the dupe file of " + std::string(field_text(tic->area_tag)), errno);
+        return -1;
+    }
+    if (tic->replaces_name[0] && area->replace_ok)
+        replace_file(tic, area);
+    // Announcing the file in the reports (report, mode 1) is not built yet.
+    return 1;
 }
 
 }  // namespace
 
-int process_tic(TicFile* tic, const char* tic_path)
+int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
+                const TossProgress* resume)
 {
     NodeRecord* sender = find_connected_system(&tic->from);
     if (!sender || !password_ok(sender, tic))
@@ -122,31 +176,35 @@ int process_tic(TicFile* tic, const char* tic_path)
 
     char file_path[TOSS_PATH_SIZE];
     dircat(file_path, cf.inbound_dir, tic->file_name);
-    if (!find_inbound_file(tic, file_path)) {
-        set_field(alt_errstr, tic->file_name);
-        return fail(ERR_NO_FILE, tic_path);
+    TossProgress toss;
+    if (resume) {
+        toss = *resume;
+        // The file's size and date, for its list and database entries, from where it is now.
+        if (!find_inbound_file(tic, file_path))
+            find_inbound_file(tic, toss.dest.c_str());
+    } else {
+        if (!check_inbound_file(tic, area, file_path, tic_path))
+            return 0;
+        if (!choose_destination(tic, area, &toss)) {
+            tic_fail(tic_path);
+            return 0;
+        }
+        toss.tic_name = tic_name;
+        if (!progress_start(toss))
+            return -1;
     }
-    if (cf.crc_check && tic->crc != 0 && !crc_ok(tic, file_path))
-        return fail(ERR_CRC, tic_path);
-    if (cf.dupe_check && area->dupe_check && is_dupe(tic))
-        return fail(ERR_DUPE, tic_path);
-
-    char out_path[TOSS_PATH_SIZE];
-    move_attach(tic, area, out_path);
-    if (!out_path[0]) {
-        tic_fail(tic_path);
-        return 0;
+    // Once a system has been served, the earlier run had finished placing the file.
+    if (toss.sends.empty()) {
+        int placed = place_and_record(tic, area, toss, resume != nullptr, tic_path);
+        if (placed <= 0)
+            return placed;
     }
 
-    if (tic->replaces_name[0] && area->replace_ok)
-        replace_file(tic, area);
-    // Announcing the file in the reports (report, mode 1) is not built yet.
     tic_add_path(tic, area->aka_index);
     tic_add_seen(tic, &tic->from, area);
 
     // Every TIC sent on from here carries our address for the area as From.
     Address sender_address = tic->from;
     area_aka(area->aka_index, &tic->from);
-    forward_placed_file(tic, area, &sender_address, out_path);
-    return 1;
+    return forward_placed_file(tic, area, &sender_address, toss.dest.c_str()) ? 1 : -1;
 }

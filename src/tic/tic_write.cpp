@@ -1,11 +1,15 @@
 // Writing a TicFile as a new TK*.TIC file for one recipient.
 #include "tic/tic_write.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "core/config.h"
 #include "core/tic_file.h"
 #include "dosfs/dos_file.h"
+#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
 #include "tic/tic_name.h"
@@ -54,15 +58,29 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys)
     return std::fflush(stream) == 0 && !std::ferror(stream) ? 1 : 0;
 }
 
-int write_tic(TicFile* tic, char* path, int keep_point_seenbys)
+FILE* new_tic_file(char* path)
 {
     FILE* stream = nullptr;
     if (!create_tic_name(path, &stream)) {
         winPrintf("Unable to open unique TIC file to write to\n");
         winPrintf("Terminal error has occured, exiting\n");
-        std::exit(1);
+        end_run(1,
+                "Unable to open a unique TIC file in " + std::string(field_text(cf.tic_out_dir)));
     }
+    return stream;
+}
+
+int finish_tic_file(FILE* stream, const TicFile* tic, int keep_point_seenbys)
+{
     int written = write_tic_lines(stream, tic, keep_point_seenbys);
+    int error = errno;
     int closed = std::fclose(stream);
+    if (!written)
+        errno = error;
     return written ? closed : EOF;
+}
+
+int write_tic(TicFile* tic, char* path, int keep_point_seenbys)
+{
+    return finish_tic_file(new_tic_file(path), tic, keep_point_seenbys);
 }

@@ -9,6 +9,13 @@
 // from the record's fields, point Seenby lines only when `keep_point_seenbys` is set, every
 // other line as stored. Returns 1, or 0 when a write failed.
 int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys);
+// Creates a new unique TIC file from create_tic_name (its name stored in `path`, 128 bytes)
+// and returns it open as a text stream for writing. Ends the run with code 1 when no file can
+// be created.
+FILE* new_tic_file(char* path);
+// Writes the lines of `tic` to `stream` (see write_tic_lines) and closes it. Returns 0 on
+// success, non-zero with errno when writing or closing failed.
+int finish_tic_file(FILE* stream, const TicFile* tic, int keep_point_seenbys);
 // Writes the TIC in text mode under a new unique name from create_tic_name (stored in `path`,
 // 128 bytes). Returns 0 on success, non-zero when writing or closing failed. Ends the run with
 // code 1 when no file can be created.

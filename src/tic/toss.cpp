@@ -1,5 +1,6 @@
 #include "tic/toss.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,9 +9,12 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "log/log.h"
+#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "tic/process_tic.h"
 #include "tic/tic_read.h"
+#include "tic/toss_progress.h"
+#include "tic/write_failure.h"
 
 namespace {
 
@@ -50,15 +54,16 @@ void log_tic(const TicFile* tic)
     }
 }
 
-// Reads, shows, checks and places the TIC `name` of the inbound directory.
-void toss_one(const char* name)
+// Reads, shows, checks and places the TIC `name` of the inbound directory; `resume` when an
+// earlier run began it. Returns false when a write failed and the toss has to stop.
+bool toss_one(const char* name, const TossProgress* resume)
 {
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, name);
     FilePtr stream(dos_fopen(tic_path, "r"));
     if (!stream) {
         winPrintf("Unknown error opening TIC file!!\n");
-        exit(1);
+        end_run(1, std::string("Unable to open ") + tic_path);
     }
     winClear();
     winPrintf("\nProcessing %s\n", name);
@@ -71,16 +76,40 @@ void toss_one(const char* name)
 
     show_tic(tic);
     log_tic(tic);
-    // A failed TIC has been renamed (or, without a free name, must stay as it is).
-    if (process_tic(tic, tic_path))
-        dos_remove(tic_path);
+    int result = process_tic(tic, name, tic_path, resume);
     free_tic(tic);
+    if (result < 0)
+        return false;
+    // A failed TIC has been renamed (or, without a free name, must stay as it is).
+    if (result > 0 && dos_remove(tic_path) != 0) {
+        toss_write_failed(std::string("Unable to delete ") + tic_path, errno);
+        return false;
+    }
+    return progress_clear() == 1;
+}
+
+// Finishes the toss that an earlier run began and did not end. Returns false when that failed
+// and the toss has to stop.
+bool finish_pending_toss()
+{
+    const TossProgress* pending = progress_pending();
+    if (!pending)
+        return true;
+    char tic_path[TIC_PATH_SIZE];
+    dircat(tic_path, cf.inbound_dir, pending->tic_name.c_str());
+    // Its TIC already gone, the earlier run had finished all but emptying the record.
+    if (!dos_exists(tic_path))
+        return progress_clear() == 1;
+    std::string name = pending->tic_name;
+    return toss_one(name.c_str(), pending);
 }
 
 }  // namespace
 
 void tic_toss()
 {
+    if (!progress_open() || !finish_pending_toss())
+        return;
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, cf.inbound_dir, "*.tic");
     FindRecord found;
@@ -89,7 +118,8 @@ void tic_toss()
         return;
     }
     do
-        toss_one(found.name);
+        if (!toss_one(found.name, nullptr))
+            return;
     while (tmlFindNext(&found) == 0);
     winPrintf("Tic processing done.\n");
 }

@@ -7,6 +7,8 @@
 #include "core/area.h"
 #include "core/tic_file.h"
 
-// Processes every *.TIC of cf.inbound_dir in name order, showing and logging each one.
-// No result; ends the run with code 1 when a TIC cannot be opened.
+// Finishes the toss an earlier run left unfinished (see toss_progress.h), then processes every
+// *.TIC of cf.inbound_dir in name order, showing and logging each one. Stops at the first write
+// that fails (reported, exit code 4 recorded for the run): that TIC and the ones after it stay
+// for the next run. No result; ends the run with code 1 when a TIC cannot be opened.
 void tic_toss();

@@ -13,13 +13,32 @@ void DupeTest::SetUp()
     set_field(cf.dupe_dir, tmp / "dupe");
 }
 
-int DupeTest::check(const char* area_tag, const char* file_name, uint32_t crc)
+namespace {
+
+TicFile tic_of(const char* area_tag, const char* file_name, uint32_t crc)
 {
     TicFile tic;
     set_field(tic.area_tag, area_tag);
     set_field(tic.file_name, file_name);
     tic.crc = crc;
-    return is_dupe(&tic);
+    return tic;
+}
+
+}  // namespace
+
+int DupeTest::check(const char* area_tag, const char* file_name, uint32_t crc)
+{
+    TicFile tic = tic_of(area_tag, file_name, crc);
+    if (is_dupe(&tic))
+        return 1;
+    add_dupe(&tic);
+    return 0;
+}
+
+int DupeTest::record(const char* area_tag, const char* file_name, uint32_t crc)
+{
+    TicFile tic = tic_of(area_tag, file_name, crc);
+    return add_dupe(&tic);
 }
 
 int write_numbered_dupes(const std::string& path, int count, uint32_t stamp)

@@ -18,8 +18,11 @@ protected:
 
     // The path of a file in the dupe directory.
     std::string dupe_path(const std::string& name) const { return tmp / ("dupe/" + name); }
-    // is_dupe for a TIC of `area_tag` announcing `file_name` with `crc`.
+    // What the toss does for a TIC of `area_tag` announcing `file_name` with `crc`: is_dupe,
+    // and for a new file add_dupe once it is placed. Returns is_dupe's answer.
     static int check(const char* area_tag, const char* file_name, uint32_t crc);
+    // add_dupe alone for such a TIC.
+    static int record(const char* area_tag, const char* file_name, uint32_t crc);
 
     TempDir tmp;
 };

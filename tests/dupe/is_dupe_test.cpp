@@ -1,6 +1,7 @@
 // is_dupe: answers, the lines it appends, shared files and unusable dupe directories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dupe/dupe_check.h"
 #include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
 #include "system/fixed_field.h"
@@ -187,31 +189,51 @@ INSTANTIATE_TEST_SUITE_P(LastLine, AppendTest, ::testing::Values("OLD.ZIP 1 2\r\
                                                                             : "WithoutLineEnd";
                          });
 
-TEST_F(DupeTest, MissingDupeDirectoryMakesEveryFileNewAndRecordsNothing)
+TEST_F(DupeTest, CheckingAloneRecordsNothingAndRecordingTwiceWritesOneLine)
+{
+    TicFile tic;
+    set_field(tic.area_tag, "FILES");
+    set_field(tic.file_name, "FOO.ZIP");
+    tic.crc = 7;
+    EXPECT_EQ(is_dupe(&tic), 0);
+    EXPECT_EQ(is_dupe(&tic), 0);
+    EXPECT_FALSE(file_exists(dupe_path("FILES.DUP")));
+    EXPECT_EQ(add_dupe(&tic), 1);
+    EXPECT_EQ(add_dupe(&tic), 1);
+    EXPECT_EQ(is_dupe(&tic), 1);
+    std::string text = read_file(dupe_path("FILES.DUP"));
+    EXPECT_TRUE(text.starts_with("FOO.ZIP 7 ")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+TEST_F(DupeTest, MissingDupeDirectoryMakesEveryFileNewAndRecordingFails)
 {
     set_field(cf.dupe_dir, tmp / "nowhere");
     EXPECT_EQ(check("FILES", "FOO.ZIP", 1), 0);
     EXPECT_EQ(check("FILES", "FOO.ZIP", 1), 0);
+    EXPECT_EQ(record("FILES", "FOO.ZIP", 1), 0);
     EXPECT_FALSE(file_exists(tmp / "nowhere"));
 }
 
-TEST_F(DupeTest, UnreadableDupeFileCountsAsNewAndRecordsNothing)
+TEST_F(DupeTest, UnreadableDupeFileCountsAsNewAndRecordingFails)
 {
     std::filesystem::create_directory(dupe_path("FILES.DUP"));
     EXPECT_EQ(check("FILES", "FOO.ZIP", 1), 0);
     EXPECT_EQ(check("FILES", "FOO.ZIP", 1), 0);
+    EXPECT_EQ(record("FILES", "FOO.ZIP", 1), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dupe_path("FILES.DUP")));
 }
 
-TEST_F(DupeTest, FailedAppendIsNotRememberedAsRecorded)
+TEST_F(DupeTest, FailedAppendLeavesNoPartOfTheLineAndIsNotRememberedAsRecorded)
 {
     ASSERT_EQ(check("FILES", "A.ZIP", 1), 0);
     std::string before = read_file(dupe_path("FILES.DUP"));
     {
         FileSizeLimit full(before.size() + 3);  // the disk fills after "B.Z"
         EXPECT_EQ(check("FILES", "B.ZIP", 2), 0);
+        EXPECT_EQ(record("FILES", "B.ZIP", 2), 0);
     }
-    EXPECT_EQ(read_file(dupe_path("FILES.DUP")), before + "B.Z");
+    EXPECT_EQ(read_file(dupe_path("FILES.DUP")), before);
     EXPECT_EQ(check("FILES", "B.ZIP", 2), 0) << "B.ZIP never reached the file";
     EXPECT_EQ(check("FILES", "B.ZIP", 2), 1);
 
@@ -222,9 +244,8 @@ TEST_F(DupeTest, FailedAppendIsNotRememberedAsRecorded)
         delete e;
         e = next;
     }
-    std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"A.ZIP", 1}, {"B.Z", 0}, {"B.ZIP", 2}};
-    EXPECT_EQ(entries, expected) << "the new line starts after the broken one";
+    std::vector<std::pair<std::string, uint32_t>> expected = {{"A.ZIP", 1}, {"B.ZIP", 2}};
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(DupeTest, RewrittenFileIsReadAgain)

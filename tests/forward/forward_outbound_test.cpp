@@ -99,18 +99,30 @@ TEST_F(ForwardNode, MailerGetsAbsolutePathsUnderTheRealNames)
               (Lines{path("areas/TESTFILE/TEST.ZIP"), "^" + path("ticout/" + names[0])}));
 }
 
-TEST_F(ForwardNode, PointWithoutItsDirectoryGetsNothingAndLeavesNoTic)
+TEST_F(ForwardNode, PointWithoutItsDirectoryKeepsTheTicUntilTheDirectoryExists)
 {
     add_forward_area(AREA, {UPLINK, "2:280/3.5", "2:280/4"});
     add_downlink("2:280/3.5");
     add_downlink("2:280/4");
-    RunResult run = toss_tic(incoming_tic({}));
+    put("inbound/TEST.ZIP", FILE_CONTENT);
+    put("inbound/TEST.TIC", tic_text(incoming_tic({})));
+    RunResult run = toss();
 
+    EXPECT_EQ(run.exit_code, 4) << run.out;
     EXPECT_NE(run.out.find("Couldn't open point directory"), std::string::npos) << run.out;
-    EXPECT_EQ(files_below(path("outbound")), Lines{"01180004.clo"});
-    // Only the TIC of 2:280/4 is left for the mailer.
-    EXPECT_EQ(tic_out_names().size(), 1u);
+    EXPECT_NE(run.out.find("The TIC is kept for the next run"), std::string::npos) << run.out;
+    EXPECT_EQ(names_in("inbound"), Lines{"TEST.TIC"});
+    // The point's TIC is deleted again; the next run writes it under the name it recorded.
+    EXPECT_EQ(tic_out_names().size(), 0u);
+
+    std::filesystem::create_directory(path("outbound/01180003.pnt"));
+    RunResult rerun = toss();
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(names_in("inbound"), Lines{});
+    EXPECT_EQ(files_below(path("outbound")), (Lines{"01180003.pnt/00000005.clo", "01180004.clo"}));
+    EXPECT_EQ(sent_tics("outbound/01180003.pnt/00000005.clo").size(), 1u);
     EXPECT_EQ(sent_tics("outbound/01180004.clo").size(), 1u);
+    EXPECT_EQ(tic_out_names().size(), 2u);
 }
 
 // A directory with a short name, so that two paths in it fit one attach subject.

@@ -12,10 +12,10 @@ using Names = std::vector<std::string>;
 
 class DestinationLookup : public TossNode {};
 
-TEST_F(DestinationLookup, FileNamedLikeTheNewListReplacesIt)
+TEST_F(DestinationLookup, FileNamedLikeTheListIsPlacedAndNotWrittenInto)
 {
-    // The list step creates FILES.BBS; the move of "files.bbs" then finds it in its other case
-    // and replaces it, as a second look-up of the destination would.
+    // The file is placed before it is listed; the list it would be entered in is the file
+    // itself (in another letter case), so it gets no entry.
     add_area(AREA, {{"replace_ok", "true"}});
     put("inbound/files.bbs", FILE_CONTENT);
     TicText tic;
@@ -24,8 +24,8 @@ TEST_F(DestinationLookup, FileNamedLikeTheNewListReplacesIt)
 
     RunResult run = toss();
 
-    EXPECT_EQ(names_in("areas/TESTFILE"), Names{"FILES.BBS"}) << run.out;
-    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), FILE_CONTENT);
+    EXPECT_EQ(names_in("areas/TESTFILE"), Names{"files.bbs"}) << run.out;
+    EXPECT_EQ(read_file(path("areas/TESTFILE/files.bbs")), FILE_CONTENT);
     EXPECT_EQ(names_in("inbound"), Names{});
 }
 

@@ -140,7 +140,7 @@ TEST_F(Placement, PassThroughFileAlreadyHeldFails)
     EXPECT_EQ(read_file(path("holding/TEST.ZIP")), "held");
 }
 
-TEST_F(Placement, UnopenableListFailsAndKeepsFile)
+TEST_F(Placement, UnwritableListKeepsTheTicAndTheRerunListsTheFileOnce)
 {
     // A directory where the list should be: it cannot be opened for appending.
     add_area(AREA);
@@ -149,10 +149,21 @@ TEST_F(Placement, UnopenableListFailsAndKeepsFile)
 
     RunResult run = toss();
 
-    EXPECT_NE(run.out.find("\n  ERROR : Unable to open file\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(logged('*', "ERROR : Unable to open file"));
-    EXPECT_EQ(read_file(path("inbound/TEST.ZIP")), FILE_CONTENT);
-    EXPECT_TRUE(file_exists(path("inbound/TEST.BAD")));
+    const std::string list = dir / "areas/TESTFILE\\FILES.BBS";
+    const std::string failure = "Unable to write " + list + " (Is a directory)";
+    EXPECT_EQ(run.exit_code, 4) << run.out;
+    EXPECT_NE(run.out.find(" Error : Unable to write "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n The TIC is kept for the next run\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(logged('*', "ERROR : " + failure + "; TIC kept"));
+    EXPECT_TRUE(logged('+', "Fendo ended with exit code 4: " + failure));
+    EXPECT_EQ(names_in("inbound"), Names{"TEST.TIC"});
+
+    std::filesystem::remove(path("areas/TESTFILE/FILES.BBS"));
+    RunResult rerun = toss();
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(names_in("inbound"), Names{});
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), ENTRY);
 }
 
 TEST_F(Placement, ExistingBadNameGetsNextFreeName)
@@ -272,11 +283,21 @@ TEST_F(CrossDevice, FullTargetEndsRunWithCode2AndKeepsSource)
         << run.out;
     EXPECT_EQ(read_file(path("inbound/TEST.ZIP")), big);
     EXPECT_TRUE(file_exists(path("inbound/TEST.TIC")));
-    // The list entry is written before the move; no copy, whole or partial, is left.
-    EXPECT_EQ(area_names(), Names{"FILES.BBS"});
+    // Nothing is listed before the file is in place, and no copy, whole or partial, is left.
+    EXPECT_EQ(area_names(), Names{});
     std::vector<std::string> lines = log_lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.back().ends_with(" FENDO Fendo ended")) << lines.back();
+    EXPECT_TRUE(
+        lines.back().ends_with(" FENDO Fendo ended with exit code 2: Out of drive space "
+                               "copying to " +
+                               area_dir_ + "/TEST.ZIP"))
+        << lines.back();
+
+    // With room again, the next run finishes the toss.
+    RunResult rerun = toss();
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(area_names(), (Names{"FILES.BBS", "TEST.ZIP"}));
+    EXPECT_EQ(names_in("inbound"), Names{});
 }
 
 }  // namespace

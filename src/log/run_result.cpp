@@ -1,0 +1,35 @@
+#include "log/run_result.h"
+
+#include <cstdlib>
+
+namespace {
+
+int exit_code = 0;
+std::string failure_reason;
+
+}  // namespace
+
+void note_run_failure(int code, const std::string& reason)
+{
+    if (exit_code != 0 || code == 0)
+        return;
+    exit_code = code;
+    failure_reason = reason;
+}
+
+int run_exit_code()
+{
+    return exit_code;
+}
+
+const std::string& run_failure_reason()
+{
+    return failure_reason;
+}
+
+void end_run(int code, const std::string& reason)
+{
+    exit_code = code;
+    failure_reason = reason;
+    std::exit(code);
+}

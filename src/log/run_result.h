@@ -1,0 +1,18 @@
+// How the run ends: its exit code and, when that is not 0, why. The log's closing line says it.
+#pragma once
+
+#include <string>
+
+// A write that a TIC needed failed; the TIC stays in the inbound for the next run.
+constexpr int EXIT_TIC_KEPT = 4;
+
+// Records that the run is to end with `code` (not 0) because of `reason`. The first failure
+// recorded stays; later ones change nothing.
+void note_run_failure(int code, const std::string& reason);
+// The exit code the run is to end with: 0, or the code of the first failure recorded.
+int run_exit_code();
+// Why the run ends with run_exit_code(); "" while it is 0.
+const std::string& run_failure_reason();
+// Ends the process with `code`; `reason` replaces any failure recorded before, since it is the
+// one that ends the run.
+[[noreturn]] void end_run(int code, const std::string& reason);

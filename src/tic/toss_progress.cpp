@@ -1,0 +1,162 @@
+#include "tic/toss_progress.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "dosfs/record_file.h"
+#include "tic/write_failure.h"
+
+namespace {
+
+RecordFile record;
+std::unique_ptr<TossProgress> pending;
+// The record describes a toss: one started in this run, or the pending one.
+bool active = false;
+
+// The line "KEY value\n"; a value never holds a line end (one would end the line early).
+std::string line(const char* key, const std::string& value)
+{
+    std::string text = std::string(key) + " " + value;
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text + "\n";
+}
+
+// The value of `text` after "KEY ", when `text` starts with it.
+bool value_of(const std::string& text, const char* key, std::string* value)
+{
+    std::string prefix = std::string(key) + " ";
+    if (text.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    *value = text.substr(prefix.size());
+    return true;
+}
+
+// "area address tic" of a SEND line; the TIC's path is the rest of the line.
+bool parse_send(const std::string& value, ProgressSend* send)
+{
+    std::size_t first = value.find(' ');
+    if (first == std::string::npos)
+        return false;
+    std::size_t second = value.find(' ', first + 1);
+    send->area = value.substr(0, first);
+    if (second == std::string::npos) {
+        send->address = value.substr(first + 1);
+        return true;
+    }
+    send->address = value.substr(first + 1, second - first - 1);
+    send->tic = value.substr(second + 1);
+    return true;
+}
+
+bool parse_ra(const std::string& value, RaSizes* sizes)
+{
+    std::istringstream in(value);
+    return static_cast<bool>(in >> sizes->hdr >> sizes->idx >> sizes->txt);
+}
+
+}  // namespace
+
+std::unique_ptr<TossProgress> parse_progress(const std::string& text)
+{
+    auto toss = std::make_unique<TossProgress>();
+    std::size_t at = 0;
+    // Only whole lines count: a write cut short leaves no line end.
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string entry(text, at, end - at);
+        std::string value;
+        ProgressSend send;
+        if (value_of(entry, "TIC", &value))
+            toss->tic_name = value;
+        else if (value_of(entry, "DEST", &value))
+            toss->dest = value;
+        else if (value_of(entry, "LIST", &value))
+            toss->entry = value;
+        else if (value_of(entry, "RA", &value))
+            toss->has_ra = parse_ra(value, &toss->ra);
+        else if (value_of(entry, "SEND", &value) && parse_send(value, &send))
+            toss->sends.push_back(send);
+    }
+    if (toss->tic_name.empty() || toss->dest.empty())
+        return nullptr;
+    return toss;
+}
+
+int progress_open()
+{
+    if (!record.open(PROGRESS_FILE)) {
+        toss_write_failed(std::string("Unable to open ") + PROGRESS_FILE, errno);
+        return 0;
+    }
+    pending = parse_progress(record.held());
+    active = pending != nullptr;
+    if (!pending && !record.held().empty() && !record.clear()) {
+        toss_write_failed(std::string("Unable to empty ") + PROGRESS_FILE, errno);
+        return 0;
+    }
+    return 1;
+}
+
+const TossProgress* progress_pending()
+{
+    return pending.get();
+}
+
+int progress_start(const TossProgress& toss)
+{
+    std::string text = line("TIC", toss.tic_name) + line("DEST", toss.dest);
+    if (!toss.entry.empty())
+        text += line("LIST", toss.entry);
+    if (toss.has_ra)
+        text += line("RA", std::to_string(toss.ra.hdr) + " " + std::to_string(toss.ra.idx) + " " +
+                               std::to_string(toss.ra.txt));
+    if (record.append(text)) {
+        active = true;
+        return 1;
+    }
+    int error = errno;
+    record.clear();
+    toss_write_failed(std::string("Unable to write ") + PROGRESS_FILE, error);
+    return 0;
+}
+
+int progress_send(const std::string& area, const std::string& address, const std::string& tic)
+{
+    if (!active)
+        return 1;
+    std::string value = area + " " + address + (tic.empty() ? "" : " " + tic);
+    if (record.append(line("SEND", value)))
+        return 1;
+    toss_write_failed(std::string("Unable to write ") + PROGRESS_FILE, errno);
+    return 0;
+}
+
+ProgressSent progress_sent(const std::string& area, const std::string& address, std::string* tic)
+{
+    if (!pending)
+        return ProgressSent::not_yet;
+    const std::vector<ProgressSend>& sends = pending->sends;
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+        if (sends[i].area != area || sends[i].address != address)
+            continue;
+        if (i + 1 < sends.size())
+            return ProgressSent::done;
+        *tic = sends[i].tic;
+        return ProgressSent::again;
+    }
+    return ProgressSent::not_yet;
+}
+
+int progress_clear()
+{
+    pending.reset();
+    if (!active)
+        return 1;
+    active = false;
+    if (record.clear())
+        return 1;
+    toss_write_failed(std::string("Unable to empty ") + PROGRESS_FILE, errno);
+    return 0;
+}
