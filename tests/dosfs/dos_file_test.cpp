@@ -117,6 +117,35 @@ TEST_F(DosFileTest, TellsExistenceKindAndSizeInAnyCase)
     EXPECT_FALSE(dos_is_dir(""));
 }
 
+TEST_F(DosFileTest, TellsTheTypeOfANameAndOpensOnlyRegularFilesForReading)
+{
+    ASSERT_EQ(mkfifo((tmp / "Inbound/Pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", tmp / "Inbound/Zero");
+    fs::create_symlink("Foo.ZIP", tmp / "Inbound/ToFoo");
+    fs::create_symlink("nothing", tmp / "Inbound/Dangling");
+    struct Case {
+        std::string path;
+        DosFileType type;
+    } cases[] = {
+        {"inbound/FOO.zip", DosFileType::regular},   {"Inbound/tofoo", DosFileType::regular},
+        {"INBOUND/SUB", DosFileType::directory},     {"inbound/pipe", DosFileType::fifo},
+        {"inbound/zero", DosFileType::device},       {"Inbound/DANGLING", DosFileType::broken_link},
+        {"inbound/nothing", DosFileType::missing},   {"nodir/Foo.ZIP", DosFileType::missing},
+        {"inbound/foo.zip/x", DosFileType::missing},
+    };
+    for (const Case& c : cases) {
+        std::string path = tmp / c.path;
+        EXPECT_EQ(dos_file_type(path), c.type) << c.path;
+        DosFileType opened = DosFileType::missing;
+        FilePtr f(dos_open_regular(path, &opened));
+        EXPECT_EQ(opened, c.type) << c.path;
+        EXPECT_EQ(f != nullptr, c.type == DosFileType::regular) << c.path;
+        if (f) {
+            EXPECT_EQ(read_all(f.get()), "zip") << c.path;
+        }
+    }
+}
+
 TEST_F(DosFileTest, CreatingAFileReusesTheNameThatExistsInAnotherCase)
 {
     FilePtr f(dos_fopen(tmp / "INBOUND/foo.zip", "wb"));
