@@ -217,3 +217,40 @@ address = "2:250/1"
     EXPECT_EQ(dump.out.find("name = \"TEST\"", test + 1), std::string::npos);
     EXPECT_NE(dump.out.find("connected = [\"2:250/1@fidonet\"]"), std::string::npos);
 }
+
+// A damaged connected list is noted; a bad marker ends the dump of the areas there.
+TEST(FendocfgDump, DamagedConnectedListIsNoted)
+{
+    TempDir dir;
+    RunResult r = build_node(dir.path(), R"(
+[[area]]
+name = "FIRST"
+connected = ["2:250/1@fidonet", "2:250/2@fidonet"]
+[[area]]
+name = "SECOND"
+)");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const DatabaseFiles built = read_databases_in(dir.path());
+    const std::size_t second_marker = sizeof(AreaFileRecord) + 21;
+    struct Case {
+        std::string are;
+        std::string note;
+    } cases[] = {
+        {built.are.substr(0, second_marker + 5),
+         "the connected list of area \"FIRST\" is cut off at byte 417 by the end of the file"},
+        {built.are.substr(0, second_marker) + "\x07" + built.are.substr(second_marker + 1),
+         "byte 417 in the connected list of area \"FIRST\" holds 7, not a list marker (0 or 1); "
+         "the rest of the file is left out"},
+    };
+    for (const Case& c : cases) {
+        DatabaseFiles files = built;
+        files.are = c.are;
+        write_databases_in(dir.path(), files);
+        RunResult dump = dump_node(dir.path());
+        ASSERT_EQ(dump.exit_code, 0) << dump.err;
+        EXPECT_NE(dump.err.find(c.note), std::string::npos) << dump.err;
+        EXPECT_NE(dump.out.find("connected = [\"2:250/1@fidonet\"]"), std::string::npos)
+            << dump.out;
+        EXPECT_EQ(dump.out.find("name = \"SECOND\""), std::string::npos) << dump.out;
+    }
+}
