@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "driver/check_config.h"
 #include "driver/command_line.h"
+#include "driver/run_lock.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
 #include "driver/startup_config.h"
@@ -51,6 +52,8 @@ namespace {
 int main(int argc, char** argv)
 {
     cmd_line(argc, argv);
+    // Held to the end of the process, whatever the mode: the databases are read under it.
+    hold_run_lock();
     load_config();
     check_config();
     load_databases();

@@ -141,6 +141,9 @@ TEST_P(DatabaseRefusal, StopsWithCode11AndTouchesNothing)
 
     EXPECT_EQ(run.exit_code, 11);
     EXPECT_EQ(run.out, GetParam().shown);
+    // The run lock file is the one thing a refused run leaves; it is made before the
+    // databases are read.
+    before["fendo.lck"] = "file ";
     EXPECT_EQ(tree_of(dir.path()), before);
 }
 
