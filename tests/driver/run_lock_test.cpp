@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,16 +63,50 @@ struct WaitCase {
     int limit_seconds;  // how long the run may wait
     int exit_code;      // of the child: 0 when hold_run_lock returned
     const char* shown;  // the screen text; %s is the lock file's path
+    int tries;          // held: times the lock is tried (each try opens the file once)
 };
 
 const WaitCase WAIT_CASES[] = {
-    {"FreeLockIsTakenAtOnce", false, "fendo.lck", 3, 0, ""},
-    {"HeldLockIsWaitedForThenGivenUp", true, "fendo.lck", 3, 12,
+    {"FreeLockIsTakenAtOnce", false, "fendo.lck", 3, 0, "", 0},
+    {"HeldLockIsTriedUpToTheLimitThenGivenUp", true, "fendo.lck", 3, 12,
      "Waiting for another run of Fendo in this directory to end ...\n"
-     "Error : Another run of Fendo held %s for 3 seconds; giving up\n"},
+     "Error : Another run of Fendo held %s for 3 seconds; giving up\n",
+     1 + 3},
     {"LockFileThatCannotBeMadeEndsTheRun", false, "missing/fendo.lck", 3, 12,
-     "Error : Unable to lock %s : No such file or directory\n"},
+     "Error : Unable to lock %s : No such file or directory\n", 0},
 };
+
+// Counts the opens of a file from now on.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Closes are watched too: events alike and in a row would be counted as one.
+        EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
+    }
+    ~OpenCounter() { close(fd_); }
+    // The opens since the last call.
+    int opens()
+    {
+        int n = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t got; (got = read(fd_, buf, sizeof buf)) > 0;)
+            for (char* at = buf; at < buf + got;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                n += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return n;
+    }
+
+private:
+    int fd_;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RunLockWait : public ::testing::TestWithParam<WaitCase> {};
 
@@ -81,8 +116,11 @@ TEST_P(RunLockWait, WaitsOnlyWhileHeldAndUpToTheLimit)
     TempDir dir;
     std::string path = dir / c.file;
     std::unique_ptr<HeldLock> held;
-    if (c.held)
+    std::unique_ptr<OpenCounter> counter;
+    if (c.held) {
         held = std::make_unique<HeldLock>(path);
+        counter = std::make_unique<OpenCounter>(path);
+    }
     ChildResult child = run_child(dir, "", [&] {
         hold_run_lock(path, c.limit_seconds);
         // Held now: a lock of another open file of it is refused.
@@ -94,6 +132,9 @@ TEST_P(RunLockWait, WaitsOnlyWhileHeldAndUpToTheLimit)
     std::snprintf(shown, sizeof shown, c.shown, path.c_str());
     EXPECT_EQ(child.exit_code, c.exit_code);
     EXPECT_EQ(child.out, shown);
+    if (counter) {
+        EXPECT_EQ(counter->opens(), c.tries);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunLockWait, ::testing::ValuesIn(WAIT_CASES),
