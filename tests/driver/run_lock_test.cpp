@@ -208,22 +208,27 @@ protected:
 
     static std::string area_tag(int a) { return "AREA" + std::to_string(a); }
 
+    // "<prefix><n in five digits>.<extension>"
+    static std::string numbered(char prefix, int n, const char* extension)
+    {
+        std::string digits = std::to_string(n);
+        return prefix + std::string(5 - std::min<size_t>(5, digits.size()), '0') + digits + "." +
+               extension;
+    }
+
     // Puts TICs `first` .. `first + count - 1` with their files into the inbound; TIC n
-    // announces F<n>.ZIP into area n % AREAS.
+    // (T<n>.TIC) announces F<n>.ZIP into area n % AREAS.
     void put_tics(int first, int count)
     {
         for (int n = first; n < first + count; ++n) {
-            char name[16];
-            std::snprintf(name, sizeof name, "F%05d.ZIP", n);
             std::string content = "file number " + std::to_string(n) + "\n";
             TicText tic;
             tic.area = area_tag(n % AREAS);
-            tic.file = name;
+            tic.file = numbered('F', n, "ZIP");
             tic.desc = "File " + std::to_string(n);
             tic.crc = crc_hex(content);
-            put("inbound/" + std::string(name), content);
-            std::snprintf(name, sizeof name, "T%05d.TIC", n);
-            put_tic(tic, name);
+            put("inbound/" + tic.file, content);
+            put_tic(tic, numbered('T', n, "TIC"));
             expected_[tic.area].push_back(tic.file);
         }
     }
