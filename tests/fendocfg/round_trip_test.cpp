@@ -1,6 +1,8 @@
 // build, dump and build again: the same bytes, whatever the stored records hold.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -173,6 +175,21 @@ TEST(FendocfgDump, FailsWithoutAnyDatabaseOrWithAShortConfiguration)
     EXPECT_EQ(shorter.err,
               dir / "fendo.cfg" + ": shorter than a configuration record (5443 bytes)\n");
     EXPECT_EQ(shorter.out, "");
+}
+
+TEST(FendocfgDump, DatabaseThatIsNoRegularFileIsRefusedUnread)
+{
+    for (const char* name : {"fendo.cfg", "fendo.are", "fendo.nod"}) {
+        TempDir dir;
+        RunResult r = build_node(dir.path(), "[[area]]\nname = \"MISC\"\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::filesystem::remove(dir / name);
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+        RunResult dump = dump_node(dir.path());
+        EXPECT_EQ(dump.exit_code, 2) << name;
+        EXPECT_EQ(dump.err, dir / name + ": not a regular file\n");
+        EXPECT_EQ(dump.out, "");
+    }
 }
 
 // What the program drops on loading is left out of the dump, in file order otherwise.

@@ -21,9 +21,13 @@ void note(const std::string& path, const std::string& text)
     std::fprintf(stderr, "fendocfg: %s: %s\n", path.c_str(), text.c_str());
 }
 
+// Opens an existing database; a FIFO, device or directory in its place is refused unread.
 FilePtr open_database(const std::string& path)
 {
-    FilePtr file(dos_fopen(path, "rb"));
+    DosFileType type;
+    FilePtr file(dos_open_regular(path, &type));
+    if (!file && type != DosFileType::regular)
+        throw InputError(Where{path}, "not a regular file");
     if (!file)
         throw InputError(Where{path}, std::string("cannot read: ") + std::strerror(errno));
     return file;
