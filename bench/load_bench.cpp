@@ -114,10 +114,13 @@ void BM_LoadAreasAndNodes(benchmark::State& state)
         std::abort();
     write_nodes(dir / "fendo.nod", n);
     for (auto _ : state) {
-        AreaRecord* loaded_areas = load_areas_from(dir / "fendo.are");
-        NodeRecord* loaded_nodes = load_nodes_from(dir / "fendo.nod");
+        AreaRecord* loaded_areas = nullptr;
+        NodeRecord* loaded_nodes = nullptr;
+        bool whole =
+            load_areas_from(dir / "fendo.are", &loaded_areas).status == DatabaseLoad::loaded &&
+            load_nodes_from(dir / "fendo.nod", &loaded_nodes).status == DatabaseLoad::loaded;
         state.PauseTiming();
-        if (!loaded_areas || !loaded_nodes)
+        if (!whole || !loaded_areas || !loaded_nodes)
             state.SkipWithError("nothing loaded");
         free_areas(loaded_areas);
         free_nodes(loaded_nodes);

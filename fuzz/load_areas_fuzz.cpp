@@ -1,5 +1,5 @@
-// Fuzzes loading fendo.are (records, connected lists, sorting and duplicates) and saving the
-// loaded list again.
+// Fuzzes loading fendo.are (records, connected lists, sorting, duplicates and damage) and
+// saving a loaded list again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +21,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (!out || std::fwrite(data, 1, size, out.get()) != size)
             std::abort();
     }
-    AreaRecord* head = load_areas_from(INPUT_FILE);
+    AreaRecord* head = nullptr;
+    DatabaseLoad found = load_areas_from(INPUT_FILE, &head);
+    if (found.status == DatabaseLoad::cut || found.status == DatabaseLoad::bad_marker) {
+        // A damaged file gives no areas, and the damage lies inside the file.
+        if (head || found.offset < 0 || static_cast<std::size_t>(found.offset) >= size)
+            std::abort();
+        return 0;
+    }
+    if (found.status != DatabaseLoad::loaded)
+        std::abort();
     if (!save_areas_to(head, SAVED_FILE))
         std::abort();
+    // What was saved is whole again.
+    AreaRecord* again = nullptr;
+    if (load_areas_from(SAVED_FILE, &again).status != DatabaseLoad::loaded)
+        std::abort();
+    while (again) {
+        AreaRecord* next = again->next;
+        free_area(again);
+        again = next;
+    }
     return 0;
 }

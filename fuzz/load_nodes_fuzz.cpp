@@ -1,4 +1,5 @@
-// Fuzzes loading fendo.nod: records in any order, duplicates, a cut last record.
+// Fuzzes loading fendo.nod: records in any order, duplicates, a file that is no whole number
+// of records.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (!out || std::fwrite(data, 1, size, out.get()) != size)
             std::abort();
     }
-    NodeRecord* head = load_nodes_from(INPUT_FILE);
+    NodeRecord* head = nullptr;
+    DatabaseLoad found = load_nodes_from(INPUT_FILE, &head);
+    // Exactly a file of whole records loads; any other ends inside its last record.
+    std::size_t rest = size % sizeof(NodeFileRecord);
+    if (rest != 0) {
+        if (found.status != DatabaseLoad::cut || head ||
+            static_cast<std::size_t>(found.offset) != size - rest)
+            std::abort();
+        return 0;
+    }
+    if (found.status != DatabaseLoad::loaded || (size > 0) != (head != nullptr))
+        std::abort();
     // The list is ascending by addr_enum's 16-bit order step by step, and linked both ways.
     for (NodeRecord* n = head; n && n->next; n = n->next)
         if (n->next->prev != n || addr_enum(&n->address, &n->next->address) >= 0)

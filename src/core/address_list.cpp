@@ -167,18 +167,28 @@ int rem_node_from_list(AddressList* list, const Address* addr)
     return 0;
 }
 
-AddressList* load_addrl(FILE* file, int sorted)
+AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read)
 {
+    AddrlRead own;
+    AddrlRead& how = read ? *read : own;
+    how = AddrlRead{};
     AddressList* list = create_addr_list();
     if (!list)
         return nullptr;
     for (;;) {
+        long at = std::ftell(file);
         int marker = std::fgetc(file);
-        if (marker == EOF || marker == 0)
-            break;
         Address addr;
-        if (std::fread(&addr, sizeof addr, 1, file) != 1)
+        if (marker == 0)
             break;
+        if (marker != EOF && marker != 1) {
+            how = {AddrlRead::bad_marker, at, marker};
+            break;
+        }
+        if (marker == EOF || std::fread(&addr, sizeof addr, 1, file) != 1) {
+            how = {AddrlRead::cut, at, 0};
+            break;
+        }
         terminate_field(addr.domain);
         add_node_to_list(list, &addr, sorted);
     }

@@ -40,11 +40,24 @@ int add_node_to_list(AddressList* list, const Address* addr, int sorted);
 // 1 when the first element equal to `addr` (addr_compare) was removed, else 0. The cursor is
 // then on the element before it, or on the new head when the first element was removed.
 int rem_node_from_list(AddressList* list, const Address* addr);
+// How the on-disk list that load_addrl read ended.
+struct AddrlRead {
+    enum End {
+        whole,       // at its end marker
+        cut,         // at the end of the file: inside an element or where a marker belongs
+        bad_marker,  // at a marker byte that is neither 1 (an element follows) nor 0 (the end)
+    };
+    End end = whole;
+    long offset = -1;  // cut, bad_marker: where the cut element or the bad marker begins
+    int marker = 0;    // bad_marker: the byte found
+};
+
 // Reads one list in its on-disk form (marker 1 + 20 bytes each, marker 0 at the end) from
-// the open binary file; stops at the end of the file, dropping a cut record. Elements are
-// added with add_node_to_list, so duplicates are dropped. Returns the new list, or null when
-// memory is exhausted.
-AddressList* load_addrl(FILE* file, int sorted);
+// the open binary file; stops at the end of the file, dropping a cut element, and behind a bad
+// marker. Elements are added with add_node_to_list, so duplicates are dropped. Fills `read`
+// (when given) with how the list ended. Returns the new list of the whole elements read, or
+// null when memory is exhausted.
+AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read = nullptr);
 // Writes the list in its on-disk form (a null list as an empty one). Returns 1, or 0 on a
 // write error.
 int save_addrl(AddressList* list, FILE* file);

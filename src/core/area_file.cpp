@@ -27,24 +27,48 @@ void terminate_strings(AreaFileRecord& r)
     terminate_field(r.list_name);
 }
 
-// Reads one record with its connected list; null at the end of the file, on a cut record or
-// when memory is exhausted.
-AreaRecord* read_area(FILE* file)
+// Reads the record that begins at `offset` with its connected list into a new area. Returns
+// it; null at the end of the file or when `*load` tells of damage found or memory run out.
+AreaRecord* read_area(FILE* file, long offset, DatabaseLoad* load)
 {
     auto* area = new (std::nothrow) AreaRecord();
-    if (!area)
+    if (!area) {
+        load->status = DatabaseLoad::no_memory;
         return nullptr;
-    if (std::fread(static_cast<AreaFileRecord*>(area), sizeof(AreaFileRecord), 1, file) != 1) {
+    }
+    if (!read_database_record(file, static_cast<AreaFileRecord*>(area), sizeof(AreaFileRecord),
+                              offset, load)) {
         delete area;
         return nullptr;
     }
     terminate_strings(*area);
-    area->connected = load_addrl(file, 1);
+    AddrlRead list;
+    area->connected = load_addrl(file, 1, &list);
     if (!area->connected) {
-        delete area;
+        load->status = DatabaseLoad::no_memory;
+    } else if (list.end == AddrlRead::cut) {
+        load->status = DatabaseLoad::cut;  // the list belongs to the record
+        load->offset = offset;
+    } else if (list.end == AddrlRead::bad_marker) {
+        load->status = DatabaseLoad::bad_marker;
+        load->offset = list.offset;
+        load->marker = list.marker;
+    }
+    if (load->status != DatabaseLoad::loaded) {
+        free_area(area);
         return nullptr;
     }
     return area;
+}
+
+// Releases every area of the list.
+void free_loaded(AreaRecord* head)
+{
+    while (head) {
+        AreaRecord* next = head->next;
+        free_area(head);
+        head = next;
+    }
 }
 
 // Adds `area` as insert_area does; the list is sorted, so an area whose tag sorts after the
@@ -68,20 +92,29 @@ void add_loaded(LoadedAreas& list, AreaRecord* area)
 
 }  // namespace
 
-AreaRecord* load_areas_from(const std::string& path)
+DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head)
 {
-    FilePtr file(dos_fopen(path, "rb"));
+    *head = nullptr;
+    DatabaseLoad load;
+    FilePtr file(open_database(path, &load));
     if (!file)
-        return nullptr;
+        return load;
     LoadedAreas list;
-    while (AreaRecord* area = read_area(file.get()))
+    long offset = 0;
+    while (AreaRecord* area = read_area(file.get(), offset, &load)) {
         add_loaded(list, area);
-    return list.head;
+        offset = std::ftell(file.get());
+    }
+    if (database_usable(load))
+        *head = list.head;
+    else
+        free_loaded(list.head);
+    return load;
 }
 
-AreaRecord* load_areas()
+DatabaseLoad load_areas(AreaRecord** head)
 {
-    return load_areas_from(AREA_FILE);
+    return load_areas_from(AREA_FILE, head);
 }
 
 int save_areas_to(AreaRecord* head, const std::string& path)

@@ -4,15 +4,18 @@
 #include <string>
 
 #include "core/area.h"
+#include "core/database_load.h"
 
 constexpr const char* AREA_FILE = "fendo.are";
 
-// Reads fendo.are; returns the head of the sorted list, or null when missing or empty. Of two
-// records with the same tag the first one stays; a record cut by the end of the file ends the
-// list. Records that come in tag order are appended in constant time each.
-AreaRecord* load_areas();
+// Reads fendo.are into `*head`: the sorted list, null when the file is missing or empty. Of two
+// records with the same tag the first one stays. Records that come in tag order are appended
+// in constant time each. The file is used whole or not at all: when it is not a regular file,
+// cannot be read, ends inside a record or its connected list, or holds a list marker other
+// than 0 or 1, `*head` is null. Returns what was found (see database_load.h).
+DatabaseLoad load_areas(AreaRecord** head);
 // load_areas with the file at `path`.
-AreaRecord* load_areas_from(const std::string& path);
+DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head);
 // Writes the list to fendo.are (through a temporary file renamed over it) and releases it with
 // every connected list. Returns 1 on success; 0 when the file could not be written, which is
 // reported on screen, and the old file stays as it was.

@@ -46,25 +46,36 @@ void add_loaded(LoadedNodes& list, NodeRecord* node)
 
 }  // namespace
 
-NodeRecord* load_nodes_from(const std::string& path)
+DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head)
 {
-    FilePtr file(dos_fopen(path, "rb"));
+    *head = nullptr;
+    DatabaseLoad load;
+    FilePtr file(open_database(path, &load));
     if (!file)
-        return nullptr;
+        return load;
     LoadedNodes list;
-    while (NodeRecord* node = create_node()) {
-        if (std::fread(static_cast<NodeFileRecord*>(node), sizeof(NodeFileRecord), 1, file.get()) !=
-            1) {
+    for (long offset = 0;; offset += sizeof(NodeFileRecord)) {
+        NodeRecord* node = create_node();
+        if (!node) {
+            load.status = DatabaseLoad::no_memory;
+            break;
+        }
+        if (!read_database_record(file.get(), static_cast<NodeFileRecord*>(node),
+                                  sizeof(NodeFileRecord), offset, &load)) {
             delete node;
             break;
         }
         terminate_strings(*node);
         add_loaded(list, node);
     }
-    return list.head;
+    if (database_usable(load))
+        *head = list.head;
+    else
+        free_nodes(list.head);
+    return load;
 }
 
-NodeRecord* load_nodes()
+DatabaseLoad load_nodes(NodeRecord** head)
 {
-    return load_nodes_from(NODE_FILE);
+    return load_nodes_from(NODE_FILE, head);
 }

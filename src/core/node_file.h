@@ -3,13 +3,16 @@
 
 #include <string>
 
+#include "core/database_load.h"
 #include "core/node.h"
 
 constexpr const char* NODE_FILE = "fendo.nod";
 
-// Reads fendo.nod; returns the head of the sorted list, or null when missing or empty. Of two
-// records with the same numbers (in any domain) the first one stays; a cut last record is
-// dropped. Records that come in address order are appended in constant time each.
-NodeRecord* load_nodes();
+// Reads fendo.nod into `*head`: the sorted list, null when the file is missing or empty. Of
+// two records with the same numbers (in any domain) the first one stays. Records that come in
+// address order are appended in constant time each. The file is used whole or not at all: when
+// it is not a regular file, cannot be read or is not a whole number of records, `*head` is
+// null. Returns what was found (see database_load.h).
+DatabaseLoad load_nodes(NodeRecord** head);
 // load_nodes with the file at `path`.
-NodeRecord* load_nodes_from(const std::string& path);
+DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head);

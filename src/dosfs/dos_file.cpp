@@ -368,6 +368,67 @@ long long dos_file_size(const std::string& path)
     return st.st_size;
 }
 
+namespace {
+
+// The type that a stat result tells.
+DosFileType type_of(const struct stat& st)
+{
+    if (S_ISREG(st.st_mode))
+        return DosFileType::regular;
+    if (S_ISDIR(st.st_mode))
+        return DosFileType::directory;
+    if (S_ISFIFO(st.st_mode))
+        return DosFileType::fifo;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return DosFileType::device;
+    return DosFileType::socket;
+}
+
+// The type of the name that `found` (a dos_lookup of it, stat in `st`) stands for.
+DosFileType type_found(const DosPath& found, const struct stat& st)
+{
+    if (found.exists)
+        return type_of(st);
+    // dos_lookup follows links: an entry that lstat sees but stat does not is a broken link.
+    struct stat link;
+    if (!found.real.empty() && lstat(found.real.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return DosFileType::broken_link;
+    return DosFileType::missing;
+}
+
+}  // namespace
+
+DosFileType dos_file_type(const std::string& path)
+{
+    struct stat st;
+    DosPath found = dos_lookup(path, &st);
+    return type_found(found, st);
+}
+
+FILE* dos_open_regular(const std::string& path, DosFileType* type)
+{
+    struct stat st;
+    DosPath found = dos_lookup(path, &st);
+    *type = type_found(found, st);
+    if (*type != DosFileType::regular)
+        return nullptr;
+    // The name may have been replaced since the stat: O_NONBLOCK keeps the open of a FIFO from
+    // waiting for a writer, and fstat tells what was opened.
+    int fd = open(found.real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    bool opened_regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!opened_regular || fcntl(fd, F_SETFL, 0) != 0) {
+        int saved = errno;
+        if (!opened_regular)
+            *type = type_of(st);
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    return stream_on(fd, "rb");
+}
+
 ReplacementFile::ReplacementFile(const std::string& path, const char* mode)
     : target_(dos_resolve(path))
 {

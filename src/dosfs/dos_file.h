@@ -88,6 +88,27 @@ long long dos_file_size(const std::string& path);
 // success, also when it is not longer; -1 with errno when it cannot be found or cut.
 int dos_truncate(const std::string& path, long long size);
 
+// What a name stands for on disk, links followed.
+enum class DosFileType {
+    missing,      // nothing has that name (in any letter case)
+    regular,      // a regular file
+    directory,    // a directory
+    fifo,         // a named pipe
+    device,       // a character or block device
+    socket,       // a socket
+    broken_link,  // a symbolic link that leads to nothing
+};
+
+// What `path` (any letter case) names, found with lstat and stat; the file is never opened.
+// Never fails (an entry that cannot be examined counts as missing).
+DosFileType dos_file_type(const std::string& path);
+
+// Opens `path` (any letter case) for binary reading when it names a regular file. The type is
+// looked at before the file is opened, and the open does not wait, so a FIFO or a device is
+// never read. Returns the stream with `*type` regular; null with `*type` telling what the name
+// is, or regular with errno set when a regular file could not be opened.
+FILE* dos_open_regular(const std::string& path, DosFileType* type);
+
 // A file that replaces `path` as a whole: written to a temporary file in the same directory
 // and renamed over `path` by commit(), so a crash or a full disk never leaves it half
 // written. Without commit() the temporary file is deleted and `path` stays as it was. The

@@ -4,13 +4,13 @@
 #include "core/area.h"
 #include "core/area_file.h"
 #include "core/config.h"
-#include "core/node.h"
-#include "core/node_file.h"
 #include "driver/check_config.h"
 #include "driver/command_line.h"
+#include "driver/run_lock.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
 #include "driver/startup_config.h"
+#include "driver/startup_databases.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "log/run_result.h"
@@ -53,10 +53,11 @@ namespace {
 int main(int argc, char** argv)
 {
     cmd_line(argc, argv);
+    // Held to the end of the process, whatever the mode: the databases are read under it.
+    hold_run_lock();
     load_config();
     check_config();
-    areas = load_areas();
-    nodes = load_nodes();
+    load_databases();
 
     if (hatch_mode)
         mode_not_available("Hatching");

@@ -334,6 +334,9 @@ struct LoadCase {
     int sorted;
     std::string bytes;
     Texts loaded;
+    AddrlRead::End end = AddrlRead::whole;
+    long offset = -1;  // where a cut element or a bad marker begins
+    int marker = 0;
 };
 
 std::vector<LoadCase> load_cases()
@@ -341,13 +344,27 @@ std::vector<LoadCase> load_cases()
     Address a = addr("2:250/10"), b = addr("1:100/1"), c = addr("2:250/10@othernet");
     Address d = addr("2:250/10.1");
     std::string whole = list_bytes({a, b, c, d});
+    std::string bad_second = whole;
+    bad_second[21] = 2;
     return {
         {"SortedDropsDuplicates", 1, whole, {"1:100/1", "2:250/10", "2:250/10.1"}},
         {"FileOrderDropsDuplicates", 0, whole, {"2:250/10", "1:100/1", "2:250/10.1"}},
-        {"EndOfFileWithoutMarker", 1, whole.substr(0, 42), {"1:100/1", "2:250/10"}},
-        {"CutRecordIsDropped", 1, whole.substr(0, 42 + 11), {"1:100/1", "2:250/10"}},
-        {"MarkerAloneAtEnd", 1, whole.substr(0, 43), {"1:100/1", "2:250/10"}},
-        {"NoBytes", 1, "", {}},
+        {"EndOfFileWithoutMarker",
+         1,
+         whole.substr(0, 42),
+         {"1:100/1", "2:250/10"},
+         AddrlRead::cut,
+         42},
+        {"CutRecordIsDropped",
+         1,
+         whole.substr(0, 42 + 11),
+         {"1:100/1", "2:250/10"},
+         AddrlRead::cut,
+         42},
+        {"MarkerAloneAtEnd", 1, whole.substr(0, 43), {"1:100/1", "2:250/10"}, AddrlRead::cut, 42},
+        {"NoBytes", 1, "", {}, AddrlRead::cut, 0},
+        {"BadMarkerEndsTheList", 0, bad_second, {"2:250/10"}, AddrlRead::bad_marker, 21, 2},
+        {"BadFirstMarker", 1, "\xff" + whole.substr(1), {}, AddrlRead::bad_marker, 0, 255},
     };
 }
 
@@ -357,10 +374,18 @@ TEST_P(LoadTest, ReadsList)
 {
     const LoadCase& c = GetParam();
     FILE* f = reading(c.bytes);
-    AddressList* list = load_addrl(f, c.sorted);
+    AddrlRead read;
+    read.offset = 99;
+    AddressList* list = load_addrl(f, c.sorted, &read);
+    // A bad marker is left read; nothing behind it is.
+    long stop = c.end == AddrlRead::bad_marker ? c.offset + 1 : long(c.bytes.size());
+    EXPECT_EQ(std::ftell(f), stop);
     std::fclose(f);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list_texts(list), c.loaded);
+    EXPECT_EQ(read.end, c.end);
+    EXPECT_EQ(read.offset, c.offset);
+    EXPECT_EQ(read.marker, c.marker);
     del_addr_list(list);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -79,10 +81,28 @@ protected:
     void SetUp() override { config_defaults(&cf); }
     void TearDown() override { free_config_lists(&cf); }
 
+    // Loads `bytes` as fendo.are; the file must be usable.
     AreaRecord* load(const std::string& bytes)
     {
         write_file(path_, bytes);
-        return load_areas_from(path_);
+        return load_whole(path_);
+    }
+    // Loads the file at `path`, which must be usable.
+    static AreaRecord* load_whole(const std::string& path)
+    {
+        AreaRecord* head = nullptr;
+        DatabaseLoad found = load_areas_from(path, &head);
+        EXPECT_TRUE(database_usable(found)) << found.status;
+        return head;
+    }
+    // Loads the file at `path`, which must be refused: no areas come out.
+    static DatabaseLoad refused(const std::string& path)
+    {
+        AreaRecord* head = reinterpret_cast<AreaRecord*>(1);
+        DatabaseLoad found = load_areas_from(path, &head);
+        EXPECT_FALSE(database_usable(found)) << found.status;
+        EXPECT_EQ(head, nullptr);
+        return found;
     }
 
     TempDir dir_;
@@ -163,7 +183,7 @@ TEST_P(AreaLoadTest, LoadsSortedList)
     AreaRecord* head = load(file_of(stored));
     EXPECT_EQ(area_texts(head), GetParam().loaded);
     EXPECT_EQ(save_areas_to(head, path_), 1);
-    AreaRecord* again = load_areas_from(path_);
+    AreaRecord* again = load_whole(path_);
     EXPECT_EQ(area_texts(again), GetParam().loaded);
     free_all(again);
 }
@@ -195,42 +215,119 @@ TEST_F(AreaTest, ConnectedListsAreSortedWithoutDuplicates)
     EXPECT_EQ(read_file(path_), sorted.bytes());
 }
 
-struct CutCase {
+// Two areas as stored: ALPHA with one system, BETA with two.
+std::string first_area()
+{
+    return StoredArea{stored_area("ALPHA"), {addr("1:1/1")}}.bytes();
+}
+std::string second_area()
+{
+    return StoredArea{stored_area("BETA"), {addr("1:1/1"), addr("1:1/2")}}.bytes();
+}
+constexpr long RECORD = sizeof(AreaFileRecord);
+constexpr long AT_SECOND = RECORD + 21 + 1;  // behind the first area
+constexpr long AT_END = AT_SECOND + RECORD + 2 * 21 + 1;
+
+// `bytes` with the byte at `offset` set to `value`.
+std::string poked(std::string bytes, long offset, char value)
+{
+    bytes[offset] = value;
+    return bytes;
+}
+
+struct DamageCase {
     const char* name;
-    size_t cut;  // bytes of the second area that are in the file
-    Texts loaded;
-    size_t connected_of_last;
+    std::string bytes;
+    DatabaseLoad::Status status;
+    long offset;     // where the damage begins
+    int marker = 0;  // the marker found (bad_marker)
 };
 
-class AreaCutTest : public AreaTest, public testing::WithParamInterface<CutCase> {};
-
-TEST_P(AreaCutTest, FileEndEndsTheList)
+std::vector<DamageCase> damage_cases()
 {
-    StoredArea first{stored_area("ALPHA"), {addr("1:1/1")}};
-    StoredArea second{stored_area("BETA"), {addr("1:1/1"), addr("1:1/2")}};
-    std::string bytes = first.bytes() + second.bytes().substr(0, GetParam().cut);
-    AreaRecord* head = load(bytes);
-    EXPECT_EQ(area_texts(head), GetParam().loaded);
-    AreaRecord* last = head;
-    while (last && last->next)
-        last = last->next;
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(list_texts(last->connected).size(), GetParam().connected_of_last);
+    const std::string first = first_area(), second = second_area();
+    const std::string both = first + second;
+    return {
+        {"RecordCut", first + second.substr(0, 200), DatabaseLoad::cut, AT_SECOND},
+        {"ListMissing", first + second.substr(0, RECORD), DatabaseLoad::cut, AT_SECOND},
+        {"ListCutInSecondAddress", first + second.substr(0, RECORD + 21 + 10), DatabaseLoad::cut,
+         AT_SECOND},
+        {"ListWithoutEnd", first + second.substr(0, RECORD + 42), DatabaseLoad::cut, AT_SECOND},
+        {"FirstRecordCut", first.substr(0, 1), DatabaseLoad::cut, 0},
+        {"PaddedWithBytes", both + "pad", DatabaseLoad::cut, AT_END},
+        {"PaddedWithZeros", both + std::string(RECORD - 1, '\0'), DatabaseLoad::cut, AT_END},
+        {"MarkerOfTheFirstElement", poked(both, RECORD, 2), DatabaseLoad::bad_marker, RECORD, 2},
+        {"MarkerOfTheSecondElement", poked(both, AT_SECOND + RECORD + 21, '\xff'),
+         DatabaseLoad::bad_marker, AT_SECOND + RECORD + 21, 255},
+        {"EndMarker", poked(both, AT_SECOND - 1, 'x'), DatabaseLoad::bad_marker, AT_SECOND - 1,
+         'x'},
+        {"Garbage", std::string(RECORD + 7, 'x'), DatabaseLoad::bad_marker, RECORD, 'x'},
+    };
+}
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AreaDamageTest : public AreaTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(AreaDamageTest, DamagedFileGivesNoAreas)
+{
+    write_file(path_, GetParam().bytes);
+    DatabaseLoad found = refused(path_);
+    EXPECT_EQ(found.status, GetParam().status);
+    EXPECT_EQ(found.offset, GetParam().offset);
+    EXPECT_EQ(found.marker, GetParam().marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AreaDamageTest, testing::ValuesIn(damage_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AreaTest, WholeFileOfTheDamageCasesLoads)
+{
+    ASSERT_EQ(first_area().size() + second_area().size(), size_t(AT_END));
+    AreaRecord* head = load(first_area() + second_area());
+    EXPECT_EQ(area_texts(head), (Texts{"ALPHA:", "BETA:"}));
     free_all(head);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, AreaCutTest,
-    testing::Values(CutCase{"RecordCut", 200, {"ALPHA:"}, 1},
-                    CutCase{"ListMissing", 396, {"ALPHA:", "BETA:"}, 0},
-                    CutCase{"ListCutInSecondAddress", 396 + 21 + 10, {"ALPHA:", "BETA:"}, 1},
-                    CutCase{"ListWithoutEnd", 396 + 42, {"ALPHA:", "BETA:"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(AreaTest, MissingOrEmptyFileGivesNoAreas)
 {
-    EXPECT_EQ(load_areas_from(dir_ / "none.are"), nullptr);
-    EXPECT_EQ(load(""), nullptr);
+    AreaRecord* head = reinterpret_cast<AreaRecord*>(1);
+    EXPECT_EQ(load_areas_from(dir_ / "none.are", &head).status, DatabaseLoad::missing);
+    EXPECT_EQ(head, nullptr);
+    head = reinterpret_cast<AreaRecord*>(1);
+    write_file(path_, "");
+    EXPECT_EQ(load_areas_from(path_, &head).status, DatabaseLoad::loaded);
+    EXPECT_EQ(head, nullptr);
+}
+
+TEST_F(AreaTest, FileFoundInAnyCase)
+{
+    write_file(dir_ / "FENDO.ARE", first_area());
+    AreaRecord* head = load_whole(path_);
+    EXPECT_EQ(area_texts(head), (Texts{"ALPHA:"}));
+    free_all(head);
+}
+
+TEST_F(AreaTest, NameThatIsNoRegularFileIsRefusedUnread)
+{
+    std::filesystem::create_directory(dir_ / "dir.are");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.are").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.are");
+    std::filesystem::create_symlink("nothing", dir_ / "broken.are");
+    const std::pair<const char*, DosFileType> cases[] = {
+        {"dir.are", DosFileType::directory},
+        {"fifo.are", DosFileType::fifo},
+        {"zero.are", DosFileType::device},
+        {"broken.are", DosFileType::broken_link},
+    };
+    for (const auto& [name, type] : cases) {
+        DatabaseLoad found = refused(dir_ / name);
+        EXPECT_EQ(found.status, DatabaseLoad::not_regular) << name;
+        EXPECT_EQ(found.type, type) << name;
+    }
 }
 
 TEST_F(AreaTest, TagWithoutTerminatorIsCutInItsField)

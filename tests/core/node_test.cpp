@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,10 +58,23 @@ protected:
     void SetUp() override { config_defaults(&cf); }
     void TearDown() override { free_config_lists(&cf); }
 
+    // Loads `bytes` as fendo.nod; the file must be usable.
     NodeRecord* load(const std::string& bytes)
     {
         write_file(path_, bytes);
-        return load_nodes_from(path_);
+        NodeRecord* head = nullptr;
+        DatabaseLoad found = load_nodes_from(path_, &head);
+        EXPECT_TRUE(database_usable(found)) << found.status;
+        return head;
+    }
+    // Loads the file at `path`, which must be refused: no nodes come out.
+    static DatabaseLoad refused(const std::string& path)
+    {
+        NodeRecord* head = reinterpret_cast<NodeRecord*>(1);
+        DatabaseLoad found = load_nodes_from(path, &head);
+        EXPECT_FALSE(database_usable(found)) << found.status;
+        EXPECT_EQ(head, nullptr);
+        return found;
     }
 
     TempDir dir_;
@@ -121,23 +137,61 @@ TEST_P(NodeLoadTest, LoadsSortedList)
 INSTANTIATE_TEST_SUITE_P(Files, NodeLoadTest, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NodeTest, KeepsStoredBytesAndEndsAtTheLastWholeRecord)
+TEST_F(NodeTest, KeepsStoredBytes)
 {
     NodeFileRecord a = stored_node(addr("1:1/1"), "pw");
     std::memcpy(a.password + 3, "behind", 6);
     NodeFileRecord b = stored_node(addr("1:1/2"));
-    NodeRecord* head = load(file_of({a, b}) + bytes_of(stored_node(addr("1:1/3"))).substr(0, 285));
+    NodeRecord* head = load(file_of({a, b}));
     ASSERT_EQ(node_texts(head), (Texts{"1:1/1:pw", "1:1/2:"}));
     const NodeFileRecord& first = *head;
     EXPECT_EQ(bytes_of(first), bytes_of(a));
     free_nodes(head);
 }
 
+constexpr long RECORD = sizeof(NodeFileRecord);
+
+TEST_F(NodeTest, FileOfNoWholeNumberOfRecordsGivesNoNodes)
+{
+    const std::string two = file_of({stored_node(addr("1:1/1")), stored_node(addr("1:1/2"))});
+    const std::pair<std::string, long> cases[] = {
+        {two + bytes_of(stored_node(addr("1:1/3"))).substr(0, RECORD - 1), 2 * RECORD},
+        {two + "pad", 2 * RECORD},
+        {two.substr(0, RECORD + 1), RECORD},
+        {std::string(RECORD - 1, 'x'), 0},
+        {std::string(3 * RECORD + 17, '\xA5'), 3 * RECORD},
+    };
+    for (const auto& [bytes, offset] : cases) {
+        write_file(path_, bytes);
+        DatabaseLoad found = refused(path_);
+        EXPECT_EQ(found.status, DatabaseLoad::cut) << bytes.size();
+        EXPECT_EQ(found.offset, offset) << bytes.size();
+    }
+}
+
 TEST_F(NodeTest, MissingOrEmptyFileGivesNoNodes)
 {
-    EXPECT_EQ(load_nodes_from(dir_ / "none.nod"), nullptr);
+    NodeRecord* head = reinterpret_cast<NodeRecord*>(1);
+    EXPECT_EQ(load_nodes_from(dir_ / "none.nod", &head).status, DatabaseLoad::missing);
+    EXPECT_EQ(head, nullptr);
     EXPECT_EQ(load(""), nullptr);
-    EXPECT_EQ(load(std::string(285, 'x')), nullptr);
+}
+
+TEST_F(NodeTest, NameThatIsNoRegularFileIsRefusedUnread)
+{
+    std::filesystem::create_directory(dir_ / "dir.nod");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.nod").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.nod");
+    const std::pair<const char*, DosFileType> cases[] = {
+        {"dir.nod", DosFileType::directory},
+        {"fifo.nod", DosFileType::fifo},
+        {"zero.nod", DosFileType::device},
+    };
+    for (const auto& [name, type] : cases) {
+        DatabaseLoad found = refused(dir_ / name);
+        EXPECT_EQ(found.status, DatabaseLoad::not_regular) << name;
+        EXPECT_EQ(found.type, type) << name;
+    }
 }
 
 TEST_F(NodeTest, StringsWithoutTerminatorAreCutInTheirField)

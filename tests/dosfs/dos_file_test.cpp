@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +117,64 @@ TEST_F(DosFileTest, TellsExistenceKindAndSizeInAnyCase)
     }
     EXPECT_FALSE(dos_exists(""));
     EXPECT_FALSE(dos_is_dir(""));
+}
+
+TEST_F(DosFileTest, TellsTheTypeOfANameAndOpensOnlyRegularFilesForReading)
+{
+    ASSERT_EQ(mkfifo((tmp / "Inbound/Pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", tmp / "Inbound/Zero");
+    fs::create_symlink("Foo.ZIP", tmp / "Inbound/ToFoo");
+    fs::create_symlink("nothing", tmp / "Inbound/Dangling");
+    struct Case {
+        std::string path;
+        DosFileType type;
+    } cases[] = {
+        {"inbound/FOO.zip", DosFileType::regular},   {"Inbound/tofoo", DosFileType::regular},
+        {"INBOUND/SUB", DosFileType::directory},     {"inbound/pipe", DosFileType::fifo},
+        {"inbound/zero", DosFileType::device},       {"Inbound/DANGLING", DosFileType::broken_link},
+        {"inbound/nothing", DosFileType::missing},   {"nodir/Foo.ZIP", DosFileType::missing},
+        {"inbound/foo.zip/x", DosFileType::missing},
+    };
+    for (const Case& c : cases) {
+        std::string path = tmp / c.path;
+        EXPECT_EQ(dos_file_type(path), c.type) << c.path;
+        DosFileType opened = DosFileType::missing;
+        FilePtr f(dos_open_regular(path, &opened));
+        EXPECT_EQ(opened, c.type) << c.path;
+        EXPECT_EQ(f != nullptr, c.type == DosFileType::regular) << c.path;
+        if (f) {
+            EXPECT_EQ(read_all(f.get()), "zip") << c.path;
+        }
+    }
+}
+
+// True when `path` was opened while `action` ran (an inotify open event for it).
+bool opened_during(const std::string& path, const std::function<void()>& action)
+{
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+    action();
+    alignas(inotify_event) char events[4096];
+    bool opened = read(watch, events, sizeof events) > 0;
+    close(watch);
+    return opened;
+}
+
+TEST_F(DosFileTest, NameThatIsNoRegularFileIsNeverOpened)
+{
+    std::string pipe = tmp / "Inbound/Pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, tmp / "Inbound/Sub", tmp / "Inbound/Foo.ZIP"}) {
+        FILE* f = nullptr;
+        bool opened = opened_during(path, [&] {
+            DosFileType type;
+            f = dos_open_regular(path, &type);
+        });
+        EXPECT_EQ(opened, f != nullptr) << path;
+        if (f)
+            fclose(f);
+    }
 }
 
 TEST_F(DosFileTest, CreatingAFileReusesTheNameThatExistsInAnotherCase)

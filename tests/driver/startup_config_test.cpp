@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "driver/driver_fixture.h"
 #include "screen/keyboard.h"
 #include "support/temp_dir.h"
 
@@ -68,38 +64,6 @@ protected:
     TempDir dir_;
     std::string path_ = dir_ / "fendo.cfg";
 };
-
-struct ChildResult {
-    int exit_code = -1;
-    std::string out;
-};
-
-// Runs `body` in a child process with `input` on standard input and standard output in a
-// file; the child ends with code 0 when `body` returns.
-ChildResult run_child(const TempDir& dir, const std::string& input,
-                      const std::function<void()>& body)
-{
-    write_file(dir / "stdin", input);
-    std::string out_path = dir / "stdout";
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open((dir / "stdin").c_str(), O_RDONLY);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ChildResult result;
-    if (WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
-    result.out = read_file(out_path);
-    return result;
-}
 
 TEST_F(StartupConfigTest, ShortRecordEndsWithCode10)
 {

@@ -78,7 +78,8 @@ TEST(FendocfgDrive, BuildRewritesMappedPaths)
     ASSERT_NE(cf.domains, nullptr);
     EXPECT_EQ(field_text(cf.domains->outbound), "/srv/fido/BT/OUT");
     free_config_lists(&cf);
-    AreaRecord* area = load_areas_from(dir / "fendo.are");
+    AreaRecord* area = nullptr;
+    ASSERT_EQ(load_areas_from(dir / "fendo.are", &area).status, DatabaseLoad::loaded);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(field_text(area->directory), "/srv/d/FILES/MISC");
     EXPECT_EQ(field_text(area->list_name), "/srv/fido/LISTS/MISC.BBS");

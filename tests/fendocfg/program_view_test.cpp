@@ -44,8 +44,8 @@ protected:
         RunResult r = build_node(dir_.path(), toml);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         ASSERT_EQ(load_config_from(dir_ / "fendo.cfg", [] { return false; }), CONFIG_READ);
-        area_list_ = load_areas_from(dir_ / "fendo.are");
-        node_list_ = load_nodes_from(dir_ / "fendo.nod");
+        ASSERT_EQ(load_areas_from(dir_ / "fendo.are", &area_list_).status, DatabaseLoad::loaded);
+        ASSERT_EQ(load_nodes_from(dir_ / "fendo.nod", &node_list_).status, DatabaseLoad::loaded);
     }
     void TearDown() override
     {

@@ -1,6 +1,8 @@
 // build, dump and build again: the same bytes, whatever the stored records hold.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -175,6 +177,21 @@ TEST(FendocfgDump, FailsWithoutAnyDatabaseOrWithAShortConfiguration)
     EXPECT_EQ(shorter.out, "");
 }
 
+TEST(FendocfgDump, DatabaseThatIsNoRegularFileIsRefusedUnread)
+{
+    for (const char* name : {"fendo.cfg", "fendo.are", "fendo.nod"}) {
+        TempDir dir;
+        RunResult r = build_node(dir.path(), "[[area]]\nname = \"MISC\"\n");
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::filesystem::remove(dir / name);
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+        RunResult dump = dump_node(dir.path());
+        EXPECT_EQ(dump.exit_code, 2) << name;
+        EXPECT_EQ(dump.err, dir / name + ": not a regular file\n");
+        EXPECT_EQ(dump.out, "");
+    }
+}
+
 // What the program drops on loading is left out of the dump, in file order otherwise.
 TEST(FendocfgDump, RecordsTheProgramDropsAreLeftOut)
 {
@@ -216,4 +233,41 @@ address = "2:250/1"
     EXPECT_LT(test, alpha);  // file order, not tag order
     EXPECT_EQ(dump.out.find("name = \"TEST\"", test + 1), std::string::npos);
     EXPECT_NE(dump.out.find("connected = [\"2:250/1@fidonet\"]"), std::string::npos);
+}
+
+// A damaged connected list is noted; a bad marker ends the dump of the areas there.
+TEST(FendocfgDump, DamagedConnectedListIsNoted)
+{
+    TempDir dir;
+    RunResult r = build_node(dir.path(), R"(
+[[area]]
+name = "FIRST"
+connected = ["2:250/1@fidonet", "2:250/2@fidonet"]
+[[area]]
+name = "SECOND"
+)");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const DatabaseFiles built = read_databases_in(dir.path());
+    const std::size_t second_marker = sizeof(AreaFileRecord) + 21;
+    struct Case {
+        std::string are;
+        std::string note;
+    } cases[] = {
+        {built.are.substr(0, second_marker + 5),
+         "the connected list of area \"FIRST\" is cut off at byte 417 by the end of the file"},
+        {built.are.substr(0, second_marker) + "\x07" + built.are.substr(second_marker + 1),
+         "byte 417 in the connected list of area \"FIRST\" holds 7, not a list marker (0 or 1); "
+         "the rest of the file is left out"},
+    };
+    for (const Case& c : cases) {
+        DatabaseFiles files = built;
+        files.are = c.are;
+        write_databases_in(dir.path(), files);
+        RunResult dump = dump_node(dir.path());
+        ASSERT_EQ(dump.exit_code, 0) << dump.err;
+        EXPECT_NE(dump.err.find(c.note), std::string::npos) << dump.err;
+        EXPECT_NE(dump.out.find("connected = [\"2:250/1@fidonet\"]"), std::string::npos)
+            << dump.out;
+        EXPECT_EQ(dump.out.find("name = \"SECOND\""), std::string::npos) << dump.out;
+    }
 }

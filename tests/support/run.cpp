@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -19,10 +19,16 @@ void make_pipe(int fds[2])
         throw std::runtime_error("pipe failed");
 }
 
+// Longest wait for output before the time limits are looked at again.
+constexpr int STEP_MS = 100;
+
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd, const std::string& input, int timeout_seconds)
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::string& input,
+                               int timeout_seconds)
+    : program_(program),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds))
 {
     int in[2], out[2], err[2];
     make_pipe(in);
@@ -35,10 +41,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
-    pid_t pid = fork();
-    if (pid < 0)
+    pid_ = fork();
+    if (pid_ < 0)
         throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
@@ -51,57 +57,118 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    fds_[0] = out[0];
+    fds_[1] = err[0];
 
     signal(SIGPIPE, SIG_IGN);
     if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
         // The program may exit before reading its input; that is its business.
     }
     close(in[1]);
+}
 
-    RunResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open_fds = 2;
-    bool killed = false;
-    while (open_fds > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            kill(-pid, SIGKILL);
-            killed = true;
-            break;
-        }
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0)
-            break;
+StartedProgram::~StartedProgram()
+{
+    if (pid_ <= 0)
+        return;
+    kill(-pid_, SIGKILL);
+    for (int& fd : fds_)
+        if (fd >= 0)
+            close(fd);
+    waitpid(pid_, nullptr, 0);
+}
+
+bool StartedProgram::past_deadline()
+{
+    if (std::chrono::steady_clock::now() < deadline_)
+        return false;
+    kill(-pid_, SIGKILL);
+    killed_ = true;
+    for (int& fd : fds_) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    return true;
+}
+
+void StartedProgram::read_output(int which)
+{
+    char buf[4096];
+    ssize_t n = read(fds_[which], buf, sizeof buf);
+    if (n > 0) {
+        (which == 0 ? result_.out : result_.err).append(buf, static_cast<size_t>(n));
+        return;
+    }
+    close(fds_[which]);
+    fds_[which] = -1;
+}
+
+bool StartedProgram::collect(const std::vector<StartedProgram*>& programs, int wait_ms)
+{
+    std::vector<pollfd> fds;
+    std::vector<std::pair<StartedProgram*, int>> owners;
+    for (StartedProgram* p : programs) {
+        if (!p->running() || p->past_deadline())
+            continue;
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            if (p->fds_[i] < 0)
                 continue;
-            char buf[4096];
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                sinks[i]->append(buf, static_cast<size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_fds;
-            }
+            fds.push_back({p->fds_[i], POLLIN, 0});
+            owners.push_back({p, i});
         }
     }
-    for (auto& f : fds)
-        if (f.fd >= 0)
-            close(f.fd);
+    if (fds.empty())
+        return false;
+    if (poll(fds.data(), fds.size(), wait_ms) < 0)
+        return true;
+    for (size_t k = 0; k < fds.size(); ++k)
+        if (fds[k].revents & (POLLIN | POLLHUP | POLLERR))
+            owners[k].first->read_output(owners[k].second);
+    return true;
+}
 
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!killed && WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
+bool StartedProgram::wait_for_output(const std::string& text)
+{
+    while (result_.out.find(text) == std::string::npos)
+        if (!collect({this}, STEP_MS))
+            return result_.out.find(text) != std::string::npos;
+    return true;
+}
+
+RunResult StartedProgram::finish()
+{
+    while (collect({this}, STEP_MS)) {
+    }
+    if (pid_ > 0) {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (!killed_ && WIFEXITED(status))
+            result_.exit_code = WEXITSTATUS(status);
+    }
     // Under the sanitizers a finding ends the child with an error, which a test expecting a
     // failing exit would take for the failure it expects; the report itself fails the test.
     for (const char* report : {"SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
-        if (result.err.find(report) != std::string::npos)
-            ADD_FAILURE() << program << " reported a sanitizer finding:\n" << result.err;
-    return result;
+        if (result_.err.find(report) != std::string::npos)
+            ADD_FAILURE() << program_ << " reported a sanitizer finding:\n" << result_.err;
+    return result_;
+}
+
+std::vector<RunResult> StartedProgram::finish_all(const std::vector<StartedProgram*>& programs)
+{
+    while (collect(programs, STEP_MS)) {
+    }
+    std::vector<RunResult> results;
+    for (StartedProgram* p : programs)
+        results.push_back(p->finish());
+    return results;
+}
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const std::string& input, int timeout_seconds)
+{
+    return StartedProgram(program, args, cwd, input, timeout_seconds).finish();
 }
 
 RunResult run_fendo(const std::vector<std::string>& args, const std::string& cwd,

@@ -21,9 +21,13 @@ void note(const std::string& path, const std::string& text)
     std::fprintf(stderr, "fendocfg: %s: %s\n", path.c_str(), text.c_str());
 }
 
+// Opens an existing database; a FIFO, device or directory in its place is refused unread.
 FilePtr open_database(const std::string& path)
 {
-    FilePtr file(dos_fopen(path, "rb"));
+    DosFileType type;
+    FilePtr file(dos_open_regular(path, &type));
+    if (!file && type != DosFileType::regular)
+        throw InputError(Where{path}, "not a regular file");
     if (!file)
         throw InputError(Where{path}, std::string("cannot read: ") + std::strerror(errno));
     return file;
@@ -76,10 +80,21 @@ void read_config_file(const std::string& path, NodeDescription& desc)
 }
 
 // The connected list behind an area, without the systems that the program's sorted list
-// drops (the same numbers as an earlier one, in any domain).
-std::vector<Address> read_connected(FILE* file, const std::string& path, std::string_view tag)
+// drops (the same numbers as an earlier one, in any domain). A list cut by the end of the file
+// or ended by a bad marker is noted; `*whole` tells whether the list ended at its end marker.
+std::vector<Address> read_connected(FILE* file, const std::string& path, std::string_view tag,
+                                    bool* whole)
 {
-    AddressListPtr list(load_addrl(file, 0));
+    AddrlRead read;
+    AddressListPtr list(load_addrl(file, 0, &read));
+    *whole = read.end == AddrlRead::whole;
+    if (read.end == AddrlRead::cut)
+        note(path, "the connected list of area \"" + std::string(tag) + "\" is cut off at byte " +
+                       std::to_string(read.offset) + " by the end of the file");
+    if (read.end == AddrlRead::bad_marker)
+        note(path, "byte " + std::to_string(read.offset) + " in the connected list of area \"" +
+                       std::string(tag) + "\" holds " + std::to_string(read.marker) +
+                       ", not a list marker (0 or 1); the rest of the file is left out");
     std::vector<Address> connected;
     for (const Address& addr : list_addresses(list.get())) {
         bool repeated = false;
@@ -108,9 +123,10 @@ void read_area_file(const std::string& path, NodeDescription& desc)
     }
     FilePtr file = open_database(path);
     AreaDescription area;
-    while (read_record(file.get(), area.record, path)) {
+    bool whole = true;
+    while (whole && read_record(file.get(), area.record, path)) {
         std::string_view tag = tag_of(area.record);
-        area.connected = read_connected(file.get(), path, tag);
+        area.connected = read_connected(file.get(), path, tag, &whole);
         bool repeated = false;
         for (const AreaDescription& earlier : desc.areas)
             repeated = repeated || tag_of(earlier.record) == tag;

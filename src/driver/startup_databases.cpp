@@ -1,0 +1,64 @@
+#include "driver/startup_databases.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/area.h"
+#include "core/area_file.h"
+#include "core/node.h"
+#include "core/node_file.h"
+#include "screen/window_output.h"
+
+namespace {
+
+const char* type_text(DosFileType type)
+{
+    switch (type) {
+    case DosFileType::directory: return "a directory";
+    case DosFileType::fifo: return "a FIFO";
+    case DosFileType::device: return "a device";
+    case DosFileType::socket: return "a socket";
+    case DosFileType::broken_link: return "a link to nothing";
+    default: return "not a file";
+    }
+}
+
+// Prints the refusal of `name` and ends the run when `load` cannot be used.
+void refuse_unusable(const std::string& name, const DatabaseLoad& load)
+{
+    if (database_usable(load))
+        return;
+    winPrintf("%s\n", database_refusal(name, load).c_str());
+    std::exit(EXIT_BAD_DATABASE);
+}
+
+}  // namespace
+
+std::string database_refusal(const std::string& name, const DatabaseLoad& load)
+{
+    const std::string unchanged = "; nothing was changed";
+    const std::string error = "Error : " + name;
+    switch (load.status) {
+    case DatabaseLoad::loaded:
+    case DatabaseLoad::missing: return "";
+    case DatabaseLoad::not_regular:
+        return error + " is not a regular file but " + type_text(load.type) + unchanged;
+    case DatabaseLoad::unreadable:
+        return error + " cannot be read (" + std::strerror(load.error) + ")" + unchanged;
+    case DatabaseLoad::cut:
+        return error + " is damaged: it ends inside the record at byte " +
+               std::to_string(load.offset) + unchanged;
+    case DatabaseLoad::bad_marker:
+        return error + " is damaged: byte " + std::to_string(load.offset) + " holds " +
+               std::to_string(load.marker) + " where an address list goes on (1) or ends (0)" +
+               unchanged;
+    case DatabaseLoad::no_memory: return "Error : Not enough memory to load " + name + unchanged;
+    }
+    return error + " cannot be used" + unchanged;
+}
+
+void load_databases()
+{
+    refuse_unusable(AREA_FILE, load_areas(&areas));
+    refuse_unusable(NODE_FILE, load_nodes(&nodes));
+}

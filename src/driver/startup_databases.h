@@ -1,0 +1,16 @@
+// Loading fendo.are and fendo.nod at start-up: a damaged database stops the run untouched.
+#pragma once
+
+#include <string>
+
+#include "core/database_load.h"
+
+// The exit code of a run stopped by a database that cannot be used.
+constexpr int EXIT_BAD_DATABASE = 11;
+
+// The screen line (without line end) that refuses the database `name` for what `load` found;
+// "" when the database may be used.
+std::string database_refusal(const std::string& name, const DatabaseLoad& load);
+// Loads fendo.are into `areas` and fendo.nod into `nodes` (a missing file gives none). Ends
+// the process with code 11 and the refusal on the screen when either cannot be used whole.
+void load_databases();
