@@ -110,11 +110,13 @@ void config_defaults(Config* config)
 int load_config_from(const std::string& path, bool (*use_other_version)())
 {
     free_config_lists(&cf);
-    if (!dos_exists(path)) {
+    DosFileType type = DosFileType::missing;
+    // Only a regular file is read: a FIFO or a device in its place would never end.
+    FilePtr file(dos_open_regular(path, &type));
+    if (type == DosFileType::missing) {
         config_defaults(&cf);
         return CONFIG_MISSING;
     }
-    FilePtr file(dos_fopen(path, "rb"));
     ConfigRecord& r = cf;
     if (!file || std::fread(&r, sizeof r, 1, file.get()) != 1)
         return CONFIG_UNREADABLE;

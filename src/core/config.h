@@ -113,7 +113,8 @@ void free_config_lists(Config* config);
 constexpr int CONFIG_READ = 0;         // read
 constexpr int CONFIG_MISSING = 1;      // no file: `cf` holds the defaults
 constexpr int CONFIG_CUT = -1;         // read; the domain list ended inside a record
-constexpr int CONFIG_UNREADABLE = -2;  // the record could not be read: `cf` is not usable
+constexpr int CONFIG_UNREADABLE = -2;  // no regular file, or the record could not be read:
+                                       // `cf` is not usable
 constexpr int CONFIG_REFUSED = -3;     // of another version, and not to be used
 
 // Reads the configuration file `path` into `cf`. A record of another version is used only

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,15 @@ TEST_F(ConfigTest, ShortRecordIsUnreadable)
             << size;
         EXPECT_EQ(questions, 0) << size;
     }
+}
+
+TEST_F(ConfigTest, NameThatIsNoRegularFileIsUnreadableAndNeverRead)
+{
+    ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+    EXPECT_EQ(load(path_), CONFIG_UNREADABLE);  // a FIFO opened for reading would block here
+    std::filesystem::remove(path_);
+    std::filesystem::create_directory(path_);
+    EXPECT_EQ(load(path_), CONFIG_UNREADABLE);
 }
 
 TEST_F(ConfigTest, OtherVersionIsUsedOnlyWhenTheQuestionSaysYes)
