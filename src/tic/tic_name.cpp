@@ -125,21 +125,6 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
     return 0;
 }
 
-int remove_empty_tic_files()
-{
-    char pattern[TIC_PATH_SIZE];
-    dircat(pattern, cf.tic_out_dir, "TK*.TIC");
-    int removed = 0;
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, 0); rc == 0; rc = tmlFindNext(&rec)) {
-        char path[TIC_PATH_SIZE];
-        if (rec.size == 0 && tic_name_to_slot(rec.name) >= 0 &&
-            dos_remove(dircat(path, cf.tic_out_dir, rec.name)) == 0)
-            ++removed;
-    }
-    return removed;
-}
-
 int create_tic_name(char* path, FILE** stream)
 {
     // The names taken in tic_out_dir, scanned once; names handed out are added as they go.

@@ -44,9 +44,6 @@ void scan_tic_names(TicNameSlots* slots, const char* dir);
 // is taken or the directory cannot be written.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
                      FILE** stream = nullptr);
-// Deletes every empty TKmmsshh.TIC file of cf.tic_out_dir: a name that a run cut short had
-// created and not yet written. Returns how many were deleted.
-int remove_empty_tic_files();
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
 // from the clock's minute, second and hundredths and stepping on past taken names (any letter
 // case) without waiting. Creates the file empty, so that no other writer takes the name, and

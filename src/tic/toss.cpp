@@ -12,7 +12,6 @@
 #include "log/run_result.h"
 #include "screen/window_output.h"
 #include "tic/process_tic.h"
-#include "tic/tic_name.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
 #include "tic/write_failure.h"
@@ -98,9 +97,6 @@ bool finish_pending_toss()
         return true;
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, pending->tic_name.c_str());
-    // A new outgoing TIC is named before it is written: a run cut short in between leaves an
-    // empty one.
-    remove_empty_tic_files();
     // Its TIC already gone, the earlier run had finished all but emptying the record.
     if (!dos_exists(tic_path))
         return progress_clear() == 1;

@@ -7,16 +7,14 @@
 //      the RA database, in one write;
 //   3. the file is placed, listed (FILES.BBS, RA database), recorded in the dupe file and the
 //      file it replaces is deleted;
-//   4. for each system it is sent to, the outgoing TIC is created empty (its name taken), the
-//      record gets that system and the TIC's name, then the TIC is written and the flow-file
-//      lines (or attaches) are added;
+//   4. for each system it is sent to, the record first gets that system and the name of its
+//      outgoing TIC, then the TIC is written and the flow-file lines (or attaches) are added;
 //   5. the inbound TIC is deleted, then the record is emptied.
 // A run that finds the record naming a TIC still in the inbound finishes that TIC first: a step
 // of 3 is done again only when its result is missing (the file still in the inbound, the entry
 // not in the list, the file not in the dupe file), the RA database is cut back to its recorded
 // sizes before the file is entered again, and of the systems of 4 every one but the last
-// recorded is done; the last is served again with its recorded TIC name, and empty outgoing
-// TICs (named, then cut short before the record got them) are deleted. A system can so get
+// recorded is done; the last is served again with its recorded TIC name. A system can so get
 // one flow-file line twice, never none. One run at a time works on a node, so one record is
 // enough: fendo.tos in the node directory.
 #pragma once
