@@ -106,8 +106,9 @@ const char* const KILLED_CALLS[] = {"write", "openat", "rename", "unlink", "ftru
 
 // Traces one whole run on the freshly reset `node` and returns the calls that change a file
 // from the opening of the progress record up to the emptying of the record after the TIC
-// `last_tic`: every step of the toss of the first TICs. Writes to the screen and opens that
-// create nothing change no file and are left out.
+// `last_tic`: every step of the toss of the first TICs. Writes to the screen and to the log
+// and opens that create nothing change nothing the toss reads again: a kill there leaves what
+// a kill at the next call leaves, so they are left out.
 std::vector<FileChange> file_changes(const CrashNode& node, const std::string& last_tic)
 {
     std::string calls;
@@ -121,6 +122,8 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
 
     static const std::regex line_form(R"(^\d+ +(\w+)\((.*)$)");
+    static const std::regex returned(R"(= (\d+)$)");
+    std::string log_fd = "none";
     std::map<std::string, int> seen;
     std::vector<FileChange> changes;
     bool started = false;
@@ -132,10 +135,15 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
         std::string call = m[1];
         std::string args = m[2];
         int nth = ++seen[call];
+        std::smatch fd;
+        if (call == "openat" && args.find("/fendo.log\"") != std::string::npos &&
+            std::regex_search(args, fd, returned))
+            log_fd = fd[1].str() + ",";
         started = started || args.find(PROGRESS_FILE) != std::string::npos;
         if (!started)
             continue;
-        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,"));
+        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,") ||
+                                          args.starts_with(log_fd));
         bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
         if (screen || opens_only)
             continue;
