@@ -163,15 +163,18 @@ std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
         else if (read_file(path(rel)) != file.content)
             broken.push_back("placed with other content: " + rel);
     }
+    // A list belongs in the directory of each area that holds files.
+    for (auto& [dir, names] : placed)
+        if (dir != "holding" && !names.empty())
+            names.insert("FILES.BBS");
     for (const auto& [dir, names] : placed)
         for (const std::string& name : names_in(dir))
-            if (!names.contains(name) && !(name == "FILES.BBS" && dir != "holding"))
+            if (!names.contains(name))
                 broken.push_back("stray file: " + dir + "/" + name);
 
     // Lists and dupe files: each file once, nothing else.
     std::set<std::string> dupe_files;
     for (const AreaPlan& area : AREAS) {
-        const std::set<std::string>& names = placed[placement_dir(area.tag)];
         std::set<std::string> of_area;
         for (const InboundFile& file : files_)
             if (file.area == area.tag)
@@ -191,7 +194,7 @@ std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
             for (const std::string& line : split_lines(read_file(path(record.rel)), "\r\n"))
                 ++count[first_word(line)];
             for (const auto& [name, n] : count)
-                if (!of_area.contains(name) || !names.contains(name))
+                if (!of_area.contains(name))
                     broken.push_back(std::string("in the ") + record.what + " " + record.rel +
                                      " but not in the area: " + name);
             for (const std::string& name : of_area)
@@ -247,6 +250,12 @@ std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
             }
             tics_for[tic_value(lines, "File")].insert(tic_value(lines, "Area"));
         }
+        std::set<std::string> due_names;
+        for (const auto& [full, tags] : due)
+            due_names.insert(name_of[full]);
+        for (const auto& [name, tags] : tics_for)
+            if (!due_names.contains(name))
+                broken.push_back(std::string(d.address) + " got a TIC for a file not due: " + name);
         for (const auto& [full, tags] : due) {
             const std::string& name = name_of[full];
             std::string to = std::string(d.address) + ": " + name;
