@@ -7,7 +7,7 @@ set -e
 # they are named so that this check sees them.
 PACKAGES="cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libisal-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
-libclang-rt-14-dev clang-format time locales libasan8 libubsan1"
+libclang-rt-14-dev clang-format time locales libasan8 libubsan1 strace"
 
 missing=""
 for p in $PACKAGES; do

@@ -121,13 +121,13 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
         std::snprintf(tic_path, sizeof tic_path, "%s", again);
         stream = dos_fopen(tic_path, "w");
     } else {
-        stream = new_tic_file(tic_path);
-        // The name is noted before anything is in the file, so that no run leaves it behind.
-        if (!progress_send(tic->area_tag, addr, tic_path)) {
-            std::fclose(stream);
-            dos_remove(tic_path);
+        // The record names the TIC before its file exists, so that a run cut short in between
+        // leaves no file that the next run does not know of.
+        stream = new_tic_file(tic_path, [&](const char* path) {
+            return progress_send(tic->area_tag, addr, path) == 1;
+        });
+        if (!stream)
             return 0;
-        }
     }
     if (!stream || finish_tic_file(stream, tic, keep_point_seenbys) != 0) {
         toss_write_failed(std::string("Unable to write ") + tic_path, errno);

@@ -105,12 +105,14 @@ void scan_tic_names(TicNameSlots* slots, const char* dir)
 }
 
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
-                     FILE** stream)
+                     FILE** stream, const TicNameNote& note)
 {
     for (int slot = slots->next_free(start); slot >= 0; slot = slots->next_free(slot)) {
         char name[13];
         tic_slot_name(slot, name);
         dircat(path, size, dir, name);
+        if (note && !note(path))
+            return -1;
         // The scan and the names handed out already cover every letter case.
         FilePtr created(dos_create_exact(path, "w"));
         if (!created && errno != EEXIST)
@@ -125,7 +127,7 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
     return 0;
 }
 
-int create_tic_name(char* path, FILE** stream)
+int create_tic_name(char* path, FILE** stream, const TicNameNote& note)
 {
     // The names taken in tic_out_dir, scanned once; names handed out are added as they go.
     static std::string scanned_dir;
@@ -139,5 +141,5 @@ int create_tic_name(char* path, FILE** stream)
     DateTime now;
     getDateTime(&now);
     return reserve_tic_name(slots.get(), dir.c_str(), tic_name_slot(now), path, TIC_PATH_SIZE,
-                            stream);
+                            stream, note);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "system/clock.h"
@@ -34,19 +35,25 @@ private:
     int taken_ = 0;
 };
 
+// Told the full path of a name just before its file is created; false stops the search, and
+// nothing is created.
+using TicNameNote = std::function<bool(const char* path)>;
+
 // Marks in `slots` every TKmmsshh.TIC file of `dir` (tmlFindFirst, any letter case).
 void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Creates, from `start` on, the first name in `dir` that is free in `slots` and can be created
 // exclusively, as an empty file. `slots` must hold the names of a scan (which covers every
 // letter case); a name created since under exactly that name is marked taken and stepped over.
 // Stores its full path in `path` (`size` bytes) and, when `stream` is given, leaves the file
-// open there as a text stream for writing (else closes it). Returns 1, or 0 when every name
-// is taken or the directory cannot be written.
+// open there as a text stream for writing (else closes it). Each name tried is first told to
+// `note`, when given. Returns 1; 0 when every name is taken or the directory cannot be
+// written; -1 when `note` refused a name.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
-                     FILE** stream = nullptr);
+                     FILE** stream = nullptr, const TicNameNote& note = nullptr);
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
 // from the clock's minute, second and hundredths and stepping on past taken names (any letter
 // case) without waiting. Creates the file empty, so that no other writer takes the name, and
-// leaves it open in `stream` as a text stream for writing when `stream` is given.
-// Returns 1, or 0 when every name is taken or the directory cannot be written.
-int create_tic_name(char* path, FILE** stream = nullptr);
+// leaves it open in `stream` as a text stream for writing when `stream` is given. Each name
+// tried is first told to `note`, when given. Returns 1; 0 when every name is taken or the
+// directory cannot be written; -1 when `note` refused a name.
+int create_tic_name(char* path, FILE** stream = nullptr, const TicNameNote& note = nullptr);

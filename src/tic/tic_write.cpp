@@ -58,10 +58,13 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys)
     return std::fflush(stream) == 0 && !std::ferror(stream) ? 1 : 0;
 }
 
-FILE* new_tic_file(char* path)
+FILE* new_tic_file(char* path, const TicNameNote& note)
 {
     FILE* stream = nullptr;
-    if (!create_tic_name(path, &stream)) {
+    int created = create_tic_name(path, &stream, note);
+    if (created < 0)
+        return nullptr;
+    if (!created) {
         winPrintf("Unable to open unique TIC file to write to\n");
         winPrintf("Terminal error has occured, exiting\n");
         end_run(1,

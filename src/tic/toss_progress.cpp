@@ -137,8 +137,10 @@ ProgressSent progress_sent(const std::string& area, const std::string& address, 
 {
     if (!pending)
         return ProgressSent::not_yet;
+    // A system has more than one line when a TIC name it was given was taken meanwhile by
+    // another file; its last line counts.
     const std::vector<ProgressSend>& sends = pending->sends;
-    for (std::size_t i = 0; i < sends.size(); ++i) {
+    for (std::size_t i = sends.size(); i-- > 0;) {
         if (sends[i].area != area || sends[i].address != address)
             continue;
         if (i + 1 < sends.size())

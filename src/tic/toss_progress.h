@@ -62,8 +62,8 @@ int progress_start(const TossProgress& toss);
 int progress_send(const std::string& area, const std::string& address, const std::string& tic);
 // Whether the file was sent to `address` for area `area` before the toss was cut short: not
 // yet; done (a later system is recorded after it); or `again`, the last system recorded, which
-// is served again with its recorded TIC (stored in `tic`). Always not_yet without a pending
-// toss.
+// is served again with its recorded TIC (stored in `tic`). Of several lines of one system the
+// last counts. Always not_yet without a pending toss.
 enum class ProgressSent { not_yet, done, again };
 ProgressSent progress_sent(const std::string& area, const std::string& address, std::string* tic);
 // Empties the record once the TIC is gone or failed a check (step 5); also forgets

@@ -5,22 +5,6 @@
 
 #include "netmail/msg.h"
 
-Lines split_lines(const std::string& text, const std::string& line_end)
-{
-    Lines lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(line_end, start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + line_end.size();
-    }
-    return lines;
-}
-
 std::string tic_text(const Lines& lines)
 {
     std::string text;

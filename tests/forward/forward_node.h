@@ -14,9 +14,6 @@ using Lines = std::vector<std::string>;
 // The forwarding group of the test areas.
 constexpr const char* FORWARD_GROUP = "A";
 
-// The lines of `text` split at CR LF (a TIC) or LF (a flow file); a last line without line
-// end counts too.
-Lines split_lines(const std::string& text, const std::string& line_end);
 // `lines` joined as a TIC file: each followed by CR LF.
 std::string tic_text(const Lines& lines);
 // The standard incoming TIC from the uplink as lines, with `route` (Path and Seenby lines)

@@ -37,6 +37,22 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+std::vector<std::string> split_lines(const std::string& text, const std::string& line_end)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(line_end, start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + line_end.size();
+    }
+    return lines;
+}
+
 bool file_exists(const std::string& path)
 {
     return std::filesystem::exists(std::filesystem::symlink_status(path));

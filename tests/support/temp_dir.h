@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -23,6 +24,9 @@ private:
 void write_file(const std::string& path, const std::string& content);
 // The whole content of the file `path`, or "" when it cannot be read.
 std::string read_file(const std::string& path);
+// The lines of `text` split at `line_end` (CR LF for a TIC, LF for a flow file); a last line
+// without line end counts too.
+std::vector<std::string> split_lines(const std::string& text, const std::string& line_end);
 // The names in the directory `dir`, exactly as on disk.
 std::set<std::string> names_in(const std::string& dir);
 // True when `path` exists (exact name, no case folding).

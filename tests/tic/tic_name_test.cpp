@@ -165,6 +165,37 @@ TEST_F(ReserveTicName, StepsOverNamesCreatedSinceTheScan)
     EXPECT_EQ(read_file(dir / "TK000000.TIC"), "taken");
 }
 
+TEST_F(ReserveTicName, EachNameIsNotedBeforeItsFileExists)
+{
+    // A name another file took since the scan is noted and stepped over; the next is noted
+    // while its file does not exist yet, then made.
+    TicNameSlots slots;
+    std::vector<std::string> noted;
+    std::vector<bool> existed;
+    char path[128] = {};
+    auto note = [&](const char* name) {
+        noted.push_back(name);
+        existed.push_back(file_exists(std::string(name).replace(dir.path().size(), 1, "/")));
+        return true;
+    };
+    EXPECT_EQ(reserve_tic_name(&slots, dir.path().c_str(), 3, path, sizeof path, nullptr, note), 1);
+    EXPECT_EQ(noted, (std::vector<std::string>{dir.path() + "\\TK000003.TIC",
+                                               dir.path() + "\\TK000004.TIC"}));
+    EXPECT_EQ(existed, (std::vector<bool>{true, false}));
+    EXPECT_EQ(std::string(path), dir.path() + "\\TK000004.TIC");
+    EXPECT_TRUE(file_exists(dir / "TK000004.TIC"));
+}
+
+TEST_F(ReserveTicName, NothingIsMadeWhenTheNoteFails)
+{
+    TicNameSlots slots;
+    char path[128] = {};
+    auto refuse = [](const char*) { return false; };
+    EXPECT_EQ(reserve_tic_name(&slots, dir.path().c_str(), 2, path, sizeof path, nullptr, refuse),
+              -1);
+    EXPECT_EQ(names().size(), 5u);
+}
+
 TEST_F(ReserveTicName, NothingWhenEveryNameIsTaken)
 {
     TicNameSlots slots;

@@ -1,0 +1,68 @@
+// A generated node for the crash and full-disk tests: areas of every kind (plain, with a
+// files-only downlink, pass-through, the head of a secondary-area chain) with downlinks in a
+// flow-file outbound, an inbound of many TICs, and the check of every rule that a finished toss
+// keeps however often it was cut short.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/toss_node.h"
+
+// One downlink: its address, flavour and the flow file that flavour writes.
+struct Downlink {
+    const char* address;
+    const char* flavour;
+    bool files_only;
+    const char* flow;  // relative to the node directory
+};
+
+// One area: the downlinks it forwards to and the next area of its secondary chain ("" none).
+// An area that is only a link of a chain gets no TICs of its own.
+struct AreaPlan {
+    const char* tag;
+    bool passthru;
+    const char* secondary;
+    std::vector<const char*> downlinks;
+    bool chain_only;
+};
+
+// One file of the inbound with its TIC.
+struct InboundFile {
+    std::string tic_name;  // T0000.TIC, ...
+    std::string name;      // F0000.ZIP, ...
+    std::string area;      // the tag of its TIC
+    std::string content;
+};
+
+class CrashNode : public TossNodeDir {
+public:
+    // The node with the areas and downlinks below and `tic_count` TICs, each for the next area
+    // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB. Builds the databases.
+    explicit CrashNode(int tic_count);
+
+    static const std::vector<Downlink> DOWNLINKS;
+    static const std::vector<AreaPlan> AREAS;
+
+    // Empties everything a run writes (inbound, areas, holding, dupes, ticout, outbound, the
+    // progress record and the log) and writes every inbound file and TIC anew.
+    void reset() const;
+    // The rules a finished toss keeps, each broken one as a line: every file placed exactly once
+    // (its area, or holding for pass-through), listed once, recorded once in its area's dupe
+    // file, forwarded to every downlink of its area chain with a TIC naming it, no inbound file
+    // left, no TK*.TIC empty or named by no flow file, no progress left. At most
+    // `allowed_repeats` (downlink, file) pairs may have a flow-file line more than once: each
+    // cut can repeat the forward that it cut.
+    std::vector<std::string> broken_rules(int allowed_repeats) const;
+
+    const std::vector<InboundFile>& files() const { return files_; }
+    // Where a toss places `file`, relative to the node directory: in its area, or in holding
+    // for a pass-through area.
+    static std::string placement(const InboundFile& file);
+
+private:
+    std::vector<InboundFile> files_;
+};
+
+// The broken rules as one text for a failure message (the first `limit` of them).
+std::string rules_text(const std::vector<std::string>& broken, std::size_t limit = 12);

@@ -1,0 +1,258 @@
+// A toss of a few hundred TICs killed with SIGKILL at many moments, then run again until a run
+// ends with code 0: what the node holds then is what one uncut run leaves (crash_node.h has
+// the rules), but for a forward line repeated where a forward was cut.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "crash_node.h"
+#include "tic/toss_progress.h"
+
+namespace {
+
+using std::chrono::microseconds;
+
+constexpr int TIC_COUNT = 250;
+constexpr int RANDOM_KILLS = 40;
+// A trial that finds broken rules is reported; after this many the trials stop.
+constexpr int FAILED_TRIALS_SHOWN = 3;
+constexpr const char* STRACE = "/usr/bin/strace";
+
+// Starts fendo in `dir` with stdin, stdout and stderr on /dev/null; returns its process id.
+pid_t start_fendo(const std::string& dir)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl(FENDO_BINARY, FENDO_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// How long a whole run started by start_fendo takes in `dir`; checks that it ends with 0.
+microseconds time_whole_run(const std::string& dir)
+{
+    auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(start_fendo(dir), &status, 0);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return std::chrono::duration_cast<microseconds>(took);
+}
+
+// Starts fendo in `dir` and kills it with SIGKILL after `delay`. True when the kill ended it,
+// false when it had ended by itself before.
+bool run_and_kill(const std::string& dir, microseconds delay)
+{
+    pid_t pid = start_fendo(dir);
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// After the kills of one trial: a run to the end, which must succeed, and the rules.
+void finish_and_check(const CrashNode& node, int cuts, const std::string& trial, int* failed)
+{
+    RunResult rerun = run_fendo({}, node.dir.path());
+    EXPECT_EQ(rerun.exit_code, 0) << trial << "\n" << rerun.out;
+    std::vector<std::string> broken = node.broken_rules(cuts);
+    EXPECT_TRUE(broken.empty()) << trial << ", then a run to the end, broke:\n"
+                                << rules_text(broken);
+    if (rerun.exit_code != 0 || !broken.empty())
+        ++*failed;
+}
+
+// The sanitizer options of the test run with leak detection off: LeakSanitizer cannot work
+// in a traced process.
+std::string untraced_leak_check()
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+}
+
+// One call that changes a file: the strace name of the system call and which call of that
+// name it is in the run (1 for the first).
+struct FileChange {
+    std::string call;
+    int nth;
+    std::string text;  // as strace showed it
+};
+
+// The system calls that can change files, and those of them that fendo makes (as the C
+// library of Debian 12 on x86-64 does): each of these is the moment of the kill in trials.
+const char* const CHANGING_CALLS[] = {"write",     "openat", "rename",   "renameat",
+                                      "renameat2", "unlink", "unlinkat", "ftruncate"};
+const char* const KILLED_CALLS[] = {"write", "openat", "rename", "unlink", "ftruncate"};
+
+// Traces one whole run on the freshly reset `node` and returns the calls that change a file
+// from the opening of the progress record up to the emptying of the record after the TIC
+// `last_tic`: every step of the toss of the first TICs. Writes to the screen and to the log
+// and opens that create nothing change nothing the toss reads again: a kill there leaves what
+// a kill at the next call leaves, so they are left out.
+std::vector<FileChange> file_changes(const CrashNode& node, const std::string& last_tic)
+{
+    std::string calls;
+    for (const char* call : CHANGING_CALLS)
+        calls += std::string(calls.empty() ? "" : ",") + call;
+    std::string trace = node.path("trace.txt");
+    RunResult run = run_program(STRACE,
+                                {"-f", "--seccomp-bpf", "-s", "512", "-o", trace, "-E",
+                                 untraced_leak_check(), "-e", "trace=" + calls, FENDO_BINARY},
+                                node.dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+
+    static const std::regex line_form(R"(^\d+ +(\w+)\((.*)$)");
+    static const std::regex returned(R"(= (\d+)$)");
+    std::string log_fd = "none";
+    std::map<std::string, int> seen;
+    std::vector<FileChange> changes;
+    bool started = false;
+    bool last_removed = false;
+    for (const std::string& line : split_lines(read_file(trace), "\n")) {
+        std::smatch m;
+        if (!std::regex_match(line, m, line_form))
+            continue;
+        std::string call = m[1];
+        std::string args = m[2];
+        int nth = ++seen[call];
+        std::smatch fd;
+        if (call == "openat" && args.find("/fendo.log\"") != std::string::npos &&
+            std::regex_search(args, fd, returned))
+            log_fd = fd[1].str() + ",";
+        started = started || args.find(PROGRESS_FILE) != std::string::npos;
+        if (!started)
+            continue;
+        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,") ||
+                                          args.starts_with(log_fd));
+        bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
+        if (screen || opens_only)
+            continue;
+        changes.push_back({call, nth, line});
+        if (std::find(std::begin(KILLED_CALLS), std::end(KILLED_CALLS), call) ==
+            std::end(KILLED_CALLS))
+            ADD_FAILURE() << "no trials kill at " << call << ", which changes a file: " << line;
+        if (call.starts_with("unlink") && args.find("/" + last_tic + "\"") != std::string::npos)
+            last_removed = true;
+        if (last_removed && call == "ftruncate")
+            return changes;
+    }
+    ADD_FAILURE() << "the trace shows no end of the toss of " << last_tic;
+    return changes;
+}
+
+TEST(Crash, KillsAtRandomMomentsLoseNothing)
+{
+    CrashNode node(TIC_COUNT);
+    // The shortest of three whole runs: a moment within it falls within nearly every run.
+    microseconds whole_run = microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        node.reset();
+        whole_run = std::min(whole_run, time_whole_run(node.dir.path()));
+        std::vector<std::string> broken = node.broken_rules(0);
+        ASSERT_TRUE(broken.empty()) << "an uncut run broke:\n" << rules_text(broken);
+    }
+
+    // Another seed each time explores other moments; FENDO_CRASH_SEED repeats a run's trials.
+    const char* fixed = std::getenv("FENDO_CRASH_SEED");
+    unsigned seed = fixed ? static_cast<unsigned>(std::stoul(fixed)) : std::random_device{}();
+    std::mt19937 random(seed);
+    int trials = 0;
+    int kills = 0;
+    int failed = 0;
+    // A kill that comes after the run has ended is none; the trials go on until enough hit.
+    while (kills < RANDOM_KILLS && trials < 3 * RANDOM_KILLS && failed < FAILED_TRIALS_SHOWN) {
+        node.reset();
+        // One to three runs in a row are killed, each at a moment within a whole run's time;
+        // a run that ends before its moment ends the kills of the trial.
+        int runs = 1 + static_cast<int>(random() % 3);
+        int cuts = 0;
+        std::string moments;
+        for (int k = 0; k < runs; ++k) {
+            microseconds delay(random() % (whole_run.count() + 1));
+            if (!run_and_kill(node.dir.path(), delay))
+                break;
+            ++cuts;
+            moments += " " + std::to_string(delay.count()) + " us";
+        }
+        kills += cuts;
+        finish_and_check(node, cuts,
+                         "seed " + std::to_string(seed) + ", trial " + std::to_string(trials) +
+                             ", killed after" + (moments.empty() ? " nothing" : moments),
+                         &failed);
+        ++trials;
+    }
+    RecordProperty("random_trials", trials);
+    RecordProperty("random_kills", kills);
+    std::cout << "[ crash    ] " << trials << " trials with " << kills
+              << " kills at random moments (seed " << seed << ", a whole run "
+              << whole_run.count() / 1000 << " ms)\n";
+    EXPECT_GE(kills, RANDOM_KILLS);
+}
+
+class KillAtStep : public ::testing::TestWithParam<const char*> {};
+
+// Each call that changes a file during the toss of the first two TICs (of RICH, then PASS) is
+// in one trial the moment of the kill: strace kills fendo as it makes that call.
+TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
+{
+    if (access(STRACE, X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    CrashNode node(TIC_COUNT);
+    node.reset();
+    std::vector<FileChange> changes = file_changes(node, node.files()[1].tic_name);
+    int trials = 0;
+    int failed = 0;
+    for (const FileChange& change : changes) {
+        if (change.call != GetParam())
+            continue;
+        if (failed >= FAILED_TRIALS_SHOWN)
+            break;
+        node.reset();
+        std::string trace = node.path("trace.txt");
+        std::string inject =
+            "inject=" + change.call + ":signal=SIGKILL:when=" + std::to_string(change.nth);
+        // Without --seccomp-bpf: with it, strace 6.1 injects nothing.
+        run_program(STRACE,
+                    {"-f", "-s", "512", "-o", trace, "-E", untraced_leak_check(), "-e",
+                     "trace=" + change.call, "-e", inject, FENDO_BINARY},
+                    node.dir.path());
+        // The call the kill came at, as this run's trace shows it (the last before the kill).
+        std::vector<std::string> traced = split_lines(read_file(trace), "\n");
+        auto end = std::find_if(traced.begin(), traced.end(), [](const std::string& line) {
+            return line.ends_with("+++ killed by SIGKILL +++");
+        });
+        bool killed = end != traced.begin() && end != traced.end();
+        EXPECT_TRUE(killed) << "strace did not kill fendo at " << change.text;
+        std::string trial = "killed at " + (killed ? *(end - 1) : change.text);
+        ++trials;
+        finish_and_check(node, killed ? 1 : 0, trial, &failed);
+    }
+    EXPECT_GT(trials, 0) << "no " << GetParam() << " call changes a file in the toss";
+    RecordProperty("step_trials", trials);
+    std::cout << "[ crash    ] " << trials << " kills at " << GetParam()
+              << " calls of the first two TICs' toss\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KillAtStep, ::testing::ValuesIn(KILLED_CALLS));
+
+}  // namespace

@@ -1,0 +1,52 @@
+// A toss that an earlier run began, taken up from a progress record written as that run left
+// it.
+#include <string>
+#include <vector>
+
+#include "support/toss_node.h"
+#include "tic/toss_progress.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Resume : public TossNode {
+protected:
+    void SetUp() override
+    {
+        add_node("2:280/3", "PW3", "A", {{"flavour", toml_str("C")}});
+        add_area(AREA, {{"forward_group", toml_str("A")},
+                        {"connected", "[" + toml_str(UPLINK) + ", " + toml_str("2:280/3") + "]"}});
+    }
+};
+
+TEST_F(Resume, TheLastTicNameNotedForASystemCounts)
+{
+    // The earlier run had placed and listed the file; the first name it noted for 2:280/3 was
+    // taken by another file when it came to create it, so it noted a second name, and was
+    // killed before that file existed.
+    put("areas/TESTFILE/TEST.ZIP", FILE_CONTENT);
+    put("areas/TESTFILE/FILES.BBS", "TEST.ZIP     [00] A test file\r\n");
+    put_tic(TicText{});
+    put("ticout/TK000001.TIC", "another file");
+    std::string ticout = path("ticout") + "\\";
+    put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
+                           "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\nSEND TESTFILE "
+                           "2:280/3 " +
+                           ticout + "TK000001.TIC\nSEND TESTFILE 2:280/3 " + ticout +
+                           "TK000002.TIC\n");
+
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(names_in("inbound"), Lines{});
+    EXPECT_EQ(read_file(path(PROGRESS_FILE)), "");
+    EXPECT_EQ(read_file(path("ticout/TK000001.TIC")), "another file");
+    EXPECT_NE(read_file(path("ticout/TK000002.TIC")).find("\r\nFile TEST.ZIP\r\n"),
+              std::string::npos);
+    EXPECT_EQ(split_lines(read_file(path("outbound/01180003.clo")), "\n"),
+              (Lines{path("areas/TESTFILE/TEST.ZIP"), "^" + path("ticout/TK000002.TIC")}));
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
+}
+
+}  // namespace
