@@ -1,5 +1,6 @@
 #include "dosfs/dos_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -429,6 +430,36 @@ FILE* dos_open_regular(const std::string& path, DosFileType* type)
     return stream_on(fd, "rb");
 }
 
+namespace {
+
+// The name of ReplacementFile's temporary files for `target`, without their six characters.
+std::string temp_name_base(const std::string& target)
+{
+    std::string dir = directory_prefix(target);
+    return target.substr(dir.size(), TEMP_BASE_MAX) + ".~";
+}
+
+}  // namespace
+
+int remove_replacement_leftovers(const std::string& path)
+{
+    std::string target = dos_resolve(path);
+    std::string dir = directory_prefix(target);
+    std::string base = temp_name_base(target);
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() == base.size() + 6 && name.starts_with(base) &&
+            unlink((dir + std::string(name)).c_str()) == 0)
+            ++removed;
+    }
+    closedir(d);
+    return removed;
+}
+
 ReplacementFile::ReplacementFile(const std::string& path, const char* mode)
     : target_(dos_resolve(path))
 {
@@ -436,8 +467,7 @@ ReplacementFile::ReplacementFile(const std::string& path, const char* mode)
         errno = EINVAL;
         return;
     }
-    std::string dir = directory_prefix(target_);
-    std::string temp = dir + target_.substr(dir.size(), TEMP_BASE_MAX) + ".~XXXXXX";
+    std::string temp = directory_prefix(target_) + temp_name_base(target_) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return;

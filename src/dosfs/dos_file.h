@@ -138,3 +138,8 @@ private:
     FILE* file_ = nullptr;
     int fd_ = -1;  // the temporary file's descriptor, owned by file_
 };
+
+// Deletes the temporary files that a ReplacementFile of `path` leaves when its process is
+// killed before commit() (the name of `path` followed by ".~" and six characters, beside it).
+// Returns how many were deleted.
+int remove_replacement_leftovers(const std::string& path);

@@ -39,6 +39,9 @@ bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& 
     dircat(source, cf.inbound_dir, tic->file_name);
     bool in_inbound = dos_exists(source);
     DosPath target = resuming ? dos_lookup(toss.dest) : toss.target;
+    // A copy across file systems that the earlier run began left its temporary file.
+    if (resuming)
+        remove_replacement_leftovers(toss.dest);
     if (!in_inbound && resuming && target.exists)
         return true;
     if (!in_inbound) {
@@ -66,6 +69,9 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
     if (dos_name_equal(std::string_view(list_path).substr(cut + 1), tic->file_name) &&
         dos_resolve(list_path) == dos_resolve(toss.dest))
         return 1;
+    // So did a rewrite of the list that it began.
+    if (resuming)
+        remove_replacement_leftovers(list_path);
     if (!(resuming && file_list_holds(list_path, toss.entry))) {
         if ((resuming || toss.target.exists) && is_files_bbs(area->list_name))
             file_list_remove(list_path, tic->file_name);

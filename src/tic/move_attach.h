@@ -21,8 +21,9 @@ int choose_destination(TicFile* tic, AreaRecord* area, TossProgress* toss);
 // Brings the file from the inbound directory to `toss.dest` (replacing a file there) and
 // enters it in the area's list and RA database. With `resuming` (an earlier run began this
 // toss and was cut short) a file no longer in the inbound counts as moved when it is at its
-// destination, an entry the list holds already is not added again, and the RA database is
-// first cut back to the sizes the toss recorded. Returns 1 when the file is in place and
+// destination, an entry the list holds already is not added again, the RA database is first
+// cut back to the sizes the toss recorded, and the temporary files of a copy or a list rewrite
+// that the earlier run began are deleted. Returns 1 when the file is in place and
 // listed; 0 with `err` set when it could not be moved; -1 when the list could not be written
 // (reported by toss_write_failed).
 int move_attach(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool resuming);

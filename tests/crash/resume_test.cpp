@@ -49,4 +49,25 @@ TEST_F(Resume, TheLastTicNameNotedForASystemCounts)
     EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
 }
 
+TEST_F(Resume, TemporaryFilesOfACutCopyAndListRewriteAreDeleted)
+{
+    // The earlier run was killed while it copied the file into its area and while it rewrote
+    // the list: both left their temporary files, and the file is still in the inbound.
+    put_file_and_tic();
+    put("areas/TESTFILE/FILES.BBS", "OTHER.ZIP    [00] other\r\n");
+    put("areas/TESTFILE/TEST.ZIP.~AbC123", "PK partial");
+    put("areas/TESTFILE/FILES.BBS.~XyZ789", "OTHER.ZIP    [00] oth");
+    put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
+                           "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\n");
+
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(names_in("areas/TESTFILE"), (Lines{"FILES.BBS", "TEST.ZIP"}));
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")),
+              "OTHER.ZIP    [00] other\r\nTEST.ZIP     [00] A test file\r\n");
+    EXPECT_EQ(names_in("inbound"), Lines{});
+}
+
 }  // namespace

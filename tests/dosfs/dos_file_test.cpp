@@ -6,6 +6,7 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -439,6 +440,31 @@ TEST_F(DosFileTest, ReplacementFileWithoutCommitLeavesTheOldFile)
     }
     EXPECT_EQ(read_file(tmp / "fendo.are"), "old records");
     EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"Inbound", "c:", "fendo.are"}));
+}
+
+TEST_F(DosFileTest, LeftoversOfAKilledReplacementAreRemovedAndNothingElse)
+{
+    const std::string dir = tmp / "lists";
+    std::filesystem::create_directory(dir);
+    write_file(dir + "/FILES.BBS", "old\n");
+    write_file(dir + "/FILES.BBS.~short", "not ours: five characters");
+    write_file(dir + "/OTHER.BBS.~ABCDEF", "another file's");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        // A process killed while it writes: the temporary file stays.
+        ReplacementFile out(dir + "/files.bbs", "w");
+        _exit(out.ok() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(names_in(dir).size(), 4u);
+
+    EXPECT_EQ(remove_replacement_leftovers(dir + "/files.bbs"), 1);
+    EXPECT_EQ(names_in(dir),
+              (std::set<std::string>{"FILES.BBS", "FILES.BBS.~short", "OTHER.BBS.~ABCDEF"}));
+    EXPECT_EQ(read_file(dir + "/FILES.BBS"), "old\n");
 }
 
 TEST_F(DosFileTest, ReplacementFileCreatesANewFile)
