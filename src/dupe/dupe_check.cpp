@@ -9,7 +9,6 @@
 #include "dosfs/dos_file.h"
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_line.h"
-#include "dupe/dupe_list.h"
 #include "dupe/dupe_memory.h"
 #include "system/fixed_field.h"
 

@@ -110,7 +110,7 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
              const char* file_path, const char* again)
 {
-    char text[144];  // holds "Unable to write " and the longest TIC path
+    char text[128];
     char addr[64];
     std::snprintf(text, sizeof text, "Sending %s to : %s", tic->file_name, addr2str(addr, to, 1));
     log_print(text, LOG_SENDING);

@@ -12,7 +12,6 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
-#include "dupe/dupe_list.h"
 #include "listing/file_list.h"
 #include "log/error.h"
 #include "log/log.h"
@@ -23,7 +22,6 @@
 #include "tic/lookup.h"
 #include "tic/move_attach.h"
 #include "tic/tic_fail.h"
-#include "tic/toss.h"
 #include "tic/toss_progress.h"
 #include "tic/write_failure.h"
 

@@ -7,7 +7,6 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
-#include "tic/toss.h"
 
 namespace {
 

@@ -2,11 +2,6 @@
 // area, and the TIC deleted; a TIC that fails a check is kept under a ".BAD" name.
 #pragma once
 
-#include <cstddef>
-
-#include "core/area.h"
-#include "core/tic_file.h"
-
 // Finishes the toss an earlier run left unfinished (see toss_progress.h), then processes every
 // *.TIC of cf.inbound_dir in name order, showing and logging each one. Stops at the first write
 // that fails (reported, exit code 4 recorded for the run): that TIC and the ones after it stay

@@ -10,7 +10,6 @@
 
 #include "log/error.h"
 #include "support/temp_dir.h"
-#include "tic/toss.h"
 
 namespace {
 
