@@ -38,6 +38,13 @@ struct TicFile {
     TicLine* last_seenby = nullptr;
     TicLine* last_path = nullptr;
     TicLine* lines = nullptr;  // owned, file order
+    // Values the reader could not take as sent, for the checks to refuse (in memory only): a
+    // File, Replaces or Pw value longer than its field (the field holds its start), a Crc
+    // value that is not a CRC.
+    bool file_name_cut = false;
+    bool replaces_name_cut = false;
+    bool pw_cut = false;
+    bool crc_invalid = false;
 };
 
 // A new record with all fields zero and no lines. Ends the run with code 1 without memory.

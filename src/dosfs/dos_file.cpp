@@ -406,6 +406,13 @@ DosFileType dos_file_type(const std::string& path)
     return type_found(found, st);
 }
 
+bool dos_is_plain_file(const std::string& path)
+{
+    DosPath found = dos_lookup(path);
+    struct stat st;
+    return found.exists && lstat(found.real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 FILE* dos_open_regular(const std::string& path, DosFileType* type)
 {
     struct stat st;

@@ -103,6 +103,10 @@ enum class DosFileType {
 // Never fails (an entry that cannot be examined counts as missing).
 DosFileType dos_file_type(const std::string& path);
 
+// True when `path` (any letter case) is itself a regular file: not a symbolic link (whatever
+// it leads to), a directory, a FIFO or a device. Never fails.
+bool dos_is_plain_file(const std::string& path);
+
 // Opens `path` (any letter case) for binary reading when it names a regular file. The type is
 // looked at before the file is opened, and the open does not wait, so a FIFO or a device is
 // never read. Returns the stream with `*type` regular; null with `*type` telling what the name

@@ -35,6 +35,19 @@ bool is_entry_of(const std::string& line, std::string_view name)
     return word.size() == name.size() && strncasecmp(word.data(), name.data(), name.size()) == 0;
 }
 
+// True when the list at `list_path` holds an entry of `name`; false also when it cannot be read.
+bool lists_entry_of(const std::string& list_path, std::string_view name)
+{
+    FilePtr list(dos_fopen(list_path, "r"));
+    if (!list)
+        return false;
+    std::string line;
+    while (read_whole_line(list.get(), &line))
+        if (is_entry_of(line, name))
+            return true;
+    return false;
+}
+
 // True when `name` is a file name alone: not empty and without a directory or drive part.
 bool is_plain_file_name(std::string_view name)
 {
@@ -113,11 +126,19 @@ int file_list_remove(const std::string& list_path, const char* name)
 void replace_file(const TicFile* tic, const AreaRecord* area)
 {
     std::string name(field_text(tic->replaces_name));
-    if (!is_files_bbs(area->list_name) || !is_plain_file_name(name))
+    if (!is_files_bbs(area->list_name) || tic->replaces_name_cut || !is_plain_file_name(name))
         return;
+    // The placed file has already taken the place of its older version and entry.
+    if (dos_name_equal(name, field_text(tic->file_name)))
+        return;
+    std::string list_path = file_list_path(area);
+    if (is_files_bbs(name.c_str()) || !lists_entry_of(list_path, name)) {
+        log_print(("File " + name + " is not in the file list, not replaced").c_str(), LOG_REPLACE);
+        return;
+    }
     if (dos_remove(in_directory(area, name)) != 0) {
         log_print("File does not exist to replace", LOG_REPLACE);
         return;
     }
-    file_list_remove(file_list_path(area), name.c_str());
+    file_list_remove(list_path, name.c_str());
 }

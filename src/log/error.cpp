@@ -24,15 +24,15 @@ namespace {
 
 constexpr int ERROR_CODES = sizeof errstr / sizeof errstr[0];
 
-// The message of `code`: its text with `extra` in place of the placeholder when `extra` is
-// given and the text has one, else the text as it is; cut to ERROR_MESSAGE_MAX.
+// The message of `code`: its text with `extra` (which may be empty) in place of the placeholder
+// when the text has one, else the text as it is; cut to ERROR_MESSAGE_MAX.
 std::string error_message(int code, std::string_view extra)
 {
     if (code < 0 || code >= ERROR_CODES)
         return "Unknown error " + std::to_string(code);
     std::string message = errstr[code];
     std::size_t placeholder = message.find("%s");
-    if (!extra.empty() && placeholder != std::string::npos)
+    if (placeholder != std::string::npos)
         message.replace(placeholder, 2, extra);
     if (message.size() > ERROR_MESSAGE_MAX)
         message.resize(ERROR_MESSAGE_MAX);

@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_pattern.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
 #include "listing/file_list.h"
@@ -22,6 +25,7 @@
 #include "tic/lookup.h"
 #include "tic/move_attach.h"
 #include "tic/tic_fail.h"
+#include "tic/toss.h"
 #include "tic/toss_progress.h"
 #include "tic/write_failure.h"
 
@@ -35,9 +39,12 @@ int fail(int16_t code, const char* tic_path)
     return 0;
 }
 
-// The node's password and the TIC's PW line agree without regard to case.
+// The node's password and the TIC's PW line agree without regard to case; a PW value too
+// long for its field never does.
 bool password_ok(const NodeRecord* node, const TicFile* tic)
 {
+    if (tic->pw_cut)
+        return false;
     std::string_view password = field_text(node->password);
     std::string_view pw = field_text(tic->pw);
     return password.size() == pw.size() && strncasecmp(password.data(), pw.data(), pw.size()) == 0;
@@ -51,29 +58,36 @@ bool group_ok(const NodeRecord* node, const AreaRecord* area)
 }
 
 // A name that stays inside the inbound directory and names one file: no directory part,
-// no drive, no wildcard, not "." or "..".
+// no drive, no wildcard, not "." or "..", and no name the toss takes as a TIC of its own.
 bool plain_file_name(const char* name)
 {
-    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
+    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 &&
+           strcmp(name, "..") != 0 && !dos_pattern_match(INBOUND_TIC_PATTERN, name);
 }
 
 // Looks the TIC's file up in the inbound directory (`path`) and takes its size and DOS date
-// and time from the directory entry. False when there is no such file.
+// and time from the directory entry. False when there is no such file; a name cut to fit its
+// field, and a link or anything else that is not itself a regular file, count as none.
 bool find_inbound_file(TicFile* tic, const char* path)
 {
     FindRecord found;
-    if (!plain_file_name(tic->file_name) || tmlFindFirst(path, &found, 0) != 0)
+    if (tic->file_name_cut || !plain_file_name(tic->file_name) || !dos_is_plain_file(path) ||
+        tmlFindFirst(path, &found, 0) != 0)
         return false;
     tic->file_size = static_cast<int32_t>(found.size);
     tic->file_time = static_cast<uint32_t>(found.wr_date) << 16 | found.wr_time;
     return true;
 }
 
-// Compares the announced CRC with the file's, showing the result.
+// Compares the announced CRC with the file's, showing the result. A Crc value that is not a
+// CRC never matches.
 bool crc_ok(const TicFile* tic, const char* path)
 {
-    winPrintf("    Checking CRC : %lX - ", static_cast<unsigned long>(tic->crc));
-    if (file_crc(path) != tic->crc) {
+    if (tic->crc_invalid)
+        winPrintf("    Checking CRC : not a CRC - ");
+    else
+        winPrintf("    Checking CRC : %lX - ", static_cast<unsigned long>(tic->crc));
+    if (tic->crc_invalid || file_crc(path) != tic->crc) {
         winPrintf("Error :-(\n");
         return false;
     }
@@ -122,10 +136,11 @@ int check_inbound_file(TicFile* tic, const AreaRecord* area, const char* file_pa
                        const char* tic_path)
 {
     if (!find_inbound_file(tic, file_path)) {
-        set_field(alt_errstr, tic->file_name);
+        // A name cut to its field is shown as such.
+        set_field(alt_errstr, std::string(tic->file_name) + (tic->file_name_cut ? "..." : ""));
         return fail(ERR_NO_FILE, tic_path);
     }
-    if (cf.crc_check && tic->crc != 0 && !crc_ok(tic, file_path))
+    if (cf.crc_check && (tic->crc != 0 || tic->crc_invalid) && !crc_ok(tic, file_path))
         return fail(ERR_CRC, tic_path);
     if (dupe_checked(area) && is_dupe(tic))
         return fail(ERR_DUPE, tic_path);

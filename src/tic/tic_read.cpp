@@ -21,16 +21,27 @@ bool is_keyword(std::string_view word, const char* keyword)
            strncasecmp(word.data(), keyword, word.size()) == 0;
 }
 
-// The hexadecimal number behind any blanks at the start of `text` into `crc`; `crc` keeps its
-// value when there is none.
-void parse_crc(std::string_view text, uint32_t* crc)
+// Sets `field` to `value` and `cut` to whether the value had to be cut to fit.
+template <std::size_t N>
+void take_value(char (&field)[N], std::string_view value, bool* cut)
+{
+    set_field(field, value);
+    *cut = !fits_field(field, value);
+}
+
+// The CRC behind any blanks at the start of `text`: 1 to 8 hexadecimal digits, either case,
+// then nothing but blanks. Sets `crc` and clears `invalid`; anything else sets `invalid`. A
+// value of nothing but blanks announces no CRC and changes neither.
+void parse_crc(std::string_view text, uint32_t* crc, bool* invalid)
 {
     std::size_t start = text.find_first_not_of(" \t");
     if (start == std::string_view::npos)
         return;
+    std::string_view digits = text.substr(start, text.find_last_not_of(" \t") + 1 - start);
     uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value, 16);
-    if (ec == std::errc())
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    *invalid = digits.size() > 8 || ec != std::errc() || end != digits.data() + digits.size();
+    if (!*invalid)
         *crc = value;
 }
 
@@ -49,7 +60,7 @@ void classify(TicFile* tic, TicLine* line)
     } else if (is_keyword(word, "ORIGIN")) {
         str2addr(value_text.c_str(), &tic->origin);
     } else if (is_keyword(word, "PW")) {
-        set_field(tic->pw, value);
+        take_value(tic->pw, value, &tic->pw_cut);
         line->kind = TL_PW;
     } else if (is_keyword(word, "AREA")) {
         set_field(tic->area_tag, value);
@@ -63,14 +74,14 @@ void classify(TicFile* tic, TicLine* line)
         tic->last_seenby = line;
         line->kind = seen.point != 0 ? TL_SEENBY_POINT : TL_SEENBY;
     } else if (is_keyword(word, "CRC")) {
-        parse_crc(text.substr(word.size()), &tic->crc);
+        parse_crc(text.substr(word.size()), &tic->crc, &tic->crc_invalid);
     } else if (is_keyword(word, "FILE")) {
-        set_field(tic->file_name, value);
+        take_value(tic->file_name, value, &tic->file_name_cut);
     } else if (is_keyword(word, "DESC")) {
         set_field(tic->file_desc, value);
     } else if (is_keyword(word, "REPLACES")) {
         if (value != "0")
-            set_field(tic->replaces_name, value);
+            take_value(tic->replaces_name, value, &tic->replaces_name_cut);
     }
 }
 

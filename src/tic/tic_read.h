@@ -14,7 +14,9 @@ constexpr std::size_t TIC_LINE_MAX = 259;
 // the rest of a longer line skipped up to its newline. Returns true, or false at the end of
 // the file, also for a last line without a newline (that line is lost, `line` left empty).
 bool read_line(FILE* stream, std::string* line);
-// Reads a whole TIC from a text stream; values longer than their fields are cut. Returns a
-// new record (an empty file gives one without lines), or null when the stream's end-of-file
+// Reads a whole TIC from a text stream; values longer than their fields are cut (for File,
+// Replaces and Pw the record says so), and a Crc value that is not 1 to 8 hexadecimal digits
+// marks the record's CRC invalid (a Crc line without a value changes nothing). Returns a new
+// record (an empty file gives one without lines), or null when the stream's end-of-file
 // indicator is already set. Never fails otherwise; ends the run with code 1 without memory.
 TicFile* read_tic(FILE* stream);

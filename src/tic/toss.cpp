@@ -111,7 +111,7 @@ void tic_toss()
     if (!progress_open() || !finish_pending_toss())
         return;
     char pattern[TIC_PATH_SIZE];
-    dircat(pattern, cf.inbound_dir, "*.tic");
+    dircat(pattern, cf.inbound_dir, INBOUND_TIC_PATTERN);
     FindRecord found;
     if (tmlFindFirst(pattern, &found, 0) != 0) {
         winPrintf("No TIC files to process\n");

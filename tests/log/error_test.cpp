@@ -55,6 +55,7 @@ TEST_F(ErrorTest, ShowsAndLogsTheMessage)
         std::string message;
     } cases[] = {
         {ERR_NO_FILE, "FILE.ZIP", "File FILE.ZIP does not exist"},
+        {ERR_NO_FILE, "", "File  does not exist"},
         {ERR_OPEN, "FILE.ZIP", "Unable to open file"},
         {ERR_SECURITY, "", "Security failure"},
         {ERR_DUPE, "", "File is a dupe"},

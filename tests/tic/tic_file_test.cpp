@@ -80,6 +80,17 @@ const Field PW = [](const TicFile& t) { return std::string(field_text(t.pw)); };
 const Field CRC = crc_text;
 const Field FROM = [](const TicFile& t) { return address_text(t.from); };
 const Field ORIGIN = [](const TicFile& t) { return address_text(t.origin); };
+// The values the reader could not take, by keyword.
+const Field UNTAKEN = [](const TicFile& t) {
+    std::string out;
+    for (auto [set, name] : {std::pair{t.file_name_cut, "File"},
+                             {t.replaces_name_cut, "Replaces"},
+                             {t.pw_cut, "Pw"},
+                             {t.crc_invalid, "Crc"}})
+        if (set)
+            out += out.empty() ? name : std::string(" ") + name;
+    return out;
+};
 
 TEST(ReadTic, FieldsFromKeywords)
 {
@@ -101,7 +112,14 @@ TEST(ReadTic, FieldsFromKeywords)
         {"CR LF line ends", "Area MYFILES\r\nFile A.ZIP\r\n", FILE_NAME, "A.ZIP"},
         {"area tag cut to 20", "Area ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", AREA, "ABCDEFGHIJKLMNOPQRST"},
         {"file name cut to 12", "File VERYLONGNAME.ZIP\n", FILE_NAME, "VERYLONGNAME"},
+        {"file name too long is told", "File VERYLONGNAME.ZIP\n", UNTAKEN, "File"},
+        {"file name of 12 fits", "File ABCDEFGH.ZIP\n", UNTAKEN, ""},
+        {"later file name that fits", "File VERYLONGNAME.ZIP\nFile A.ZIP\n", UNTAKEN, ""},
         {"password cut to 9", "Pw SECRET1234\n", PW, "SECRET123"},
+        {"password too long is told", "Pw SECRET1234\n", UNTAKEN, "Pw"},
+        {"password of 9 fits", "Pw SECRET123\n", UNTAKEN, ""},
+        {"replaces name too long is told", "Replaces ABCDEFGHIJKLMNOP\n", UNTAKEN, "Replaces"},
+        {"several values too long", "Pw SECRET1234\nFile VERYLONGNAME.ZIP\n", UNTAKEN, "File Pw"},
         {"description cut with its line", "Desc " + desc_254 + "xyz\n", DESC, desc_254},
         {"replaces 0 means nothing", "Replaces 0\n", REPLACES, ""},
         {"replaces a file", "Replaces OLD.ZIP\n", REPLACES, "OLD.ZIP"},
@@ -110,10 +128,23 @@ TEST(ReadTic, FieldsFromKeywords)
         {"last description wins", "Desc first\nDesc second\n", DESC, "second"},
         {"CRC in hexadecimal", "Crc 1A2B3C4D\n", CRC, "1A2B3C4D"},
         {"CRC in lower case after blanks", "CRC    abcdef01\n", CRC, "ABCDEF01"},
+        {"CRC with leading zeros", "Crc 0000ABCD\n", CRC, "ABCD"},
+        {"CRC with trailing blanks", "Crc 1A2B  \n", CRC, "1A2B"},
+        {"CRC valid", "Crc 1A2B3C4D\n", UNTAKEN, ""},
         {"CRC without value keeps the earlier", "CRC 12\nCRC\n", CRC, "12"},
-        {"unparsable CRC keeps the earlier", "CRC 12\nCRC zz\n", CRC, "12"},
-        {"CRC too large keeps the earlier", "CRC 12\nCRC 123456789\n", CRC, "12"},
-        {"CRC read up to the first non-digit", "CRC 1f2g\n", CRC, "1F2"},
+        {"CRC without value is no CRC", "CRC\n", UNTAKEN, ""},
+        {"CRC of blanks is no CRC", "CRC   \n", UNTAKEN, ""},
+        {"CRC of letters", "Crc ZZZZ\n", UNTAKEN, "Crc"},
+        {"CRC with 0x", "Crc 0x1234\n", UNTAKEN, "Crc"},
+        {"CRC negative", "Crc -1\n", UNTAKEN, "Crc"},
+        {"CRC with a plus", "Crc +1\n", UNTAKEN, "Crc"},
+        {"CRC of 9 digits", "Crc 123456789\n", UNTAKEN, "Crc"},
+        {"CRC of 9 digits with a leading zero", "Crc 012345678\n", UNTAKEN, "Crc"},
+        {"CRC of 19 digits", "Crc 1234567890123456789\n", UNTAKEN, "Crc"},
+        {"CRC with a non-digit after digits", "CRC 1f2g\n", UNTAKEN, "Crc"},
+        {"CRC of two numbers", "CRC 12 34\n", UNTAKEN, "Crc"},
+        {"invalid CRC after a valid one", "CRC 12\nCRC zz\n", UNTAKEN, "Crc"},
+        {"valid CRC after an invalid one", "CRC zz\nCRC 12\n", UNTAKEN, ""},
         {"from with point 0 and domain", "From 2:250/1.0@fidonet\n", FROM, "2:250/1@fidonet"},
         {"from a point", "FROM 2:250/1.5\n", FROM, "2:250/1.5"},
         {"origin", "Origin 1:2/3\n", ORIGIN, "1:2/3"},
