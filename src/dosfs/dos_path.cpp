@@ -1,6 +1,9 @@
 #include "dosfs/dos_path.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "system/shown_text.h"
 
 char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
 {
@@ -20,4 +23,12 @@ char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
     append(name, strlen(name));
     dest[used] = '\0';
     return dest;
+}
+
+std::string shown_path(std::string_view path)
+{
+    // Separators first: the escapes that shown_text writes hold backslashes of their own.
+    std::string slashed(path);
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return shown_text(slashed);
 }

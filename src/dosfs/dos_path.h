@@ -1,7 +1,9 @@
-// Joining DOS path pieces.
+// Joining DOS path pieces, and paths as Fendo shows them.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 // Writes `dir` and `name` into `dest` (capacity `size` bytes, always NUL-terminated, cut to
 // fit), joined by one backslash, or with none when `dir` is empty or already ends in '\' or
@@ -13,3 +15,7 @@ char* dircat(char (&dest)[N], const char* dir, const char* name)
 {
     return dircat(dest, N, dir, name);
 }
+
+// `path` as the screen and the log show it: each '\' (of a join or of a DOS configuration)
+// as '/', control characters escaped as shown_text does. The path used on disk is unchanged.
+std::string shown_path(std::string_view path);

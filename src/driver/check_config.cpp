@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "driver/run_mode.h"
 
@@ -51,7 +52,7 @@ void check_dir(const char* path)
 {
     if (is_drive_root(path) || names_directory(path))
         return;
-    printf("\nError opening directory : %s\n\n", path);
+    printf("\nError opening directory : %s\n\n", shown_path(path).c_str());
     fflush(stdout);
     exit(1);
 }

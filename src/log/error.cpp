@@ -7,6 +7,7 @@
 #include "log/log.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "system/shown_text.h"
 
 int16_t err = ERR_NONE;
 char alt_errstr[80] = "";
@@ -49,7 +50,7 @@ void Error()
 
     winPrintf("\n");
     winPrintf("\n  ERROR : ");
-    winPrintf("%s\n\n", message.c_str());
+    winPrintf("%s\n\n", shown_text(message).c_str());
     alt_errstr[0] = '\0';
 
     log_print(("ERROR : " + message).c_str(), LOG_ERROR);

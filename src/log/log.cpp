@@ -6,10 +6,12 @@
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/run_result.h"
 #include "system/english_time.h"
 #include "system/fixed_field.h"
 #include "system/local_time.h"
+#include "system/shown_text.h"
 #include "version.h"
 
 namespace {
@@ -41,7 +43,7 @@ std::string log_line(const std::tm& when, int level, const char* text)
 {
     char line[LOG_LINE_MAX + 1];
     std::snprintf(line, sizeof line, "%c %s %s", marker(level),
-                  english_time(when, "%d %b %H:%M:%S FENDO").c_str(), text);
+                  english_time(when, "%d %b %H:%M:%S FENDO").c_str(), shown_text(text).c_str());
     return line;
 }
 
@@ -53,7 +55,7 @@ void open_log()
         return;
     log_stream = dos_fopen(path, "a");
     if (!log_stream) {
-        std::printf("WARNING : Unable to open %s\n\n", path.c_str());
+        std::printf("WARNING : Unable to open %s\n\n", shown_path(path).c_str());
         std::fflush(stdout);
         return;
     }

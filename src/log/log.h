@@ -36,5 +36,7 @@ void log_print(const char* text, int level);
 // Does nothing when no log is open.
 void close_log();
 // The line that log_print writes for `text` at `level` at the local time `when`: marker, blank,
-// "dd Mon HH:MM:SS FENDO" (English month), blank, text; without line end, cut to LOG_LINE_MAX.
+// "dd Mon HH:MM:SS FENDO" (English month), blank, text with its control characters escaped as
+// shown_text does (so a name can neither end the line nor add one); without line end, cut to
+// LOG_LINE_MAX.
 std::string log_line(const std::tm& when, int level, const char* text);

@@ -133,6 +133,6 @@ void new_atts(const char* path, uint16_t attribute)
         marked = false;
     if (!marked) {
         log_print("Warning : Error marking message as read", LOG_ALWAYS);
-        winPrintf("Warning : Error marking %s as read\n", path);
+        winPrintf("Warning : Error marking %s as read\n", shown_path(path).c_str());
     }
 }

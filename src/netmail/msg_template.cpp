@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
@@ -93,7 +94,7 @@ int file2msg(Msg* msg, const Msg* request, const char* path)
     FilePtr file(dos_fopen(path, "r"));
     if (!file) {
         err = ERR_OPEN;
-        winPrintf("Unable to open file : %s\n", path);
+        winPrintf("Unable to open file : %s\n", shown_path(path).c_str());
         return 0;
     }
     FILE* f = file.get();

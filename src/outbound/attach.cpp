@@ -6,6 +6,7 @@
 
 #include "core/best_fit.h"
 #include "core/config.h"
+#include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "netmail/msg_store.h"
 #include "netmail/msg_write.h"
@@ -52,8 +53,8 @@ uint16_t attach_kludge_flags(uint16_t flags)
 int netmail_attach(const Address* address, const char* subject, uint16_t flags)
 {
     if (std::strlen(subject) > ATTACH_SUBJECT_MAX) {
-        winPrintf("Error : Path too long to attach : %s\n", subject);
-        std::string line = std::string("Path too long to attach : ") + subject;
+        std::string line = "Path too long to attach : " + shown_path(subject);
+        winPrintf("Error : %s\n", line.c_str());
         log_print(line.c_str(), LOG_ERROR);
         return 0;
     }

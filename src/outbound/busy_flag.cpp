@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "outbound/held_flags.h"
 #include "outbound/outbound_dir.h"
@@ -54,9 +55,9 @@ int free_node(const Address* address)
     if (wait_and_take(address, flag) == FlagTake::taken)
         return 1;
     const char* reason = std::strerror(errno);
-    winPrintf("Error : Unable to create busy flag : %s (%s)\n", flag, reason);
+    winPrintf("Error : Unable to create busy flag : %s (%s)\n", shown_path(flag).c_str(), reason);
     char line[OUTBOUND_PATH_MAX + 64];
-    std::snprintf(line, sizeof line, "Unable to create busy flag %s", flag);
+    std::snprintf(line, sizeof line, "Unable to create busy flag %s", shown_path(flag).c_str());
     log_print(line, LOG_ERROR);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "outbound/attach.h"
 #include "outbound/outbound_dir.h"
@@ -37,7 +38,7 @@ char flow_prefix(uint16_t flags)
 // Reports a flow file that could not be opened or written.
 void report_failure(const char* what, const char* flow)
 {
-    winPrintf("Error : Unable to %s : %s\n", what, flow);
+    winPrintf("Error : Unable to %s : %s\n", what, shown_path(flow).c_str());
     log_print("Unable to create OMMM attach", LOG_ERROR);
 }
 

@@ -10,6 +10,7 @@
 #include "core/address_list.h"
 #include "core/config.h"
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "outbound/attach.h"
 #include "outbound/flavour.h"
@@ -130,7 +131,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
             return 0;
     }
     if (!stream || finish_tic_file(stream, tic, keep_point_seenbys) != 0) {
-        toss_write_failed(std::string("Unable to write ") + tic_path, errno);
+        toss_write_failed("Unable to write " + shown_path(tic_path), errno);
         if (!again)
             dos_remove(tic_path);
         return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/run_result.h"
 #include "screen/window_output.h"
 
@@ -54,7 +55,7 @@ int copy_across(const char* source, const char* destination)
     case CopyResult::write_failed: break;
     }
     winPrintf("\n\nOut of drive space on target drive.  Exit level 2\n\n");
-    end_run(2, std::string("Out of drive space copying to ") + destination);
+    end_run(2, "Out of drive space copying to " + shown_path(destination));
 }
 
 namespace {

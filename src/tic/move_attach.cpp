@@ -22,11 +22,10 @@ namespace {
 // Logs (and, when `show`, prints) that `dest` exists already and may not be replaced.
 void report_exists(const char* dest, bool show)
 {
-    char text[TOSS_PATH_SIZE + 40];
-    snprintf(text, sizeof text, "Error - File %s already exists", dest);
+    std::string text = "Error - File " + shown_path(dest) + " already exists";
     if (show)
-        winPrintf("    %s\n", text);
-    log_print(text, LOG_ERROR);
+        winPrintf("    %s\n", text.c_str());
+    log_print(text.c_str(), LOG_ERROR);
     err = ERR_MOVE;
 }
 
@@ -45,12 +44,12 @@ bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& 
     if (!in_inbound && resuming && target.exists)
         return true;
     if (!in_inbound) {
-        winPrintf("%s does not exist", source);
+        winPrintf("%s does not exist", shown_path(source).c_str());
         err = ERR_NO_FILE;
         set_field(alt_errstr, tic->file_name);
         return false;
     }
-    winPrintf("    Moving to : %s\n", toss.dest.c_str());
+    winPrintf("    Moving to : %s\n", shown_path(toss.dest).c_str());
     if (!int_copy(source, target)) {
         err = ERR_MOVE;
         set_field(alt_errstr, "Unable to move to " + std::string(field_text(area->directory)));
@@ -76,7 +75,7 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
         if ((resuming || toss.target.exists) && is_files_bbs(area->list_name))
             file_list_remove(list_path, tic->file_name);
         if (!file_list_append(list_path, toss.entry)) {
-            toss_write_failed("Unable to write " + list_path, errno);
+            toss_write_failed("Unable to write " + shown_path(list_path), errno);
             return -1;
         }
     }

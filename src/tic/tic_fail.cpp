@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
@@ -55,9 +56,8 @@ int tic_fail(const char* tic_path)
         break;
     }
     // Without a free name the TIC keeps its own name, so the evidence is never lost.
-    char text[300];
-    snprintf(text, sizeof text, "Unable to rename %s", tic_path);
-    winPrintf("    %s\n", text);
-    log_print(text, LOG_ERROR);
+    std::string text = "Unable to rename " + shown_path(tic_path);
+    winPrintf("    %s\n", text.c_str());
+    log_print(text.c_str(), LOG_ERROR);
     return 0;
 }

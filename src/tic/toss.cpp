@@ -11,6 +11,7 @@
 #include "log/log.h"
 #include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/shown_text.h"
 #include "tic/process_tic.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
@@ -25,10 +26,10 @@ constexpr std::size_t TIC_PATH_SIZE = sizeof cf.inbound_dir + sizeof FindRecord:
 void show_tic(const TicFile* tic)
 {
     char from[64];
-    winPrintf("    File : %s\n", tic->file_name);
-    winPrintf("    Area : %s\n", tic->area_tag);
+    winPrintf("    File : %s\n", shown_text(tic->file_name).c_str());
+    winPrintf("    Area : %s\n", shown_text(tic->area_tag).c_str());
     winPrintf("    From : %s\n", addr2str(from, &tic->from, 1));
-    winPrintf("    Desc : %s\n", tic->file_desc);
+    winPrintf("    Desc : %s\n", shown_text(tic->file_desc).c_str());
 }
 
 // Logs the TIC's fields, each at its own detail level.
@@ -63,10 +64,10 @@ bool toss_one(const char* name, const TossProgress* resume)
     FilePtr stream(dos_fopen(tic_path, "r"));
     if (!stream) {
         winPrintf("Unknown error opening TIC file!!\n");
-        end_run(1, std::string("Unable to open ") + tic_path);
+        end_run(1, "Unable to open " + shown_path(tic_path));
     }
     winClear();
-    winPrintf("\nProcessing %s\n", name);
+    winPrintf("\nProcessing %s\n", shown_text(name).c_str());
     log_print(name, LOG_ALWAYS);
 
     TicFile* tic = read_tic(stream.get());
@@ -82,7 +83,7 @@ bool toss_one(const char* name, const TossProgress* resume)
         return false;
     // A failed TIC has been renamed (or, without a free name, must stay as it is).
     if (result > 0 && dos_remove(tic_path) != 0) {
-        toss_write_failed(std::string("Unable to delete ") + tic_path, errno);
+        toss_write_failed("Unable to delete " + shown_path(tic_path), errno);
         return false;
     }
     return progress_clear() == 1;

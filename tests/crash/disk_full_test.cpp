@@ -81,7 +81,7 @@ struct FullCase {
 
 std::string list_failure(const CrashNode& node)
 {
-    return "Unable to write " + node.path("areas/RICH") + "\\FILES.BBS" + NO_SPACE;
+    return "Unable to write " + node.path("areas/RICH") + "/FILES.BBS" + NO_SPACE;
 }
 std::string dupe_failure(const CrashNode&)
 {
@@ -89,7 +89,7 @@ std::string dupe_failure(const CrashNode&)
 }
 std::string tic_failure(const CrashNode& node)
 {
-    return "Unable to write " + node.path("ticout") + "\\TK";
+    return "Unable to write " + node.path("ticout") + "/TK";
 }
 std::string flow_failure(const CrashNode& node)
 {

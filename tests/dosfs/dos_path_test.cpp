@@ -54,6 +54,25 @@ TEST(DircatTest, CutsToTheDestinationAndAlwaysTerminates)
     EXPECT_STREQ(untouched, "abc");
 }
 
+TEST(ShownPathTest, BackslashesAreShownAsSlashesAndControlCharactersEscaped)
+{
+    struct Case {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"C:\\FIDO\\IN\\A.TIC", "C:/FIDO/IN/A.TIC"},
+        {"/srv/fido/FILES\\REAL.ZIP", "/srv/fido/FILES/REAL.ZIP"},
+        {"/srv/fido/in/a.tic", "/srv/fido/in/a.tic"},
+        {"\\LISTS\\PICS.LST", "/LISTS/PICS.LST"},
+        // The escape keeps its backslash; the separators around it turn.
+        {"/srv\\in\\evil\n.tic", "/srv/in/evil\\n.tic"},
+        {"/srv/in/\x1b[2J\x82.zip", "/srv/in/\\x1b[2J\x82.zip"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_path(c.path), c.shown) << c.path;
+}
+
 TEST(DircatTest, DirectoryMayBeTheDestination)
 {
     char path[32] = "C:\\IN";

@@ -119,15 +119,16 @@ TEST(StartupChecks, PathsThatAreNoDirectoryStopTheRun)
     struct Case {
         const char* key;
         const char* path;
+        const char* shown;  // the path in the message, a '\' shown as '/'
     };
-    for (const Case& c :
-         {Case{"holding_dir", ""}, Case{"dupe_dir", "dupe\\"}, Case{"dupe_dir", "afile"}}) {
+    for (const Case& c : {Case{"holding_dir", "", ""}, Case{"dupe_dir", "dupe\\", "dupe/"},
+                          Case{"dupe_dir", "afile", "afile"}}) {
         StartupNode node;
         write_file(node.dir() / "afile", "x");
         node.set_dir(c.key, c.path);
         RunResult r = node.run();
         EXPECT_EQ(r.exit_code, 1) << c.path;
-        EXPECT_EQ(r.out, directory_error(c.path)) << c.path;
+        EXPECT_EQ(r.out, directory_error(c.shown)) << c.path;
     }
 }
 

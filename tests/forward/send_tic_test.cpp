@@ -86,7 +86,7 @@ TEST_F(SendTic, TicThatCannotBeWrittenIsReportedDeletedAndNotAttached)
     signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(sent, 0);
-    EXPECT_NE(shown().find("Error : Unable to write " + dir.path() + "/ticout\\TK"),
+    EXPECT_NE(shown().find("Error : Unable to write " + dir.path() + "/ticout/TK"),
               std::string::npos)
         << shown();
     EXPECT_TRUE(fs::is_empty(dir / "ticout"));

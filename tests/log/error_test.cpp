@@ -60,6 +60,8 @@ TEST_F(ErrorTest, ShowsAndLogsTheMessage)
         {ERR_SECURITY, "", "Security failure"},
         {ERR_DUPE, "", "File is a dupe"},
         {ERR_NO_FILE, long_name, ("File " + long_name).substr(0, ERROR_MESSAGE_MAX)},
+        // A name from a TIC shows and logs its control characters escaped.
+        {ERR_NO_FILE, "EVIL\n\x1b[2J.ZIP", "File EVIL\\n\\x1b[2J.ZIP does not exist"},
     };
     for (const auto& c : cases) {
         close_log();

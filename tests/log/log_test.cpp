@@ -68,6 +68,28 @@ TEST(LogLine, MarkerOfEachLevel)
             << "level " << c.level;
 }
 
+TEST(LogLine, ControlCharactersOfTheTextAreEscaped)
+{
+    const std::tm when = make_time(22, 11, 6, 0, 0);
+    EXPECT_EQ(log_line(when, LOG_ALWAYS, "evil\n+ 22 Dec 06:00:00 FENDO FORGED LINE.tic"),
+              "+ 22 Dec 06:00:00 FENDO evil\\n+ 22 Dec 06:00:00 FENDO FORGED LINE.tic");
+    EXPECT_EQ(log_line(when, LOG_DESC, "Desc : \x1b[2J\r\tgone\x7f"),
+              "@ 22 Dec 06:00:00 FENDO Desc : \\x1b[2J\\r\\tgone\\x7f");
+    // Code page 437 text and backslashes are written as they are.
+    EXPECT_EQ(log_line(when, LOG_DESC, "Desc : Caf\x82 \xb3 C:\\UTIL"),
+              "@ 22 Dec 06:00:00 FENDO Desc : Caf\x82 \xb3 C:\\UTIL");
+}
+
+TEST_F(LogFixture, NameWithLineEndsStaysOneLine)
+{
+    open_at();
+    log_print("a\nb\r\nc", LOG_ALWAYS);
+    close_log();
+    std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(matches(lines[2], R"(\+ )" + STAMP + R"(a\\nb\\r\\nc)")) << lines[2];
+}
+
 TEST(LogLine, LongTextIsCutToTheLineLimit)
 {
     std::string text(500, 'x');

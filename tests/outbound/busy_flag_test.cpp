@@ -297,11 +297,11 @@ TEST_F(BusyFlagTest, FlagThatCannotBeCreatedStopsTheAttach)
     Address to = addr_of("3:633/2");  // no zone outbound: its flag cannot be created
     EXPECT_EQ(attach(&to, "/f", 0), 0);
     EXPECT_EQ(screen().rfind(
-                  "Error : Unable to create busy flag : " + path("out.003") + "\\02790002.bsy", 0),
+                  "Error : Unable to create busy flag : " + path("out.003") + "/02790002.bsy", 0),
               0u)
         << screen();
     EXPECT_EQ(log_texts().back(),
-              "* Unable to create busy flag " + path("out.003") + "\\02790002.bsy");
+              "* Unable to create busy flag " + path("out.003") + "/02790002.bsy");
     EXPECT_FALSE(file_exists(path("out.003")));
 }
 

@@ -96,7 +96,7 @@ TEST_F(OutboundTest, FlowFileThatCannotBeOpenedIsReportedAndLogged)
 {
     std::string missing = path("gone");
     EXPECT_EQ(create_attach(0x00fa, 0x0002, missing.c_str(), "/files/a.zip", ATT_CRASH), 0);
-    EXPECT_EQ(screen(), "Error : Unable to open : " + missing + "\\00fa0002.clo\n");
+    EXPECT_EQ(screen(), "Error : Unable to open : " + missing + "/00fa0002.clo\n");
     EXPECT_EQ(log_texts().back(), "* Unable to create OMMM attach");
 }
 
@@ -225,7 +225,7 @@ TEST_F(OutboundTest, NoZoneOutboundFailsInTheLastCandidate)
     add_domain("a", 1, "alt");
     Address to = addr_of("3:633/2");
     EXPECT_EQ(attach(&to, "/f", 0), 0);
-    EXPECT_EQ(screen(), "Error : Unable to open : " + path("alt.003") + "\\02790002.flo\n");
+    EXPECT_EQ(screen(), "Error : Unable to open : " + path("alt.003") + "/02790002.flo\n");
     EXPECT_EQ(log_texts().back(), "* Unable to create OMMM attach");
     EXPECT_FALSE(file_exists(path("alt.003")));
 }

@@ -10,6 +10,7 @@
 #include "system/char_case.h"
 #include "system/clock.h"
 #include "system/os.h"
+#include "system/shown_text.h"
 
 namespace {
 
@@ -20,6 +21,35 @@ TEST(OsTest, EnvironmentIsPlainDos)
     get_os();
     EXPECT_EQ(t_os_type, 1);
     EXPECT_EQ(t_os, 0);
+}
+
+TEST(ShownTextTest, EscapesControlCharactersOnly)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain TEXT 123 ~", "plain TEXT 123 ~"},
+        {"evil\n+ 22 Dec FORGED", "evil\\n+ 22 Dec FORGED"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[2J\x1b[31mred", "\\x1b[2J\\x1b[31mred"},
+        {std::string("\x01\x08\x1a\x1f\x7f", 5), "\\x01\\x08\\x1a\\x1f\\x7f"},
+        {" ", " "},
+        // Code page 437 (0x9B is also the 8-bit CSI of other code pages) and the backslash stay.
+        {"Caf\x82 \x9b\xb3\xc4\xff", "Caf\x82 \x9b\xb3\xc4\xff"},
+        {"C:\\FILES\\A.ZIP", "C:\\FILES\\A.ZIP"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown_text(c.text), c.shown) << c.text;
+        EXPECT_EQ(shown_text(c.shown), c.shown) << "escaped again: " << c.shown;
+    }
+    // Every control character has its escape, and no escape holds one.
+    for (int ch = 0; ch < 0x20; ++ch) {
+        std::string shown = shown_text(std::string(1, static_cast<char>(ch)));
+        EXPECT_EQ(shown[0], '\\') << ch;
+        EXPECT_EQ(shown_text(shown), shown) << ch;
+    }
 }
 
 TEST(CaseTest, ConvertsAsciiLettersOnly)

@@ -33,7 +33,7 @@ TEST_F(Accepted, GoodTicIsMovedListedAndDeleted)
         "\n    From : 2:280/2\n",
         "\n    Desc : A test file\n",
         "\n    Checking CRC : " + crc_hex(FILE_CONTENT) + " - OK!\n",
-        "\n    Moving to : " + path("areas/TESTFILE") + "\\TEST.ZIP\n",
+        "\n    Moving to : " + path("areas/TESTFILE") + "/TEST.ZIP\n",
         "\nTic processing done.\n",
     };
     for (const std::string& shown : shown_lines)

@@ -102,7 +102,7 @@ TEST_F(Placement, ExistingFileWithoutReplaceOkIsLoggedNotShown)
 
     RunResult run = toss();
 
-    std::string text = "Error - File " + path("areas/TESTFILE") + "\\TEST.ZIP already exists";
+    std::string text = "Error - File " + path("areas/TESTFILE") + "/TEST.ZIP already exists";
     EXPECT_TRUE(logged('*', text));
     EXPECT_EQ(run.out.find("Error - File"), std::string::npos) << run.out;
     EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), "old version");
@@ -119,7 +119,7 @@ TEST_F(Placement, PassThroughFileGoesToHoldingWithoutList)
     EXPECT_EQ(names_in("areas/TESTFILE"), Names{});
     EXPECT_EQ(names_in("inbound"), Names{});
     EXPECT_NE(run.out.find("\n    Area is passthru\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n    Moving to : " + path("holding") + "\\TEST.ZIP\n"),
+    EXPECT_NE(run.out.find("\n    Moving to : " + path("holding") + "/TEST.ZIP\n"),
               std::string::npos)
         << run.out;
 }
@@ -132,7 +132,7 @@ TEST_F(Placement, PassThroughFileAlreadyHeldFails)
 
     RunResult run = toss();
 
-    std::string text = "Error - File " + path("holding") + "\\TEST.ZIP already exists";
+    std::string text = "Error - File " + path("holding") + "/TEST.ZIP already exists";
     EXPECT_NE(run.out.find("\n    " + text + "\n"), std::string::npos) << run.out;
     EXPECT_TRUE(logged('*', text));
     EXPECT_TRUE(logged('*', "ERROR : File move failed"));
@@ -149,7 +149,7 @@ TEST_F(Placement, UnwritableListKeepsTheTicAndTheRerunListsTheFileOnce)
 
     RunResult run = toss();
 
-    const std::string list = dir / "areas/TESTFILE\\FILES.BBS";
+    const std::string list = dir / "areas/TESTFILE/FILES.BBS";
     const std::string failure = "Unable to write " + list + " (Is a directory)";
     EXPECT_EQ(run.exit_code, 4) << run.out;
     EXPECT_NE(run.out.find(" Error : Unable to write "), std::string::npos) << run.out;
