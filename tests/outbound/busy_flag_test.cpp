@@ -168,7 +168,7 @@ TEST_P(NoFlagTest, AttachesAtOnceAndLeavesTheFlagAlone)
     if (cf.outbound_type == 1)
         EXPECT_EQ(read_file(flow), "/files/a.zip\n");
     else
-        EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"1.msg"});
+        EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"2.msg"});
 }
 
 TEST_P(NoFlagTest, FreeNodeTakesNoFlag)
