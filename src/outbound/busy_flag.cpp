@@ -53,6 +53,10 @@ int free_node(const Address* address)
     node_file_path(flag, files.dir, files.high, files.low, ".bsy");
     if (wait_and_take(address, flag) == FlagTake::taken)
         return 1;
+    // A directory that does not exist holds no flow file to guard: the append then reports
+    // the missing outbound as it does without busy flags.
+    if (errno == ENOENT || errno == ENOTDIR)
+        return 1;
     const char* reason = std::strerror(errno);
     winPrintf("Error : Unable to create busy flag : %s (%s)\n", flag, reason);
     char line[OUTBOUND_PATH_MAX + 64];

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -292,18 +293,39 @@ TEST_F(BusyFlagTest, NoFlagWithoutThePointDirectory)
     EXPECT_TRUE(names_in("out").empty());
 }
 
-TEST_F(BusyFlagTest, FlagThatCannotBeCreatedStopsTheAttach)
+struct MissingOutboundCase {
+    uint8_t wait_busy;
+    bool plain_file;  // a plain file stands where the zone outbound would be
+};
+
+class MissingZoneOutboundTest : public BusyFlagTest,
+                                public ::testing::WithParamInterface<MissingOutboundCase> {};
+
+// The texts a log watcher keys on are the same whether or not busy flags are used.
+TEST_P(MissingZoneOutboundTest, ReportsTheFlowFileThatCannotBeOpened)
 {
-    Address to = addr_of("3:633/2");  // no zone outbound: its flag cannot be created
+    cf.wait_busy = GetParam().wait_busy;
+    if (GetParam().plain_file)
+        write_file(path("out.003"), "not a directory");
+    Address to = addr_of("3:633/2");  // no outbound.003 directory: the last candidate stays
     EXPECT_EQ(attach(&to, "/f", 0), 0);
-    EXPECT_EQ(screen().rfind(
-                  "Error : Unable to create busy flag : " + path("out.003") + "\\02790002.bsy", 0),
-              0u)
-        << screen();
-    EXPECT_EQ(log_texts().back(),
-              "* Unable to create busy flag " + path("out.003") + "\\02790002.bsy");
-    EXPECT_FALSE(file_exists(path("out.003")));
+    std::string shown = screen();
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    EXPECT_EQ(shown, "Error : Unable to open : " + path("out.003/02790002.flo") + "\n");
+    std::vector<std::string> errors;
+    for (const std::string& line : log_texts())
+        if (line.starts_with('*'))
+            errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{"* Unable to create OMMM attach"});
+    EXPECT_EQ(content_or_none(path("out.003")),
+              GetParam().plain_file ? "not a directory" : "<none>");
 }
+
+INSTANTIATE_TEST_SUITE_P(WaitBusy, MissingZoneOutboundTest,
+                         ::testing::Values(MissingOutboundCase{0, false},
+                                           MissingOutboundCase{1, false},
+                                           MissingOutboundCase{0, true},
+                                           MissingOutboundCase{1, true}));
 
 TEST_F(BusyFlagTest, FlagReplacedByAnotherProgramIsLeftAlone)
 {
