@@ -71,8 +71,9 @@ Window* node_waiting_wind(const Address* address)
     addr2str(text, address, 1);
     Window* window = winOpen(10, 13, 10, 70, ' ', WAIT_TEXT_ATTR, WIN_FRAME_DOUBLE_HORIZONTAL,
                              WAIT_FRAME_ATTR, WIN_SHADOW_BELOW_RIGHT, WAIT_SHADOW_ATTR, nullptr);
+    // No line end: it would scroll the window's one interior row and leave it blank.
     if (window)
-        winPrintf(" Waiting for %s...  \n", text);
+        winPrintf(" Waiting for %s...  ", text);
     return window;
 }
 

@@ -24,6 +24,7 @@
 #include "outbound/attach.h"
 #include "outbound/held_flags.h"
 #include "outbound_fixture.h"
+#include "screen/window_cells.h"
 
 namespace {
 
@@ -143,6 +144,11 @@ TEST_F(BusyFlagTest, WaitingWindowIsTheBusyWaitPopUp)
     EXPECT_EQ(std::vector<int>({w->top, w->bottom, w->left, w->right, w->fill_char, w->text_attr,
                                 w->border_style, w->border_attr, w->shadow_type, w->shadow_attr}),
               std::vector<int>({10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00}));
+    // The one interior row shows the text while the window is open.
+    std::string row;
+    for (int col = 11; col < 69; ++col)
+        row += static_cast<char>(dsp_buf[(11 * SCREEN_COLS + col) * 2]);
+    EXPECT_EQ(row, " Waiting for 2:123/456.7@fidonet...  " + std::string(21, ' '));
     winClose();
     EXPECT_EQ(winLast, nullptr);
     EXPECT_EQ(screen(), " Waiting for 2:123/456.7@fidonet...\n");
