@@ -24,6 +24,9 @@ namespace {
 constexpr const char* TEAR_LINE = "\r--- Fendo V" FENDO_VERSION "\r";
 // The largest message number: numbers are 16-bit.
 constexpr long MSG_NUMBER_MAX = 32767;
+// The first number in a netmail directory that holds no message: crashmail and other tossers
+// keep 1.msg as their high-water mark and never send it.
+constexpr long FIRST_MSG_NUMBER = 2;
 
 // Writes header and text of `msg` to `file`. 1, or 0 on a write error.
 int write_msg(const Msg* msg, FILE* file)
@@ -62,7 +65,8 @@ long leading_number(const char* name)
     return n;
 }
 
-// One more than the largest message number in the netmail directory (1 when it has none).
+// One more than the largest message number in the netmail directory (FIRST_MSG_NUMBER when
+// it has none).
 long scan_msg_numbers()
 {
     char pattern[256];
@@ -74,7 +78,7 @@ long scan_msg_numbers()
         if (n > largest)
             largest = n;
     }
-    return largest + 1;
+    return largest > 0 ? largest + 1 : FIRST_MSG_NUMBER;
 }
 
 // The first number to try for the next message: from the directory scan at the first call,

@@ -54,6 +54,10 @@ int free_node(const Address* address)
     node_file_path(flag, files.dir, files.high, files.low, ".bsy");
     if (wait_and_take(address, flag) == FlagTake::taken)
         return 1;
+    // A directory that does not exist holds no flow file to guard: the append then reports
+    // the missing outbound as it does without busy flags.
+    if (errno == ENOENT || errno == ENOTDIR)
+        return 1;
     const char* reason = std::strerror(errno);
     winPrintf("Error : Unable to create busy flag : %s (%s)\n", shown_path(flag).c_str(), reason);
     char line[OUTBOUND_PATH_MAX + 64];
@@ -68,8 +72,9 @@ Window* node_waiting_wind(const Address* address)
     addr2str(text, address, 1);
     Window* window = winOpen(10, 13, 10, 70, ' ', WAIT_TEXT_ATTR, WIN_FRAME_DOUBLE_HORIZONTAL,
                              WAIT_FRAME_ATTR, WIN_SHADOW_BELOW_RIGHT, WAIT_SHADOW_ATTR, nullptr);
+    // No line end: it would scroll the window's one interior row and leave it blank.
     if (window)
-        winPrintf(" Waiting for %s...  \n", text);
+        winPrintf(" Waiting for %s...  ", text);
     return window;
 }
 

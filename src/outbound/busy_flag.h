@@ -8,8 +8,9 @@
 // With wait_busy on and flow-file outbound: waits (waiting window, tmlSleep(100) between
 // tests, no time limit) while the busy flag "%04x%04x.bsy" of `address` exists, then takes it
 // (see held_flags.h). Returns 1 when the node may be written (flag taken, or no flag used
-// because wait_busy is off or the outbound is netmail), 0 when the outbound or point directory
-// is missing or the flag cannot be created (printed and logged). Not for a node already held.
+// because wait_busy is off, the outbound is netmail, or the zone outbound that
+// find_out_direct names does not exist), 0 when the outbound or point directory is not found
+// or the flag cannot be created (printed and logged). Not for a node already held.
 int free_node(const Address* address);
 // Opens the busy-wait pop-up window and prints " Waiting for <address>...  " into it; it stays
 // open until the caller closes it with winClose. Returns the window, or null (TM_ERR set) when

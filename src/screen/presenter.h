@@ -23,7 +23,7 @@ void presenter_init();
 // Selects `mode` and writes to `sink` (null: standard output), forgetting all earlier state.
 // presenter_init uses it; tests use it to capture what is written.
 void presenter_use(PresenterMode mode, FILE* sink);
-// The exit step: draws what is pending and leaves the cursor below the screen (terminal),
+// The exit step: draws what is pending and moves the cursor off the drawn screen (terminal),
 // or prints the pending row of the active window (transcript). Registered with atexit.
 void presenter_finish();
 

@@ -27,7 +27,37 @@ void append_position(std::string& out, int col, int row)
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
 }
 
+// True when the cell shows something: a glyph other than a blank, or a coloured background.
+bool cell_visible(const uint8_t* cell)
+{
+    const uint8_t ch = cell[0];
+    return (ch != ' ' && ch != 0x00 && ch != 0xFF) || (cell[1] & 0x70) != 0;
+}
+
 }  // namespace
+
+std::string leave_screen_sequence(const uint8_t* cells, int terminal_rows)
+{
+    std::string out = "\x1b[0m";
+    if (terminal_rows <= 0 || terminal_rows > SCREEN_ROWS) {
+        append_position(out, 0, SCREEN_ROWS - 1);
+        out += "\r\n";
+        return out;
+    }
+    // On the last row a line feed would scroll the top row away.
+    int last_row = -1, last_col = -1;
+    for (int row = 0; row < terminal_rows; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (cell_visible(cells + (row * SCREEN_COLS + col) * 2)) {
+                last_row = row;
+                last_col = col;
+            }
+    if (last_row + 1 < terminal_rows)
+        append_position(out, 0, last_row + 1);
+    else
+        append_position(out, std::min(last_col + 1, SCREEN_COLS - 1), last_row);
+    return out;
+}
 
 void TerminalView::reset(FILE* out)
 {
@@ -87,10 +117,15 @@ void TerminalView::leave_screen()
 {
     if (!on_screen_)
         return;
-    fputs(TERMINAL_LEAVE_SCREEN, out_);
+    fputs(leave_sequence().c_str(), out_);
     on_screen_ = false;
     shown_valid_ = false;  // the terminal may scroll from here on
-    terminal_screen_shown(false);
+    terminal_screen_shown(nullptr);
+}
+
+std::string TerminalView::leave_sequence() const
+{
+    return leave_screen_sequence(dsp_buf, terminal_rows(out_));
 }
 
 void TerminalView::append_changed_cells(std::string& out)
@@ -133,5 +168,5 @@ void TerminalView::draw()
     pending_ = false;
     make_cursor_visible_ = false;
     last_draw_ = std::chrono::steady_clock::now();
-    terminal_screen_shown(true);
+    terminal_screen_shown(leave_sequence().c_str());
 }

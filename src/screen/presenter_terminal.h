@@ -10,6 +10,13 @@
 
 #include "screen/window_cells.h"
 
+// The escape sequence that ends the drawn screen `cells` on a terminal of `terminal_rows` rows
+// (0: unknown): it resets the colours and moves the cursor off what was drawn without scrolling
+// it away. On a taller terminal that is the row below the 25 screen rows; on one of 25 rows or
+// fewer, the start of the first row below every visible cell, or, when the drawing reaches
+// the last row, the column after that row's last visible cell.
+std::string leave_screen_sequence(const uint8_t* cells, int terminal_rows);
+
 class TerminalView {
 public:
     // Starts over on `out`: nothing drawn yet, the first draw clears the terminal.
@@ -24,7 +31,7 @@ public:
     void show_cursor();
     // Writes plain text: below the drawn screen if one is shown; the next draw starts afresh.
     void text(const char* text, size_t length);
-    // Exit: draws what is pending, resets the colours and leaves the cursor below the screen.
+    // Exit: draws what is pending, resets the colours and moves the cursor off the drawing.
     void finish();
 
 private:
@@ -34,6 +41,7 @@ private:
     void draw();
     void append_changed_cells(std::string& out);
     void leave_screen();
+    std::string leave_sequence() const;
 
     FILE* out_ = nullptr;
     std::array<uint8_t, CELL_BYTES> shown_{};  // the cells as last drawn

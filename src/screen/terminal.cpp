@@ -1,10 +1,13 @@
 #include "screen/terminal.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "system/signal_cleanup.h"
 
@@ -13,14 +16,16 @@ namespace {
 termios saved_settings;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t screen_shown = 0;
+// What a signal writes while the screen is shown (set only while screen_shown is 0).
+char leave_text[TERMINAL_LEAVE_MAX + 1];
+volatile sig_atomic_t leave_length = 0;
 
 void put_terminal_right()
 {
     if (raw_active)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
     if (screen_shown) {
-        ssize_t ignored =
-            write(STDOUT_FILENO, TERMINAL_LEAVE_SCREEN, sizeof TERMINAL_LEAVE_SCREEN - 1);
+        ssize_t ignored = write(STDOUT_FILENO, leave_text, leave_length);
         (void)ignored;
     }
 }
@@ -63,9 +68,25 @@ void terminal_restore()
     raw_active = 0;
 }
 
-void terminal_screen_shown(bool shown)
+void terminal_screen_shown(const char* leave)
 {
-    if (shown)
-        install_handlers();
-    screen_shown = shown ? 1 : 0;
+    // A signal between these steps finds the screen not shown, never a half-copied sequence.
+    screen_shown = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!leave)
+        return;
+    install_handlers();
+    const size_t length = strnlen(leave, TERMINAL_LEAVE_MAX);
+    memcpy(leave_text, leave, length);
+    leave_length = static_cast<sig_atomic_t>(length);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    screen_shown = 1;
+}
+
+int terminal_rows(FILE* out)
+{
+    winsize size{};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_row;
 }

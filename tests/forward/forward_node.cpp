@@ -82,7 +82,7 @@ std::vector<Lines> ForwardNode::sent_tics(const std::string& rel) const
 std::vector<StoredAttach> ForwardNode::attach_messages() const
 {
     std::vector<StoredAttach> found;
-    for (int n = 1; file_exists(path("netmail/" + std::to_string(n) + ".msg")); ++n) {
+    for (int n = 2; file_exists(path("netmail/" + std::to_string(n) + ".msg")); ++n) {
         std::string bytes = read_file(path("netmail/" + std::to_string(n) + ".msg"));
         MsgHeader header;
         if (bytes.size() < sizeof header) {

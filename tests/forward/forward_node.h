@@ -48,7 +48,7 @@ protected:
     std::vector<Lines> sent_tics(const std::string& rel) const;
     // The names of the files in ticout.
     Lines tic_out_names() const { return names_in("ticout"); }
-    // Every attach message of the netmail directory in number order.
+    // Every attach message of the netmail directory in number order, from 2.msg on.
     std::vector<StoredAttach> attach_messages() const;
     // Checks that `line` is our Path line for `aka` written during the last run.
     void expect_path_line(const std::string& line, const std::string& aka) const;

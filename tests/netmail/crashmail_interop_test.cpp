@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/config.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_store.h"
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
+#include "outbound/attach.h"
 #include "support/run.h"
 #include "version.h"
 
@@ -194,15 +196,13 @@ TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
 
 TEST_F(CrashmailTest, CrashmailExportsNetmailThatFendoStored)
 {
-    // crashmail never exports 1.msg (it may hold its highwater mark), so one message is there.
-    write_file(netmail("1.msg"), header_bytes(HeaderFields{}) + std::string(1, '\0'));
     Address to = addr("1:100/7");
     Address from = addr("2:280/1");
     MsgPtr msg(create_msg(&to, &from, 0, 0, "Sysop", "Fendo", "Fendo to crashmail"), free_msg);
     ASSERT_TRUE(msg);
     msg_new_line(msg.get(), "Hello crashmail\r");
     ASSERT_EQ(send_msg(msg.get()), 1);
-    ASSERT_TRUE(file_exists(netmail("2.msg")));
+    ASSERT_EQ(netmail_files(), std::vector<std::string>{"2.msg"});
 
     std::string out = run_crashmail("SCAN");
     EXPECT_NE(out.find("1 message exported"), std::string::npos) << out;
@@ -235,6 +235,35 @@ TEST_F(CrashmailTest, CrashmailExportsNetmailThatFendoStored)
     MsgPtr back(read_msg_file(netmail("2.msg"), false), free_msg);
     ASSERT_TRUE(back);
     EXPECT_NE(back->attribute & 0x0008, 0) << "crashmail did not mark the message sent";
+}
+
+TEST_F(CrashmailTest, CrashmailSendsTheFirstAttachOfAnEmptyNetmailDirectory)
+{
+    cf.outbound_type = OUTBOUND_ATTACHES;
+    write_file(path("FILE.ZIP"), "PK data");
+    Address to = addr("1:100/7");
+    ASSERT_EQ(attach(&to, path("FILE.ZIP").c_str(), ATT_DIRECT), 1);
+    ASSERT_EQ(netmail_files().size(), 1u);
+
+    std::string out = run_crashmail("SCAN");
+    EXPECT_NE(out.find("1 message exported"), std::string::npos) << out;
+
+    // crashmail packs the message and lists the file (or its own copy) in the direct flow file.
+    std::string flow, packet;
+    for (const auto& [name, content] : outbound_files()) {
+        if (name == "outbound.001/00640007.dlo")
+            flow = content;
+        else if (name.ends_with(".dut"))
+            packet = content;
+    }
+    ASSERT_TRUE(flow.ends_with('\n')) << flow;
+    std::string sent = flow.substr(flow[0] == '^' ? 1 : 0);
+    sent.pop_back();
+    EXPECT_EQ(read_file(sent), "PK data") << flow;
+    EXPECT_NE(packet.find(std::string("Sysop\0Fendo\0FILE.ZIP\0", 21)), std::string::npos);
+    MsgPtr back(read_msg_file(netmail(netmail_files().at(0)), false), free_msg);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->attribute & 0x0008, 0) << "crashmail did not mark the attach sent";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(MsgStoreTest, StoredMessageReadsBack)
     MsgPtr msg = make();
     msg_new_line(msg.get(), "Hello\r");
     ASSERT_EQ(send_msg(msg.get()), 1);
-    MsgPtr back(read_msg_file(netmail("1.msg")), free_msg);
+    MsgPtr back(read_msg_file(netmail("2.msg")), free_msg);
     ASSERT_TRUE(back);
     EXPECT_STREQ(back->subject, "Subject");
     EXPECT_EQ(dest_of(*back), "2:280/5.0");
@@ -96,7 +96,11 @@ TEST_P(NumberingTest, NumbersFollowTheLargest)
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, NumberingTest,
-    testing::Values(NumberingCase{"Empty", {}, {"1.msg", "2.msg"}},
+    // crashmail keeps 1.msg as its high-water mark and never sends it: numbers start at 2.
+    testing::Values(NumberingCase{"EmptyStartsAtTwo", {}, {"2.msg", "3.msg"}},
+                    NumberingCase{"OnlyOne", {"1.msg"}, {"2.msg", "3.msg"}},
+                    NumberingCase{"OnlyFive", {"5.msg"}, {"6.msg", "7.msg"}},
+                    NumberingCase{"NoNumberedMessage", {"abc.msg", "7.txt"}, {"2.msg", "3.msg"}},
                     NumberingCase{
                         "OneSevenTwelve", {"1.msg", "7.msg", "12.msg"}, {"13.msg", "14.msg"}},
                     NumberingCase{"UpperCaseNamesCount", {"3.msg", "20.MSG"}, {"21.msg", "22.msg"}},
@@ -111,7 +115,7 @@ TEST_F(MsgStoreTest, DirectoryIsScannedOnce)
     ASSERT_EQ(send_msg(msg.get()), 1);
     write_file(netmail("100.msg"), "other");
     ASSERT_EQ(send_msg(msg.get()), 1);
-    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"1.msg", "100.msg", "2.msg"}));
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"100.msg", "2.msg", "3.msg"}));
 }
 
 TEST_F(MsgStoreTest, FileWrittenMeanwhileIsNeverOverwritten)
@@ -138,7 +142,7 @@ TEST_F(MsgStoreTest, FailedWriteUsesUpTheNumber)
     MsgPtr msg = make();
     EXPECT_EQ(send_msg(msg.get()), 0);
     EXPECT_EQ(err, ERR_OPEN);
-    EXPECT_EQ(next_msg_number, 2);
+    EXPECT_EQ(next_msg_number, 3);
 }
 
 TEST_F(MsgStoreTest, NoNumberLeftFails)
@@ -168,10 +172,10 @@ TEST_F(MsgStoreTest, NewAttsRewritesOnlyTheAttributeWord)
     MsgPtr msg = make();
     msg_new_line(msg.get(), "text\r");
     ASSERT_EQ(send_msg(msg.get()), 1);
-    std::string before = read_file(netmail("1.msg"));
+    std::string before = read_file(netmail("2.msg"));
     ASSERT_EQ(word_at(before, 186), 0x0101);
-    new_atts(netmail("1.MSG").c_str(), 0x0105);
-    std::string after = read_file(netmail("1.msg"));
+    new_atts(netmail("2.MSG").c_str(), 0x0105);
+    std::string after = read_file(netmail("2.msg"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(word_at(after, 186), 0x0105);
     EXPECT_EQ(static_cast<unsigned char>(after[186]), 0x05);  // little-endian

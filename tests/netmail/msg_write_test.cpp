@@ -254,9 +254,9 @@ TEST_F(MsgWriteTest, ThreeHundredLinesAreSplitIntoParts)
     const std::string next = " Continued next message....\r";
     const std::string last = " Continued from last message\r\r";
     const std::string end = "\n" + kTear + std::string(1, '\0');
-    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"1.msg", "2.msg"}));
-    std::string first = read_file(netmail("1.msg"));
-    std::string second = read_file(netmail("2.msg"));
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"2.msg", "3.msg"}));
+    std::string first = read_file(netmail("2.msg"));
+    std::string second = read_file(netmail("3.msg"));
     ASSERT_GE(first.size(), 190u);
     ASSERT_GE(second.size(), 190u);
     EXPECT_EQ(first.substr(190), kludges + lines(1, 147) + next + end);

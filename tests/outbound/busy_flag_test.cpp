@@ -23,6 +23,7 @@
 #include "outbound/attach.h"
 #include "outbound/held_flags.h"
 #include "outbound_fixture.h"
+#include "screen/window_cells.h"
 
 namespace {
 
@@ -142,6 +143,11 @@ TEST_F(BusyFlagTest, WaitingWindowIsTheBusyWaitPopUp)
     EXPECT_EQ(std::vector<int>({w->top, w->bottom, w->left, w->right, w->fill_char, w->text_attr,
                                 w->border_style, w->border_attr, w->shadow_type, w->shadow_attr}),
               std::vector<int>({10, 13, 10, 70, ' ', 0x4F, 3, 0x4E, 2, 0x00}));
+    // The one interior row shows the text while the window is open.
+    std::string row;
+    for (int col = 11; col < 69; ++col)
+        row += static_cast<char>(dsp_buf[(11 * SCREEN_COLS + col) * 2]);
+    EXPECT_EQ(row, " Waiting for 2:123/456.7@fidonet...  " + std::string(21, ' '));
     winClose();
     EXPECT_EQ(winLast, nullptr);
     EXPECT_EQ(screen(), " Waiting for 2:123/456.7@fidonet...\n");
@@ -168,7 +174,7 @@ TEST_P(NoFlagTest, AttachesAtOnceAndLeavesTheFlagAlone)
     if (cf.outbound_type == 1)
         EXPECT_EQ(read_file(flow), "/files/a.zip\n");
     else
-        EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"1.msg"});
+        EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"2.msg"});
 }
 
 TEST_P(NoFlagTest, FreeNodeTakesNoFlag)
@@ -292,18 +298,37 @@ TEST_F(BusyFlagTest, NoFlagWithoutThePointDirectory)
     EXPECT_TRUE(names_in("out").empty());
 }
 
-TEST_F(BusyFlagTest, FlagThatCannotBeCreatedStopsTheAttach)
+struct MissingOutboundCase {
+    uint8_t wait_busy;
+    bool plain_file;  // a plain file stands where the zone outbound would be
+};
+
+class MissingZoneOutboundTest : public BusyFlagTest,
+                                public ::testing::WithParamInterface<MissingOutboundCase> {};
+
+// The texts a log watcher keys on are the same whether or not busy flags are used.
+TEST_P(MissingZoneOutboundTest, ReportsTheFlowFileThatCannotBeOpened)
 {
-    Address to = addr_of("3:633/2");  // no zone outbound: its flag cannot be created
+    cf.wait_busy = GetParam().wait_busy;
+    if (GetParam().plain_file)
+        write_file(path("out.003"), "not a directory");
+    Address to = addr_of("3:633/2");  // no outbound.003 directory: the last candidate stays
     EXPECT_EQ(attach(&to, "/f", 0), 0);
-    EXPECT_EQ(screen().rfind(
-                  "Error : Unable to create busy flag : " + path("out.003") + "/02790002.bsy", 0),
-              0u)
-        << screen();
-    EXPECT_EQ(log_texts().back(),
-              "* Unable to create busy flag " + path("out.003") + "/02790002.bsy");
-    EXPECT_FALSE(file_exists(path("out.003")));
+    EXPECT_EQ(screen(), "Error : Unable to open : " + path("out.003/02790002.flo") + "\n");
+    std::vector<std::string> errors;
+    for (const std::string& line : log_texts())
+        if (line.starts_with('*'))
+            errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{"* Unable to create OMMM attach"});
+    EXPECT_EQ(content_or_none(path("out.003")),
+              GetParam().plain_file ? "not a directory" : "<none>");
 }
+
+INSTANTIATE_TEST_SUITE_P(WaitBusy, MissingZoneOutboundTest,
+                         ::testing::Values(MissingOutboundCase{0, false},
+                                           MissingOutboundCase{1, false},
+                                           MissingOutboundCase{0, true},
+                                           MissingOutboundCase{1, true}));
 
 TEST_F(BusyFlagTest, FlagReplacedByAnotherProgramIsLeftAlone)
 {

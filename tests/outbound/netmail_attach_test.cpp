@@ -25,11 +25,11 @@ protected:
         cf.outbound_type = 2;
     }
 
-    // The messages in the netmail directory in the order of their numbers.
+    // The messages in the netmail directory in the order of their numbers, from 2.msg on.
     std::vector<StoredMsg> messages() const
     {
         std::vector<StoredMsg> found;
-        for (int n = 1; file_exists(path("netmail/" + std::to_string(n) + ".msg")); ++n) {
+        for (int n = 2; file_exists(path("netmail/" + std::to_string(n) + ".msg")); ++n) {
             std::string bytes = read_file(path("netmail/" + std::to_string(n) + ".msg"));
             StoredMsg m{};
             EXPECT_GE(bytes.size(), sizeof(MsgHeader));

@@ -187,9 +187,10 @@ struct ChildGuard {
 };
 
 // A process ended by SIGTERM while in raw mode with the screen drawn gives the terminal back
-// cooked and echoing, and moves the cursor below the screen.
+// cooked and echoing, and writes the sequence that moves the cursor off the drawn screen.
 TEST(TerminalSignals, TerminationPutsTheTerminalRight)
 {
+    static constexpr const char* LEAVE = "\x1b[0m\x1b[16;1H";
     int master = -1, slave = -1;
     ASSERT_NO_FATAL_FAILURE(open_pty(&master, &slave));
     int ready[2], out[2];
@@ -202,7 +203,7 @@ TEST(TerminalSignals, TerminationPutsTheTerminalRight)
         dup2(slave, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         const char ok = terminal_raw_mode() ? '1' : '0';
-        terminal_screen_shown(true);
+        terminal_screen_shown(LEAVE);
         if (write(ready[1], &ok, 1) != 1)
             _exit(1);
         for (;;)
@@ -228,7 +229,7 @@ TEST(TerminalSignals, TerminationPutsTheTerminalRight)
     EXPECT_NE(settings.c_lflag & ICANON, 0u);
     char written[64] = {};
     const ssize_t n = read(out[0], written, sizeof written);
-    EXPECT_EQ(std::string(written, n > 0 ? n : 0), TERMINAL_LEAVE_SCREEN);
+    EXPECT_EQ(std::string(written, n > 0 ? n : 0), LEAVE);
     close(ready[0]);
     close(out[0]);
     close(slave);

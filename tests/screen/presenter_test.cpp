@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen/cp437.h"
+#include "screen/presenter_terminal.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
 #include "version.h"
@@ -400,6 +402,71 @@ TEST_F(Terminal, ExitLeavesTheScreenAndPutsTheCursorBelowIt)
     vt_.apply(out.substr(0, out.size() - below.size()));
     expect_terminal_shows_screen();
 }
+
+// Text put on a blank screen for the cases of leave_screen_sequence.
+struct Painted {
+    int row, col;
+    std::string text;
+    uint8_t attr;
+};
+
+struct LeaveCase {
+    const char* name;
+    std::vector<Painted> painted;
+    int terminal_rows;  // 0: not a terminal
+    const char* expected;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeaveScreen : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveScreen, CursorGoesOffTheDrawingWithoutScrollingIt)
+{
+    std::array<uint8_t, SCREEN_ROWS * SCREEN_COLS * 2> cells;
+    for (size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x07;
+    }
+    for (const Painted& p : GetParam().painted)
+        for (size_t i = 0; i < p.text.size(); ++i) {
+            const size_t at = (p.row * SCREEN_COLS + p.col + i) * 2;
+            cells[at] = static_cast<uint8_t>(p.text[i]);
+            cells[at + 1] = p.attr;
+        }
+    EXPECT_EQ(leave_screen_sequence(cells.data(), GetParam().terminal_rows), GetParam().expected);
+}
+
+const std::string FULL_ROW(SCREEN_COLS, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LeaveScreen,
+    testing::Values(
+        LeaveCase{"NoTerminalBelowTheRows", {{24, 0, "last", 0x0F}}, 0, "\x1b[0m\x1b[25;1H\r\n"},
+        LeaveCase{"TallerTerminalBelowTheRows", {{2, 0, "x", 0x0F}}, 30, "\x1b[0m\x1b[25;1H\r\n"},
+        LeaveCase{"RowBelowTheText",
+                  {{0, 0, "Fendo", 0x1E}, {14, 2, "Use FENDO", 0x0F}},
+                  25,
+                  "\x1b[0m\x1b[16;1H"},
+        LeaveCase{"ColouredBlanksAreDrawn", {{20, 30, "  ", 0x1E}}, 25, "\x1b[0m\x1b[22;1H"},
+        LeaveCase{"BlanksOnBlackAreNot",
+                  {{3, 0, "x", 0x0F}, {20, 0, "   ", 0x0F}, {21, 0, "\xFF\x00", 0x07}},
+                  25,
+                  "\x1b[0m\x1b[5;1H"},
+        LeaveCase{"NothingDrawn", {}, 25, "\x1b[0m\x1b[1;1H"},
+        LeaveCase{"LastRowUsedAfterItsText",
+                  {{0, 0, "top", 0x0F}, {24, 0, "abc", 0x0F}},
+                  25,
+                  "\x1b[0m\x1b[25;4H"},
+        LeaveCase{"FullLastRowOnItsLastCell", {{24, 0, FULL_ROW, 0x0F}}, 25, "\x1b[0m\x1b[25;80H"},
+        LeaveCase{"SmallerTerminalCountsItsRows",
+                  {{5, 0, "x", 0x0F}, {23, 0, "hidden", 0x0F}},
+                  20,
+                  "\x1b[0m\x1b[7;1H"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Terminal, ExitWithoutAnyWindowWritesNothing)
 {
