@@ -65,6 +65,8 @@ bool read_list_end(FILE* list, ListEnd* end)
     if (fseek(list, 0, SEEK_END) != 0)
         return false;
     end->size = ftell(list);
+    if (end->size < 0)
+        return false;
     long at = static_cast<long>(end->size);
     char chunk[TAIL_CHUNK];
     while (at > 0) {
