@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -166,29 +167,29 @@ std::string resolve_missing(const std::string& path, bool* exists)
 }
 
 // Opens `path` with `flags`. A file that exists as given is opened without a lookup;
-// otherwise the path is resolved (and the file created there when the flags say so).
-// -1 with errno on failure.
-int open_dos(const std::string& path, int flags)
+// otherwise the path is resolved (and the file created there with `perms` when the flags say
+// so). -1 with errno on failure.
+int open_dos(const std::string& path, int flags, mode_t perms = 0666)
 {
     if (!(flags & O_EXCL)) {
         int fd = open(normalized(path).c_str(), flags & ~O_CREAT);
         if (fd >= 0)
             return fd;
     }
-    return open(dos_resolve(path).c_str(), flags, 0666);
+    return open(dos_resolve(path).c_str(), flags, perms);
 }
 
-// Creates `path` exclusively under exactly its last name; its directory is tried as given
-// first and resolved only when it is not there as given. -1 with errno on failure.
-int create_exact(const std::string& path)
+// Creates `path` exclusively with `perms` under exactly its last name; its directory is tried
+// as given first and resolved only when it is not there as given. -1 with errno on failure.
+int create_exact(const std::string& path, mode_t perms)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open(normalized(path).c_str(), flags, 0666);
+    int fd = open(normalized(path).c_str(), flags, perms);
     size_t sep = path.find_last_of("\\/");
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || sep == std::string::npos)
         return fd;
     std::string real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
-    return open(real.c_str(), flags, 0666);
+    return open(real.c_str(), flags, perms);
 }
 
 // Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result. A
@@ -272,22 +273,22 @@ bool dos_is_dir(const std::string& path)
     return dos_lookup(path, &st).exists && S_ISDIR(st.st_mode);
 }
 
-FILE* dos_fopen(const std::string& path, const char* mode)
+FILE* dos_fopen(const std::string& path, const char* mode, mode_t perms)
 {
     int flags = open_flags(mode);
     if (flags < 0) {
         errno = EINVAL;
         return nullptr;
     }
-    int fd = open_dos(path, flags);
+    int fd = open_dos(path, flags, perms);
     if (fd < 0)
         return nullptr;
     return stream_on(fd, mode);
 }
 
-FILE* dos_create_exact(const std::string& path, const char* mode)
+FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms)
 {
-    int fd = create_exact(path);
+    int fd = create_exact(path, perms);
     if (fd < 0)
         return nullptr;
     return stream_on(fd, mode);
@@ -399,6 +400,26 @@ DosFileType type_found(const DosPath& found, const struct stat& st)
 
 }  // namespace
 
+int dos_limit_mode(const std::string& path, mode_t allowed)
+{
+    int fd =
+        open(dos_resolve(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    int result = fstat(fd, &st);
+    if (result == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        result = -1;
+    }
+    if (result == 0 && (st.st_mode & 07777 & ~allowed) != 0)
+        result = fchmod(fd, st.st_mode & 07777 & allowed);
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return result;
+}
+
 DosFileType dos_file_type(const std::string& path)
 {
     struct stat st;
@@ -446,11 +467,77 @@ std::string temp_name_base(const std::string& target)
     return target.substr(dir.size(), TEMP_BASE_MAX) + ".~";
 }
 
+// Most symbolic links followed from one name: the kernel's own limit for a path.
+constexpr int LINKS_MAX = 40;
+
+// Follows the symbolic links that `path` is, a relative one read from the link's directory,
+// until it names something that is no link (or nothing). False with errno when a link cannot be
+// read, or ELOOP after LINKS_MAX links; `path` is then unchanged.
+bool follow_links(std::string* path)
+{
+    std::string at = *path;
+    for (int links = 0; links <= LINKS_MAX; ++links) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *path = at;
+            return true;
+        }
+        char to[PATH_MAX];
+        ssize_t n = readlink(at.c_str(), to, sizeof to);
+        if (n < 0)
+            return false;
+        if (n == static_cast<ssize_t>(sizeof to)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(to, static_cast<size_t>(n));
+        at = next.starts_with('/') ? next : directory_prefix(at) + next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The file that a ReplacementFile of `path` and `what` replaces; false with errno when the
+// links cannot be followed.
+bool replaced_file(const std::string& path, Replacing what, std::string* target)
+{
+    *target = dos_resolve(path);
+    return what == Replacing::name || follow_links(target);
+}
+
+// Gives the temporary file `fd` the owner and group of `old`. False with errno when the owner
+// cannot be given; a group that the owner, the running user, may not give is left as it is.
+bool take_owner(int fd, const struct stat& old)
+{
+    struct stat own;
+    if (fstat(fd, &own) != 0)
+        return false;
+    if ((own.st_uid == old.st_uid && own.st_gid == old.st_gid) ||
+        fchown(fd, old.st_uid, old.st_gid) == 0)
+        return true;
+    return errno == EPERM && own.st_uid == old.st_uid;
+}
+
+// Gives the temporary file `fd` what it keeps of the file `target` that it replaces (the owner
+// and group for Replacing::linked_file, the mode), or the mode of a new file, each mode limited
+// to `allowed`. The mode comes last: a change of owner can clear set-id bits. False with errno.
+bool take_over_attributes(int fd, const std::string& target, Replacing what, mode_t allowed)
+{
+    struct stat old;
+    if (stat(target.c_str(), &old) != 0)
+        return fchmod(fd, new_file_mode() & allowed) == 0;
+    if (what == Replacing::linked_file && !take_owner(fd, old))
+        return false;
+    return fchmod(fd, old.st_mode & 07777 & allowed) == 0;
+}
+
 }  // namespace
 
-int remove_replacement_leftovers(const std::string& path)
+int remove_replacement_leftovers(const std::string& path, Replacing what)
 {
-    std::string target = dos_resolve(path);
+    std::string target;
+    if (!replaced_file(path, what, &target))
+        return 0;
     std::string dir = directory_prefix(target);
     std::string base = temp_name_base(target);
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
@@ -467,20 +554,20 @@ int remove_replacement_leftovers(const std::string& path)
     return removed;
 }
 
-ReplacementFile::ReplacementFile(const std::string& path, const char* mode)
-    : target_(dos_resolve(path))
+ReplacementFile::ReplacementFile(const std::string& path, const char* mode, Replacing what,
+                                 mode_t allowed)
 {
     if (mode[0] != 'w' || strchr(mode, '+')) {
         errno = EINVAL;
         return;
     }
+    if (!replaced_file(path, what, &target_))
+        return;
     std::string temp = directory_prefix(target_) + temp_name_base(target_) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat st;
-    mode_t perms = stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
-    if (fchmod(fd, perms) != 0) {
+    if (!take_over_attributes(fd, target_, what, allowed)) {
         int saved = errno;
         close(fd);
         unlink(temp.c_str());

@@ -42,15 +42,17 @@ bool dos_is_dir(const std::string& path);
 // fopen on the resolved path ("r", "w", "a", each with an optional '+'; "wx" fails with
 // EEXIST when the file exists). A mode with 'b' is binary. A mode without 'b' is DOS text
 // mode: writes turn "\n" into "\r\n", reads turn "\r\n" into "\n" (a lone "\n" is read as
-// is); fseek and ftell then count raw bytes of the file (see text_stream.h). Returns the
-// stream, or null with errno set on failure.
-FILE* dos_fopen(const std::string& path, const char* mode);
+// is); fseek and ftell then count raw bytes of the file (see text_stream.h). A file that the
+// call creates gets the permission bits `perms` less the umask. Returns the stream, or null
+// with errno set on failure.
+FILE* dos_fopen(const std::string& path, const char* mode, mode_t perms = 0666);
 
 // Creates `path` as a new empty file under exactly its last name as given (the directory part
 // is resolved), for callers that have already made sure no other-case name exists: it spares
 // the directory scan that a new name otherwise costs. Returns the file open as a stream of
-// `mode` ("w" text or "wb"), or null with errno (EEXIST when that exact name exists).
-FILE* dos_create_exact(const std::string& path, const char* mode);
+// `mode` ("w" text or "wb") with the permission bits `perms` less the umask, or null with
+// errno (EEXIST when that exact name exists).
+FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms = 0666);
 
 // Appends `size` bytes to the file `path` (created when missing; found in any letter case) in
 // one write, so that a reader never sees part of them; a write cut short is cut off again. Returns
@@ -99,6 +101,12 @@ enum class DosFileType {
     broken_link,  // a symbolic link that leads to nothing
 };
 
+// Clears the permission bits of the file `path` (any letter case) that `allowed` does not hold.
+// A symbolic link is not followed, and only a regular file is changed. Returns 0, also when
+// no bit had to go; -1 with errno on failure (ELOOP for a link, EPERM when it is another
+// user's file, EINVAL when it is no regular file).
+int dos_limit_mode(const std::string& path, mode_t allowed);
+
 // What `path` (any letter case) names, found with lstat and stat; the file is never opened.
 // Never fails (an entry that cannot be examined counts as missing).
 DosFileType dos_file_type(const std::string& path);
@@ -113,15 +121,30 @@ bool dos_is_plain_file(const std::string& path);
 // is, or regular with errno set when a regular file could not be opened.
 FILE* dos_open_regular(const std::string& path, DosFileType* type);
 
-// A file that replaces `path` as a whole: written to a temporary file in the same directory
-// and renamed over `path` by commit(), so a crash or a full disk never leaves it half
-// written. Without commit() the temporary file is deleted and `path` stays as it was. The
-// new file gets the permissions of the file it replaces (a new one those of fopen).
+// What a ReplacementFile replaces and what the new file keeps of the old one.
+enum class Replacing {
+    // The file that `path` names, symbolic links followed: the temporary file is made in that
+    // file's directory and renamed over it, so the links stay links. The new file gets the old
+    // one's owner, group and mode. When the owner cannot be given (a user other than root
+    // cannot give a file away) the replacement fails with EPERM and the old file stays; when
+    // only the group cannot be kept (the owner is the running user, who is not a member of the
+    // file's group) the new file gets the group that a new file there gets, with the old mode.
+    linked_file,
+    // The name itself, as rename replaces it (a link too): the new file belongs to the running
+    // user and gets the old file's mode (links followed).
+    name,
+};
+
+// A file that replaces `path` as a whole: written to a temporary file and renamed over the
+// file it replaces by commit(), so a crash or a full disk never leaves it half written.
+// Without commit() the temporary file is deleted and the old file stays as it was. A new file
+// gets the permissions that fopen gives one. The permission bits are then limited to `allowed`.
 class ReplacementFile {
 public:
     // Opens the temporary file; mode is "wb" or "w" (text). ok() tells whether it opened;
     // errno says why not.
-    ReplacementFile(const std::string& path, const char* mode);
+    ReplacementFile(const std::string& path, const char* mode,
+                    Replacing what = Replacing::linked_file, mode_t allowed = 07777);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -143,7 +166,7 @@ private:
     int fd_ = -1;  // the temporary file's descriptor, owned by file_
 };
 
-// Deletes the temporary files that a ReplacementFile of `path` leaves when its process is
-// killed before commit() (the name of `path` followed by ".~" and six characters, beside it).
-// Returns how many were deleted.
-int remove_replacement_leftovers(const std::string& path);
+// Deletes the temporary files that a ReplacementFile of `path` and `what` leaves when its
+// process is killed before commit() (the name of the file it replaces followed by ".~" and six
+// characters, beside that file). Returns how many were deleted.
+int remove_replacement_leftovers(const std::string& path, Replacing what = Replacing::linked_file);

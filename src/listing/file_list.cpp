@@ -54,6 +54,63 @@ bool is_plain_file_name(std::string_view name)
     return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos;
 }
 
+// The DOS end-of-file mark: DOS readers stop at it, so new entries go before a trailing one.
+constexpr char DOS_EOF = '\x1A';
+// How many bytes of the list's end are read at a time to find its last character.
+constexpr long TAIL_CHUNK = 256;
+
+// What the end of a list needs before an entry is appended.
+struct ListEnd {
+    long long size = 0;     // the list's size
+    long long keep = 0;     // the size without its trailing end-of-file marks
+    const char* line = "";  // the line end that its last line lacks
+};
+
+// The line end that a list whose last character is `last` needs before a new line.
+const char* missing_line_end(char last)
+{
+    return last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+}
+
+// Reads the end of the open list `list` into `end`. False with errno on a read error.
+bool read_list_end(FILE* list, ListEnd* end)
+{
+    if (fseek(list, 0, SEEK_END) != 0)
+        return false;
+    end->size = ftell(list);
+    if (end->size < 0)
+        return false;
+    long at = static_cast<long>(end->size);
+    char chunk[TAIL_CHUNK];
+    while (at > 0) {
+        long n = at < TAIL_CHUNK ? at : TAIL_CHUNK;
+        if (fseek(list, at - n, SEEK_SET) != 0 ||
+            fread(chunk, 1, static_cast<size_t>(n), list) != static_cast<size_t>(n))
+            return false;
+        while (n > 0 && chunk[n - 1] == DOS_EOF) {
+            --n;
+            --at;
+        }
+        if (n > 0) {
+            end->line = missing_line_end(chunk[n - 1]);
+            break;
+        }
+    }
+    end->keep = at;
+    return true;
+}
+
+// Finds what the end of the list at `list_path` needs; a list that does not exist (or is no
+// regular file) needs nothing. False with errno when the list cannot be read.
+bool find_list_end(const std::string& list_path, ListEnd* end)
+{
+    DosFileType type;
+    FilePtr list(dos_open_regular(list_path, &type));
+    if (!list)
+        return type != DosFileType::regular;
+    return read_list_end(list.get(), end);
+}
+
 // The area's directory joined with `name`.
 std::string in_directory(const AreaRecord* area, const std::string& name)
 {
@@ -79,7 +136,12 @@ std::string file_list_path(const AreaRecord* area)
 
 int file_list_append(const std::string& list_path, const std::string& entry)
 {
-    std::string text;
+    ListEnd end;
+    if (!find_list_end(list_path, &end))
+        return 0;
+    if (end.keep < end.size && dos_truncate(list_path, end.keep) != 0)
+        return 0;
+    std::string text = end.line;
     for (char c : entry)
         text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     text += "\r\n";

@@ -16,8 +16,11 @@ bool is_files_bbs(const char* list_name);
 // second character, else its directory joined with list_name.
 std::string file_list_path(const AreaRecord* area);
 // Appends `entry` and a line end to the list at `list_path` (CR LF line ends, created when
-// missing) in one write; a line that could not be written whole is not left in part. Returns 1
-// on success, 0 with errno when the list cannot be opened or the line cannot be written.
+// missing) in one write; a line that could not be written whole is not left in part. The entry
+// starts a line of its own: end-of-file marks (0x1A) at the end of the list are cut off first,
+// and a last line without a line end gets one. Each step leaves a whole list, so a run cut
+// short in between and done again lists the entry once. Returns 1 on success, 0 with errno
+// when the list cannot be read, cut or opened, or the line cannot be written.
 int file_list_append(const std::string& list_path, const std::string& entry);
 // True when the list at `list_path` holds a line equal to `entry`; false also when it cannot
 // be read.

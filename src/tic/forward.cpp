@@ -120,7 +120,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     FILE* stream = nullptr;
     if (again) {
         std::snprintf(tic_path, sizeof tic_path, "%s", again);
-        stream = dos_fopen(tic_path, "w");
+        stream = dos_fopen(tic_path, "w", TIC_FILE_PERMS);
     } else {
         // The record names the TIC before its file exists, so that a run cut short in between
         // leaves no file that the next run does not know of.

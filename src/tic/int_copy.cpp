@@ -21,13 +21,14 @@ bool no_space(int error)
 }
 
 // Writes the whole of `source` into `destination` through a replacement file, which is
-// deleted again unless the copy is complete and committed.
+// deleted again unless the copy is complete and committed. Like the rename it stands in for,
+// it replaces the name: a link of that name is replaced, not followed.
 CopyResult copy_contents(const char* source, const char* destination)
 {
     FilePtr in(dos_fopen(source, "rb"));
     if (!in)
         return CopyResult::cannot_open;
-    ReplacementFile out(destination, "wb");
+    ReplacementFile out(destination, "wb", Replacing::name);
     if (!out.ok())
         return CopyResult::cannot_open;
 

@@ -40,7 +40,7 @@ bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& 
     DosPath target = resuming ? dos_lookup(toss.dest) : toss.target;
     // A copy across file systems that the earlier run began left its temporary file.
     if (resuming)
-        remove_replacement_leftovers(toss.dest);
+        remove_replacement_leftovers(toss.dest, Replacing::name);
     if (!in_inbound && resuming && target.exists)
         return true;
     if (!in_inbound) {

@@ -1,6 +1,8 @@
 #include "tic/tic_fail.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "dosfs/dos_file.h"
@@ -8,6 +10,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
+#include "tic/tic_name.h"
 
 namespace {
 
@@ -40,6 +43,18 @@ std::string bad_name(const std::string& base, int n)
 
 constexpr int BAD_NAMES = 1000;
 
+// Leaves the kept TIC at `path`, which holds a password, readable by its owner and group only;
+// shows and logs it when that cannot be done (the TIC is kept all the same).
+void limit_access(const std::string& path)
+{
+    if (dos_limit_mode(path, TIC_FILE_PERMS) == 0)
+        return;
+    char text[400];
+    snprintf(text, sizeof text, "Unable to limit access to %s (%s)", path.c_str(), strerror(errno));
+    winPrintf("    %s\n", text);
+    log_print(text, LOG_ERROR);
+}
+
 }  // namespace
 
 int tic_fail(const char* tic_path)
@@ -51,8 +66,10 @@ int tic_fail(const char* tic_path)
         std::string target = bad_name(base, n);
         if (dos_exists(target))
             continue;
-        if (dos_rename(tic_path, target) == 0)
+        if (dos_rename(tic_path, target) == 0) {
+            limit_access(target);
             return 1;
+        }
         break;
     }
     // Without a free name the TIC keeps its own name, so the evidence is never lost.

@@ -114,7 +114,7 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
         if (note && !note(path))
             return -1;
         // The scan and the names handed out already cover every letter case.
-        FilePtr created(dos_create_exact(path, "w"));
+        FilePtr created(dos_create_exact(path, "w", TIC_FILE_PERMS));
         if (!created && errno != EEXIST)
             return 0;
         slots->take(slot);

@@ -1,6 +1,8 @@
 // Names of outgoing TIC files: "TKmmsshh.TIC", one for each hundredth of a second of an hour.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,10 @@
 #include <vector>
 
 #include "system/clock.h"
+
+// Permission bits of the TIC files that Fendo writes or keeps: a TIC holds a password, so
+// only its owner and group may read it, whatever the umask allows.
+constexpr mode_t TIC_FILE_PERMS = 0640;
 
 // Number of distinct names: 60 minutes x 60 seconds x 100 hundredths.
 constexpr int TIC_NAME_SLOTS = 60 * 60 * 100;
@@ -47,7 +53,7 @@ void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Stores its full path in `path` (`size` bytes) and, when `stream` is given, leaves the file
 // open there as a text stream for writing (else closes it). Each name tried is first told to
 // `note`, when given. Returns 1; 0 when every name is taken or the directory cannot be
-// written; -1 when `note` refused a name.
+// written; -1 when `note` refused a name. The file gets TIC_FILE_PERMS, less the umask.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
                      FILE** stream = nullptr, const TicNameNote& note = nullptr);
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting

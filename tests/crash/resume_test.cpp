@@ -1,5 +1,6 @@
 // A toss that an earlier run began, taken up from a progress record written as that run left
 // it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,51 @@ TEST_F(Resume, TemporaryFilesOfACutCopyAndListRewriteAreDeleted)
     EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")),
               "OTHER.ZIP    [00] other\r\nTEST.ZIP     [00] A test file\r\n");
     EXPECT_EQ(names_in("inbound"), Lines{});
+}
+
+// The toss was cut while it entered the placed file in a list that ended in an end-of-file
+// mark without a line end: before the mark was cut off, after that, or after the entry was
+// appended. Each way the entry ends up in the list once, on a line of its own.
+TEST_F(Resume, ListEntryCutAtAnyStepIsListedOnce)
+{
+    const std::string entry = "TEST.ZIP     [00] A test file\r\n";
+    const std::string states[] = {"OTHER.ZIP    [00] other\x1A", "OTHER.ZIP    [00] other",
+                                  "OTHER.ZIP    [00] other\r\n" + entry};
+    for (const std::string& list : states) {
+        put("areas/TESTFILE/TEST.ZIP", FILE_CONTENT);
+        put("areas/TESTFILE/FILES.BBS", list);
+        put_tic(TicText{});
+        put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
+                               "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\n");
+
+        RunResult run = toss();
+
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")),
+                  "OTHER.ZIP    [00] other\r\n" + entry)
+            << list;
+        EXPECT_EQ(names_in("inbound"), Lines{});
+    }
+}
+
+// A rewrite of a list behind a link leaves its temporary file beside the real list, where the
+// resumed toss finds it.
+TEST_F(Resume, TemporaryFileOfALinkedListRewriteIsDeleted)
+{
+    put_file_and_tic();
+    std::filesystem::create_directory(path("lists"));
+    put("lists/testfile.bbs", "OTHER.ZIP    [00] other\r\n");
+    put("lists/testfile.bbs.~XyZ789", "OTHER.ZIP    [00] oth");
+    std::filesystem::create_symlink("../../lists/testfile.bbs", path("areas/TESTFILE/FILES.BBS"));
+    put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
+                           "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\n");
+
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(names_in("lists"), Lines{"testfile.bbs"});
+    EXPECT_EQ(read_file(path("lists/testfile.bbs")),
+              "OTHER.ZIP    [00] other\r\nTEST.ZIP     [00] A test file\r\n");
 }
 
 }  // namespace

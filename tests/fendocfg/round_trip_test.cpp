@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
@@ -142,6 +143,47 @@ TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 4u);  // node.toml and the three files
+}
+
+// Databases kept elsewhere and linked into the node directory: the files behind the links are
+// replaced and keep their owner, group and mode; the links stay.
+TEST(FendocfgBuild, LinkedFilesAreReplacedBehindTheirLinks)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directory(dir / "node");
+    fs::create_directory(dir / "shared");
+    write_databases_in(dir / "shared", {"old cfg", "old are", "old nod"});
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((dir / "shared/fendo.are").c_str(), 4321, 4322), 0);
+    }
+    ASSERT_EQ(chmod((dir / "shared/fendo.are").c_str(), 0664), 0);
+    ASSERT_EQ(chmod((dir / "shared/fendo.nod").c_str(), 0600), 0);
+    for (const char* name : {"fendo.cfg", "fendo.are", "fendo.nod"})
+        fs::create_symlink(std::string("../shared/") + name, dir / ("node/" + std::string(name)));
+
+    RunResult r =
+        build_node(dir / "node", "[[area]]\nname = \"MISC\"\n[[node]]\naddress = \"1:1/1\"\n");
+
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    DatabaseFiles built = read_databases_in(dir / "shared");
+    EXPECT_EQ(built.cfg.size(), sizeof(ConfigRecord) + 2);
+    EXPECT_EQ(built.nod.size(), sizeof(NodeFileRecord));
+    EXPECT_EQ(built.are.substr(0, 5), std::string("MISC\0", 5));
+    for (const char* name : {"fendo.cfg", "fendo.are", "fendo.nod"})
+        EXPECT_TRUE(fs::is_symlink(dir / ("node/" + std::string(name)))) << name;
+    EXPECT_EQ(names_in(dir / "shared"),
+              (std::set<std::string>{"fendo.are", "fendo.cfg", "fendo.nod"}));
+    struct stat are, nod;
+    ASSERT_EQ(stat((dir / "shared/fendo.are").c_str(), &are), 0);
+    ASSERT_EQ(stat((dir / "shared/fendo.nod").c_str(), &nod), 0);
+    EXPECT_EQ(are.st_mode & 07777, 0664u);
+    EXPECT_EQ(nod.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(are.st_uid, 4321u);
+        EXPECT_EQ(are.st_gid, 4322u);
+    }
 }
 
 TEST(FendocfgDump, MissingFilesAreDumpedAsDefaultsWithANote)

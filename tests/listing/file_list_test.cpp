@@ -43,6 +43,16 @@ auto with_file_size_limit(rlim_t limit, Action action)
     return result;
 }
 
+// A test name made of a case's `what`.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct PathCase {
     const char* directory;
     const char* list_name;
@@ -102,6 +112,49 @@ TEST(FileListAppend, UsesTheListInAnyCase)
     EXPECT_EQ(read_file(dir / "files.bbs"), "OLD.ZIP old\r\nNEW.ZIP new\r\n");
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"files.bbs"});
 }
+
+struct EndingCase {
+    const char* what;
+    std::string before;  // the list before the append
+    std::string after;   // the list after NEW.ZIP was appended
+};
+
+class FileListEnding : public ::testing::TestWithParam<EndingCase> {};
+
+// Whatever the list's end, the entry is a line of its own: the toss finds it again when it
+// resumes, and a later removal of the old entry leaves it.
+TEST_P(FileListEnding, NewEntryStartsALineOfItsOwnBeforeAnyEndMark)
+{
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    write_file(list, GetParam().before);
+    ASSERT_EQ(file_list_append(list, "NEW.ZIP new"), 1);
+    EXPECT_EQ(read_file(list), GetParam().after);
+    EXPECT_TRUE(file_list_holds(list, "NEW.ZIP new"));
+    ASSERT_EQ(file_list_remove(list, "OLD.ZIP"), 1);
+    EXPECT_TRUE(file_list_holds(list, "NEW.ZIP new")) << read_file(list);
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"FILES.BBS"});
+}
+
+const std::string EOF_RUN(300, '\x1A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FileListEnding,
+    ::testing::Values(
+        EndingCase{"empty list", "", "NEW.ZIP new\r\n"},
+        EndingCase{"CR LF end", "OLD.ZIP old\r\n", "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"LF end", "OLD.ZIP old\n", "OLD.ZIP old\nNEW.ZIP new\r\n"},
+        EndingCase{"no final line end", "OLD.ZIP old", "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"CR alone at the end", "OLD.ZIP old\r", "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"end mark after CR LF", "OLD.ZIP old\r\n\x1A", "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"end mark after no line end", "OLD.ZIP old\x1A",
+                   "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"end marks longer than one read", "OLD.ZIP old" + EOF_RUN,
+                   "OLD.ZIP old\r\nNEW.ZIP new\r\n"},
+        EndingCase{"nothing but end marks", EOF_RUN, "NEW.ZIP new\r\n"},
+        EndingCase{"a mark within the list stays", "OLD.ZIP \x1A old\r\n",
+                   "OLD.ZIP \x1A old\r\nNEW.ZIP new\r\n"}),
+    case_name<EndingCase>);
 
 TEST(FileListAppend, FailsWhenTheListCannotBeOpened)
 {
@@ -172,12 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "A.ZIP a\nB.ZIP b\n", "A.ZIP a\nB.ZIP b\n"},
         RemoveCase{"an empty name removes nothing", "", "A.ZIP a\r\n\r\nB.ZIP b\r\n",
                    "A.ZIP a\r\n\r\nB.ZIP b\r\n"}),
-    [](const ::testing::TestParamInfo<RemoveCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+    case_name<RemoveCase>);
 
 TEST(FileListRemoveFailures, MissingListIsLeftAlone)
 {

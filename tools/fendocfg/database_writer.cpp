@@ -56,12 +56,17 @@ bool write_nodes(FILE* file, const NodeDescription& desc)
 struct Database {
     const char* name;
     bool (*write)(FILE*, const NodeDescription&);
+    mode_t allowed;  // the permission bits the file may have
 };
 
+// fendo.nod holds the nodes' passwords: others may not read it. A new one gets 0640
+// (less the umask); a rewritten one keeps its mode, less any bit beyond 0640.
+constexpr mode_t NODE_FILE_PERMS = 0640;
+
 constexpr Database DATABASES[] = {
-    {CONFIG_FILE, write_config},
-    {AREA_FILE, write_areas},
-    {NODE_FILE, write_nodes},
+    {CONFIG_FILE, write_config, 07777},
+    {AREA_FILE, write_areas, 07777},
+    {NODE_FILE, write_nodes, NODE_FILE_PERMS},
 };
 
 void report_failure(const std::string& path)
@@ -78,7 +83,8 @@ int write_databases(const std::string& dir, const NodeDescription& desc)
     for (const Database& db : DATABASES) {
         std::string path = database_path(dir, db.name);
         errno = 0;
-        auto file = std::make_unique<ReplacementFile>(path, "wb");
+        auto file =
+            std::make_unique<ReplacementFile>(path, "wb", Replacing::linked_file, db.allowed);
         if (!file->ok() || !db.write(file->get(), desc) || std::fflush(file->get()) != 0 ||
             std::ferror(file->get())) {
             report_failure(path);

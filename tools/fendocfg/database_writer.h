@@ -8,5 +8,7 @@
 // Writes fendo.cfg, fendo.are and fendo.nod of `desc` into `dir` ("" = the current
 // directory), each list in the order of `desc`. All three are prepared as temporary files and
 // renamed over the old ones only when all were written completely. Returns 1; 0 when a file
-// could not be written (reported on stderr; the old files then stay as they were).
+// could not be written (reported on stderr; the old files then stay as they were). A file that
+// is a symbolic link replaces the file it names; each keeps the owner, group and mode of the
+// file it replaces, fendo.nod (it holds passwords) no more than 0640, and 0640 when new.
 int write_databases(const std::string& dir, const NodeDescription& desc);
