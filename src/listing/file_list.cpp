@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "dosfs/dos_file.h"
@@ -164,7 +165,7 @@ int file_list_remove(const std::string& list_path, const char* name)
 {
     FilePtr list(dos_fopen(list_path, "r"));
     if (!list)
-        return 0;
+        return errno == ENOENT ? 1 : 0;  // no list holds no entry
     ReplacementFile temp(list_path, "w");
     if (!temp.ok()) {
         fputs("Error creating temporary file!\n", stderr);
@@ -185,22 +186,28 @@ int file_list_remove(const std::string& list_path, const char* name)
     return !removed || temp.commit() ? 1 : 0;
 }
 
-void replace_file(const TicFile* tic, const AreaRecord* area)
+int replace_file(const TicFile* tic, const AreaRecord* area)
 {
     std::string name(field_text(tic->replaces_name));
     if (!is_files_bbs(area->list_name) || tic->replaces_name_cut || !is_plain_file_name(name))
-        return;
+        return 1;
     // The placed file has already taken the place of its older version and entry.
     if (dos_name_equal(name, field_text(tic->file_name)))
-        return;
+        return 1;
     std::string list_path = file_list_path(area);
     if (is_files_bbs(name.c_str()) || !lists_entry_of(list_path, name)) {
         log_print(("File " + name + " is not in the file list, not replaced").c_str(), LOG_REPLACE);
-        return;
+        return 1;
     }
-    if (dos_remove(in_directory(area, name)) != 0) {
+    std::string old_file = in_directory(area, name);
+    if (!dos_exists(old_file)) {
         log_print("File does not exist to replace", LOG_REPLACE);
-        return;
+        return 1;
     }
-    file_list_remove(list_path, name.c_str());
+    // The entry goes first: a list that cannot be rewritten keeps the file it lists, and a run
+    // cut short in between leaves an unlisted file rather than an entry of a deleted one.
+    if (!file_list_remove(list_path, name.c_str()))
+        return 0;
+    dos_remove(old_file);
+    return 1;
 }

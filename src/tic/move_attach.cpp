@@ -72,9 +72,9 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
     if (resuming)
         remove_replacement_leftovers(list_path);
     if (!(resuming && file_list_holds(list_path, toss.entry))) {
-        if ((resuming || toss.target.exists) && is_files_bbs(area->list_name))
-            file_list_remove(list_path, tic->file_name);
-        if (!file_list_append(list_path, toss.entry)) {
+        bool removed = !((resuming || toss.target.exists) && is_files_bbs(area->list_name)) ||
+                       file_list_remove(list_path, tic->file_name);
+        if (!removed || !file_list_append(list_path, toss.entry)) {
             toss_write_failed("Unable to write " + shown_path(list_path), errno);
             return -1;
         }

@@ -165,8 +165,10 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
             "Unable to write the dupe file of " + std::string(field_text(tic->area_tag)), errno);
         return -1;
     }
-    if (tic->replaces_name[0] && area->replace_ok)
-        replace_file(tic, area);
+    if (tic->replaces_name[0] && area->replace_ok && !replace_file(tic, area)) {
+        toss_write_failed("Unable to write " + shown_path(file_list_path(area)), errno);
+        return -1;
+    }
     // Announcing the file in the reports (report, mode 1) is not built yet.
     return 1;
 }

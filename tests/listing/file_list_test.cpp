@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileListRemoveFailures, MissingListIsLeftAlone)
 {
     TempDir dir;
-    EXPECT_EQ(file_list_remove(dir / "FILES.BBS", "MYFILE.ZIP"), 0);
+    EXPECT_EQ(file_list_remove(dir / "FILES.BBS", "MYFILE.ZIP"), 1);  // nothing to remove
     EXPECT_TRUE(dir_entries(dir.path()).empty());
 }
 

@@ -1,8 +1,16 @@
 // Replacing an older file named by a TIC's REPLACES line.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/config.h"
@@ -70,6 +78,32 @@ TEST_F(ReplaceFile, MissingFileIsLoggedAtLevelSevenAndTheListStays)
     EXPECT_NE(log.find("FENDO File does not exist to replace\r\n"), std::string::npos) << log;
     EXPECT_EQ(read_file(root / "area/FILES.BBS"), "GONE.ZIP gone\r\n" + LIST);
     EXPECT_TRUE(file_exists(root / "area/OLD.ZIP"));
+}
+
+// A list that cannot be rewritten (here: another user's, for a user other than root) keeps
+// the file it lists, and the failure is returned for the toss to report.
+TEST_F(ReplaceFile, ListThatCannotBeRewrittenKeepsTheFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a list of another user needs root";
+    constexpr uid_t NOBODY = 65534;
+    ASSERT_EQ(chmod(root.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod((root / "area").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((root / "area/FILES.BBS").c_str(), 0666), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+            setresuid(NOBODY, NOBODY, NOBODY) != 0)
+            _exit(99);
+        _exit(replace_file(&tic, &area) == 0 && errno == EPERM ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_file(root / "area/OLD.ZIP"), "old");
+    EXPECT_EQ(read_file(root / "area/FILES.BBS"), LIST);
+    EXPECT_EQ(names_in(root / "area"), (std::set<std::string>{"FILES.BBS", "OLD.ZIP"}));
 }
 
 TEST_F(ReplaceFile, OnlyListsNamedFilesBbs)
