@@ -146,6 +146,20 @@ int add_node_to_list(AddressList* list, const Address* addr, int sorted)
     return 1;
 }
 
+int append_addr_to_list(AddressList* list, const Address* addr)
+{
+    if (!list)
+        return 0;
+    auto* element = new (std::nothrow) AddressListElement{*addr, nullptr};
+    if (!element)
+        return 0;
+    list->cursor = nullptr;
+    bool ascending = sorts_after_tail(list, addr);
+    append(list, element);
+    list->ascending = ascending;
+    return 1;
+}
+
 int rem_node_from_list(AddressList* list, const Address* addr)
 {
     if (!list)

@@ -37,6 +37,9 @@ Address* addr_by_num_in_list(AddressList* list, int n, Address* out);
 // 1 when `addr` was added (appended, or inserted in order when `sorted`), 0 when already
 // there (for a sorted list: same numbers in any domain) or memory ran out.
 int add_node_to_list(AddressList* list, const Address* addr, int sorted);
+// Appends `addr` without the membership walk of add_node_to_list, for a caller that has made
+// sure that it is new; the cursor is left off the list. 1, or 0 when memory ran out.
+int append_addr_to_list(AddressList* list, const Address* addr);
 // 1 when the first element equal to `addr` (addr_compare) was removed, else 0. The cursor is
 // then on the element before it, or on the new head when the first element was removed.
 int rem_node_from_list(AddressList* list, const Address* addr);

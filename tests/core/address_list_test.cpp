@@ -133,8 +133,9 @@ struct ModelList {
     }
 };
 
-// Random adds and removals must give what the plain walk gives: the shortcut for appends in
-// order may not change any result, also where the 16-bit differences wrap.
+// Random adds, appends of new addresses and removals must give what the plain walk gives: the
+// shortcut for appends in order may not change any result, also where the 16-bit differences
+// wrap.
 TEST(AddressListModel, MatchesThePlainWalk)
 {
     const int16_t small[] = {-1, 0, 1, 2, 3, 5, 100, 32766};
@@ -159,8 +160,13 @@ TEST(AddressListModel, MatchesThePlainWalk)
             a.node = number();
             a.point = pick(2) ? 0 : number();
             std::strcpy(a.domain, domains[pick(3)]);
-            if (pick(8) == 0) {
+            int op = pick(8);
+            if (op == 0) {
                 ASSERT_EQ(rem_node_from_list(list, &a), model.remove(a)) << round << " " << step;
+            } else if (op == 1 && model.find(a) < 0) {
+                // The append for callers that know the address is new.
+                ASSERT_EQ(append_addr_to_list(list, &a), 1);
+                model.items.push_back(a);
             } else {
                 int sorted = mode == 2 ? pick(2) : mode;
                 ASSERT_EQ(add_node_to_list(list, &a, sorted), model.add(a, sorted))

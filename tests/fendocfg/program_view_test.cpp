@@ -213,3 +213,52 @@ TEST_F(ProgramView, LeftOutKeysTakeTheProgramDefaults)
     EXPECT_EQ(node_list_->flavour, 'D');
     free_nodes(node);
 }
+
+// Every accepted address form gives the program these numbers; 65535 is stored as -1, the
+// wildcard, as "*" is. Each place that holds an address takes the largest numbers.
+TEST_F(ProgramView, EveryAddressFormIsStored)
+{
+    struct Form {
+        const char* text;
+        int16_t zone, net, node, point;
+        const char* domain;
+    };
+    const Form forms[] = {
+        {"2:250/102", 2, 250, 102, 0, ""},
+        {"2:250/102.7@FidoNet", 2, 250, 102, 7, "fidonet"},
+        {"2:250/102.7@othernet", 2, 250, 102, 7, "othernet"},
+        {"2:250/103.0@fidonet", 2, 250, 103, 0, "fidonet"},
+        {"65535:65535/65535.65535@abcdefghij", -1, -1, -1, -1, "abcdefghij"},
+        {"0:0/0", 0, 0, 0, 0, ""},
+        {"32767:32768/00099", 32767, -32768, 99, 0, ""},
+        {"2:*", 2, -1, -1, -1, ""},
+        {"3:250/*@fidonet", 3, 250, -1, -1, "fidonet"},
+        {"4:250/1.*", 4, 250, 1, -1, ""},
+        {"5:250/1.*@z9", 5, 250, 1, -1, "z9"},
+    };
+    std::string akas;
+    for (const Form& form : forms)
+        akas += std::string(akas.empty() ? "" : ", ") + "\"" + form.text + "\"";
+    build("[config]\nakas = [" + akas +
+          "]\n"
+          "[[report]]\ndest = \"65535:65535/65535.65535@fidonet\"\norig = \"65535:0/65535\"\n"
+          "[[area]]\nname = \"A\"\nconnected = [\"65535:65535/65535.65535\", \"1:2/3.0\"]\n"
+          "[[node]]\naddress = \"65535:65535/65535.65535@fidonet\"\n");
+
+    std::vector<Address> stored = list_addresses(cf.akas);
+    ASSERT_EQ(stored.size(), std::size(forms));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const Form& form = forms[i];
+        const Address& a = stored[i];
+        EXPECT_EQ((std::vector<int>{a.zone, a.net, a.node, a.point}),
+                  (std::vector<int>{form.zone, form.net, form.node, form.point}))
+            << form.text;
+        EXPECT_EQ(field_text(a.domain), form.domain) << form.text;
+    }
+    EXPECT_EQ(text(cf.reports[0].dest), "-1:-1/-1.-1@fidonet");
+    EXPECT_EQ(text(cf.reports[0].orig), "-1:0/-1");
+    ASSERT_NE(area_list_, nullptr);
+    EXPECT_EQ(texts(area_list_->connected), (std::vector<std::string>{"-1:-1/-1.-1", "1:2/3"}));
+    ASSERT_NE(node_list_, nullptr);
+    EXPECT_EQ(text(node_list_->address), "-1:-1/-1.-1@fidonet");
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -81,7 +82,8 @@ TEST(FendocfgRoundTrip, FullNodeSetsEveryKey)
 
 // Files written byte by byte as a DOS tool might leave them: garbage in unused bytes and
 // pointer slots, bytes behind string ends, strings without terminator, bytes that are not
-// UTF-8, flags other than 0 and 1, upper-case domains and wildcard numbers.
+// UTF-8, flags other than 0 and 1, domains in upper case or with other characters, and
+// wildcard numbers.
 TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
 {
     TempDir dir;
@@ -111,12 +113,14 @@ TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
     std::size_t connected = sizeof(AreaFileRecord);
     poke(files.are, connected + 21 + 1 + offsetof(Address, domain), "FIDONET");
     poke(files.are, connected + 2 * 21 + 1 + offsetof(Address, node), "\xff\xff");
+    poke(files.are, connected + 1 + offsetof(Address, domain), "f\x81 x");
 
     poke(files.nod, offsetof(NodeFileRecord, unused1), random_bytes(rng, 128));
     poke(files.nod, offsetof(NodeFileRecord, unused2), "\x09");
     poke(files.nod, offsetof(NodeFileRecord, unused3), "xy");
     poke(files.nod, offsetof(NodeFileRecord, next_slot), random_bytes(rng, 8));
     poke(files.nod, offsetof(NodeFileRecord, address) + offsetof(Address, point), "\xff\xff");
+    poke(files.nod, offsetof(NodeFileRecord, address) + offsetof(Address, domain), "Fido-Net!");
     poke(files.nod, offsetof(NodeFileRecord, password) + 10, random_bytes(rng, 30));
     poke(files.nod, sizeof(NodeFileRecord) + offsetof(NodeFileRecord, flavour),
          std::string(1, '\0'));
@@ -127,6 +131,41 @@ TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
     EXPECT_TRUE(rebuilt.cfg == files.cfg);
     EXPECT_TRUE(rebuilt.are == files.are);
     EXPECT_TRUE(rebuilt.nod == files.nod);
+}
+
+// A long connected list in no order is stored whole and in the order given, and its dump
+// builds the same bytes.
+TEST(FendocfgBuild, LongConnectedListIsStoredWholeInOrder)
+{
+    constexpr int COUNT = 4000;
+    std::string toml = "[[area]]\nname = \"BIG\"\nconnected = [\n";
+    std::string expected;
+    for (int i = 0; i < COUNT; ++i) {
+        int k = i * 1237 % COUNT;  // 1237 is prime to COUNT: each k once, in a scrambled order
+        Address a;
+        std::memset(&a, 0, sizeof a);
+        a.zone = static_cast<int16_t>(1 + k % 3);
+        a.net = static_cast<int16_t>(100 + k / 40);
+        a.node = static_cast<int16_t>(k % 40);
+        a.point = static_cast<int16_t>(k % 5);
+        if (k % 2)
+            std::strcpy(a.domain, "fidonet");
+        char text[64];
+        std::snprintf(text, sizeof text, "%d:%d/%d.%d%s", a.zone, a.net, a.node, a.point,
+                      k % 2 ? "@fidonet" : "");
+        toml += "  \"" + std::string(text) + "\",\n";
+        expected += '\1' + std::string(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    toml += "]\n";
+    expected += '\0';
+
+    TempDir dir;
+    RunResult r = build_node(dir.path(), toml);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    DatabaseFiles built = read_databases_in(dir.path());
+    ASSERT_EQ(built.are.size(), sizeof(AreaFileRecord) + expected.size());
+    EXPECT_TRUE(built.are.compare(sizeof(AreaFileRecord), std::string::npos, expected) == 0);
+    EXPECT_EQ(rebuild_from_dump(dir.path()), built);
 }
 
 TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)

@@ -45,6 +45,26 @@ TEST(AddressText, ParsesBackToTheSameBytes)
     EXPECT_FALSE(parse_address(std::string("2:250/1\0x", 9), out));
 }
 
+// A stored domain is written as far as the text form can carry it; the rest is left to raw
+// bytes. The text always parses.
+TEST(AddressText, DomainIsWrittenAsFarAsItIsLettersAndDigits)
+{
+    Address twelve = make(1, 2, 3, 0, "");
+    std::memcpy(twelve.domain, "abcdefghijkl", 12);  // no terminator
+    const std::pair<Address, std::string> cases[] = {
+        {make(1, 2, 3, 0, "fido-net"), "1:2/3@fido"},
+        {make(1, 2, 3, 0, "FidoNet"), "1:2/3@FidoNet"},
+        {make(1, 2, 3, 4, "\x81x"), "1:2/3.4"},
+        {make(1, 2, 3, 0, " x"), "1:2/3"},
+        {twelve, "1:2/3@abcdefghij"},
+    };
+    for (const auto& [addr, text] : cases) {
+        EXPECT_EQ(address_text(addr), text);
+        Address parsed;
+        EXPECT_TRUE(parse_address(address_text(addr), parsed)) << text;
+    }
+}
+
 TEST(Utf8Text, ReplacesEveryByteOutsideAWellFormedSequence)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -16,7 +16,7 @@ AddressListPtr make_address_list(const std::vector<Address>& addresses)
     if (!list)
         return nullptr;
     for (const Address& addr : addresses)
-        if (!add_node_to_list(list.get(), &addr, 0))
+        if (!append_addr_to_list(list.get(), &addr))
             return nullptr;
     return list;
 }

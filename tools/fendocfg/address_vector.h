@@ -14,6 +14,6 @@ using AddressListPtr = std::unique_ptr<AddressList, AddressListDeleter>;
 // The elements of `list` in list order (empty for null).
 std::vector<Address> list_addresses(AddressList* list);
 
-// A file-order list holding `addresses`; null when memory ran out or an address repeats one
-// before it (addr_compare).
+// A file-order list holding `addresses`, which the caller has checked for repeated systems;
+// null when memory ran out.
 AddressListPtr make_address_list(const std::vector<Address>& addresses);

@@ -11,6 +11,7 @@
 #include "core/node_file.h"
 #include "database_files.h"
 #include "dosfs/dos_file.h"
+#include "earlier_addresses.h"
 #include "input_error.h"
 #include "record_defaults.h"
 
@@ -96,15 +97,15 @@ std::vector<Address> read_connected(FILE* file, const std::string& path, std::st
                        std::string(tag) + "\" holds " + std::to_string(read.marker) +
                        ", not a list marker (0 or 1); the rest of the file is left out");
     std::vector<Address> connected;
+    EarlierAddresses earlier;
     for (const Address& addr : list_addresses(list.get())) {
-        bool repeated = false;
-        for (const Address& earlier : connected)
-            repeated = repeated || addr_enum(&earlier, &addr) == 0;
-        if (repeated)
+        if (earlier.same_numbers(addr)) {
             note(path, "area \"" + std::string(tag) + "\" lists " + address_text(addr) +
                            " twice; the second is left out");
-        else
+        } else {
+            earlier.add(addr);
             connected.push_back(addr);
+        }
     }
     return connected;
 }

@@ -145,8 +145,10 @@ Address address_value(const toml::node& value, const Where& where)
 {
     const std::string& text = string_value(value, where);
     Address addr;
-    if (!parse_address(text, addr))
-        throw InputError(where, toml_string(text) + " is not an address");
+    std::string problem;
+    if (!parse_address(text, addr, &problem))
+        throw InputError(where, toml_string(text) + " is not an address" +
+                                    (problem.empty() ? "" : ": " + problem));
     return addr;
 }
 

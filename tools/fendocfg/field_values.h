@@ -19,7 +19,7 @@ void store_field(uint8_t* record, const FieldDef& field, const toml::node& value
 // The description values of every field of `record`, keyed by field name. store_field of each
 // gives back the field's bytes, except those that text cannot carry: bytes behind a string's
 // terminator, the last byte of a string without one, bytes that are not UTF-8 (shown as '?'),
-// and address bytes that str2addr would not produce.
+// and address bytes that the address text does not carry (address_text).
 toml::table record_values(const uint8_t* record, const RecordLayout& layout);
 
 // The address in the string `value`. Throws InputError at `where` when it is not a string or

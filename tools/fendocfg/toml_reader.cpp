@@ -11,6 +11,7 @@
 
 #include "address_text.h"
 #include "dosfs/dos_file.h"
+#include "earlier_addresses.h"
 #include "field_values.h"
 #include "input_error.h"
 #include "raw_bytes.h"
@@ -170,23 +171,24 @@ private:
         return addr;
     }
 
-    // An address list; `duplicate` tells whether an address repeats one before it.
+    // An address list; `repeated` finds the earlier address that an address repeats.
+    using Repeated = const Address* (EarlierAddresses::*)(const Address&) const;
     std::vector<Address> read_address_list(const toml::node& value, const std::string& key,
-                                           int (*duplicate)(const Address*, const Address*)) const
+                                           Repeated repeated) const
     {
         const toml::array* elements = value.as_array();
         if (!elements)
             throw InputError(at(value, key),
                              "expected an array of addresses, not " + toml_kind(value));
         std::vector<Address> list;
+        EarlierAddresses earlier;
         for (const toml::node& element : *elements) {
             Address addr = read_list_address(element, key);
-            for (const Address& earlier : list)
-                if (duplicate(&earlier, &addr))
-                    throw InputError(at(element, key), toml_string(address_text(addr)) +
-                                                           " is already in the list (as " +
-                                                           toml_string(address_text(earlier)) +
-                                                           ")");
+            if (const Address* first = (earlier.*repeated)(addr))
+                throw InputError(at(element, key), toml_string(address_text(addr)) +
+                                                       " is already in the list (as " +
+                                                       toml_string(address_text(*first)) + ")");
+            earlier.add(addr);
             list.push_back(addr);
         }
         return list;
@@ -199,7 +201,8 @@ private:
                         if (key != "akas")
                             return false;
                         // As the program reads it: a repeated system (addr_compare) is dropped.
-                        desc_.akas = read_address_list(value, "config.akas", addr_compare);
+                        desc_.akas =
+                            read_address_list(value, "config.akas", &EarlierAddresses::same_system);
                         return true;
                     });
     }
@@ -235,9 +238,7 @@ private:
                         // The program reads connected lists sorted: equal numbers in any
                         // domain are one system.
                         area.connected = read_address_list(value, "area.connected",
-                                                           [](const Address* a, const Address* b) {
-                                                               return int(addr_enum(a, b) == 0);
-                                                           });
+                                                           &EarlierAddresses::same_numbers);
                         return true;
                     });
         check_area(area.record, table);
