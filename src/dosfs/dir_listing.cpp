@@ -6,27 +6,67 @@
 
 #include <algorithm>
 #include <list>
-#include <string_view>
-#include <vector>
+#include <unordered_set>
 
+#include "dosfs/dir_times.h"
 #include "dosfs/dos_file.h"
+#include "system/char_case.h"
 
 namespace {
 
 // Directories whose listings are kept; a toss works in a few at a time.
 constexpr std::size_t KEPT_LISTINGS = 8;
 // How much older than the reading the directory's time must be for the listing to be
-// trusted: a few ticks of a file system with fine time stamps, or the two seconds of one
-// that keeps whole seconds or less.
+// trusted where times can be shared by changes: a few ticks of a file system with fine time
+// stamps, or the two seconds of one that keeps whole seconds or less.
 constexpr long FINE_MARGIN_NS = 50'000'000;
 constexpr long COARSE_MARGIN_NS = 2'000'000'000;
 
-struct Listing {
-    std::string dir;
+// Names hashed and compared without regard to case, so that a lookup costs the same in a
+// directory of any size.
+struct FoldedHash {
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t h = 14695981039346656037ull;
+        for (char c : name)
+            h = (h ^ static_cast<std::size_t>(charLow(static_cast<unsigned char>(c)))) *
+                1099511628211ull;
+        return h;
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return dos_name_equal(a, b); }
+};
+using Names = std::unordered_multiset<std::string, FoldedHash, FoldedEqual>;
+
+// What identifies a directory's state: a change of its names changes its times.
+struct DirState {
     dev_t dev = 0;
     ino_t ino = 0;
     timespec mtime{};
-    std::vector<std::string> names;
+    timespec ctime{};
+};
+
+DirState state_of(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+bool same_time(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool same_state(const DirState& a, const DirState& b)
+{
+    return a.dev == b.dev && a.ino == b.ino && same_time(a.mtime, b.mtime) &&
+           same_time(a.ctime, b.ctime);
+}
+
+struct Listing {
+    std::string dir;
+    DirState state;
+    Names names;
 };
 
 std::list<Listing> listings;  // most recently used first
@@ -36,55 +76,38 @@ long long nanoseconds(const timespec& t)
     return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-bool same_time(const timespec& a, const timespec& b)
+// Whether a listing of the directory `dir` with status `st`, read now, can answer later
+// lookups: its times must show any change made from now on.
+bool can_be_trusted(const std::string& dir, const struct stat& st)
 {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Whether a listing of a directory with status `st`, read now, can answer later lookups: its
-// time must already be older than a change made from now on could leave it.
-bool can_be_trusted(const struct stat& st)
-{
+    if (times_show_later_changes(dir, st))
+        return true;
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     long margin = st.st_mtim.tv_nsec == 0 ? COARSE_MARGIN_NS : FINE_MARGIN_NS;
-    return nanoseconds(st.st_mtim) + margin < nanoseconds(now);
+    long long newest = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+    return newest + margin < nanoseconds(now);
 }
 
-// The first of the names offered in byte order that equals `name` without regard to case.
-class FirstMatch {
-public:
-    explicit FirstMatch(const std::string& name) : name_(name) {}
-    void offer(std::string_view entry)
-    {
-        if (dos_name_equal(entry, name_) && (!best_ || entry < std::string_view(*best_)))
-            best_ = std::string(entry);
-    }
-    const std::optional<std::string>& result() const { return best_; }
+// The first of `names` in byte order that equals `name` without regard to case.
+std::optional<std::string> first_match(const Names& names, const std::string& name)
+{
+    auto [first, last] = names.equal_range(name);
+    if (first == last)
+        return std::nullopt;
+    return *std::min_element(first, last);
+}
 
-private:
-    const std::string& name_;
-    std::optional<std::string> best_;
-};
-
-// Reads the directory into a listing, which is kept; null when it cannot be read.
-const Listing* read_listing(const std::string& dir, const struct stat& st)
+// Reads the names of `dir`; false when it cannot be read.
+bool read_names(const std::string& dir, Names* names)
 {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
-        return nullptr;
-    Listing listing;
-    listing.dir = dir;
-    listing.dev = st.st_dev;
-    listing.ino = st.st_ino;
-    listing.mtime = st.st_mtim;
+        return false;
     while (const dirent* e = readdir(d))
-        listing.names.emplace_back(e->d_name);
+        names->emplace(e->d_name);
     closedir(d);
-    listings.push_front(std::move(listing));
-    if (listings.size() > KEPT_LISTINGS)
-        listings.pop_back();
-    return &listings.front();
+    return true;
 }
 
 // Looks `name` up in the directory as it is read, for a listing that could not be kept.
@@ -93,27 +116,84 @@ std::optional<std::string> scan_for(const std::string& dir, const std::string& n
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return std::nullopt;
-    FirstMatch match(name);
-    while (const dirent* e = readdir(d))
-        match.offer(e->d_name);
+    std::optional<std::string> best;
+    while (const dirent* e = readdir(d)) {
+        std::string_view entry = e->d_name;
+        if (dos_name_equal(entry, name) && (!best || entry < std::string_view(*best)))
+            best = std::string(entry);
+    }
     closedir(d);
-    return match.result();
+    return best;
+}
+
+// Reads the directory into a listing, which is kept; null when it cannot be read.
+const Listing* read_listing(const std::string& dir, const struct stat& st)
+{
+    Listing listing{dir, state_of(st), {}};
+    if (!read_names(dir, &listing.names))
+        return nullptr;
+    listings.push_front(std::move(listing));
+    if (listings.size() > KEPT_LISTINGS)
+        listings.pop_back();
+    return &listings.front();
+}
+
+std::list<Listing>::iterator kept_listing(const std::string& dir)
+{
+    return std::find_if(listings.begin(), listings.end(),
+                        [&](const Listing& l) { return l.dir == dir; });
 }
 
 // The kept listing of `dir` with status `st` when it is still valid, else nothing (and it is
 // no longer kept).
 const Listing* valid_listing(const std::string& dir, const struct stat& st)
 {
-    auto kept = std::find_if(listings.begin(), listings.end(),
-                             [&](const Listing& l) { return l.dir == dir; });
+    auto kept = kept_listing(dir);
     if (kept == listings.end())
         return nullptr;
-    if (kept->dev == st.st_dev && kept->ino == st.st_ino && same_time(kept->mtime, st.st_mtim)) {
+    if (same_state(kept->state, state_of(st))) {
         listings.splice(listings.begin(), listings, kept);
         return &listings.front();
     }
     listings.erase(kept);
     return nullptr;
+}
+
+// The entry of `names` that is exactly `name`.
+Names::iterator exact_entry(Names* names, std::string_view name)
+{
+    auto [first, last] = names->equal_range(std::string(name));
+    auto found = std::find(first, last, name);
+    return found == last ? names->end() : found;
+}
+
+// Takes `gone` out of and puts `came` into `names` (it may be there already: a rename or an
+// open replaced it); false when `gone` is not there, so the listing was out of date.
+bool apply_change(Names* names, std::string_view gone, std::string_view came)
+{
+    if (!gone.empty()) {
+        auto entry = exact_entry(names, gone);
+        if (entry == names->end())
+            return false;
+        names->erase(entry);
+    }
+    if (!came.empty() && exact_entry(names, came) == names->end())
+        names->emplace(came);
+    return true;
+}
+
+// Whether the change leaves `names` as they are.
+bool changes_nothing(Names* names, std::string_view gone, std::string_view came)
+{
+    return gone.empty() && (came.empty() || exact_entry(names, came) != names->end());
+}
+
+// The directory of the entry `path` as the file layer names it in lookups: "" for none, "/"
+// for the root, else without a trailing '/'.
+std::string directory_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
@@ -130,14 +210,67 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
         return std::nullopt;
     const Listing* listing = valid_listing(dir, st);
     if (!listing) {
-        if (!can_be_trusted(st))
+        if (!can_be_trusted(dir, st))
             return scan_for(dir, name);
         listing = read_listing(dir, st);
         if (!listing)
             return std::nullopt;
     }
-    FirstMatch match(name);
-    for (const std::string& entry : listing->names)
-        match.offer(entry);
-    return match.result();
+    return first_match(listing->names, name);
+}
+
+DirChange::DirChange(const std::string& entry_path)
+    : dir_(directory_of(entry_path)), name_(entry_path.substr(entry_path.rfind('/') + 1))
+{
+    auto kept = kept_listing(dir_);
+    if (kept == listings.end())
+        return;
+    tracked_ = stat(dir_.empty() ? "." : dir_.c_str(), &before_) == 0 &&
+               same_state(kept->state, state_of(before_));
+    if (!tracked_)
+        listings.erase(kept);
+}
+
+void DirChange::done(std::string_view gone, std::string_view came)
+{
+    if (!tracked_)
+        return;
+    tracked_ = false;
+    auto kept = kept_listing(dir_);
+    if (kept == listings.end())
+        return;
+    struct stat after;
+    bool usable = stat(dir_.empty() ? "." : dir_.c_str(), &after) == 0 &&
+                  same_state(kept->state, state_of(before_)) && after.st_dev == before_.st_dev &&
+                  after.st_ino == before_.st_ino;
+    if (usable && same_state(state_of(after), state_of(before_))) {
+        // Times that do not show a change of the names are shared by changes.
+        if (changes_nothing(&kept->names, gone, came))
+            return;
+        note_shared_time(after.st_dev);
+        usable = false;
+    }
+    if (usable && times_show_later_changes(dir_, after) && apply_change(&kept->names, gone, came)) {
+        kept->state = state_of(after);
+        return;
+    }
+    listings.erase(kept);
+}
+
+DirRename::DirRename(const std::string& from, const std::string& to) : source_(from)
+{
+    if (directory_of(to) == source_.dir())
+        came_ = to.substr(to.rfind('/') + 1);
+    else
+        target_.emplace(to);
+}
+
+void DirRename::done()
+{
+    if (target_) {
+        source_.removed();
+        target_->added();
+    } else {
+        source_.done(source_.name(), came_);
+    }
 }
