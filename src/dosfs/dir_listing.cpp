@@ -6,38 +6,23 @@
 
 #include <algorithm>
 #include <list>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "dosfs/dir_times.h"
 #include "dosfs/dos_file.h"
-#include "system/char_case.h"
+#include "dosfs/name_table.h"
 
 namespace {
 
-// Directories whose listings are kept; a toss works in a few at a time.
-constexpr std::size_t KEPT_LISTINGS = 8;
+// How many listings, and names in them, are kept at most: the area directories of a toss, at
+// a few MiB.
+constexpr std::size_t KEPT_LISTINGS = 4096;
+constexpr std::size_t KEPT_NAMES = 100'000;
 // How much older than the reading the directory's time must be for the listing to be
 // trusted where times can be shared by changes: a few ticks of a file system with fine time
 // stamps, or the two seconds of one that keeps whole seconds or less.
 constexpr long FINE_MARGIN_NS = 50'000'000;
 constexpr long COARSE_MARGIN_NS = 2'000'000'000;
-
-// Names hashed and compared without regard to case, so that a lookup costs the same in a
-// directory of any size.
-struct FoldedHash {
-    std::size_t operator()(std::string_view name) const
-    {
-        std::size_t h = 14695981039346656037ull;
-        for (char c : name)
-            h = (h ^ static_cast<std::size_t>(charLow(static_cast<unsigned char>(c)))) *
-                1099511628211ull;
-        return h;
-    }
-};
-struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return dos_name_equal(a, b); }
-};
-using Names = std::unordered_multiset<std::string, FoldedHash, FoldedEqual>;
 
 // What identifies a directory's state: a change of its names changes its times.
 struct DirState {
@@ -66,10 +51,26 @@ bool same_state(const DirState& a, const DirState& b)
 struct Listing {
     std::string dir;
     DirState state;
-    Names names;
+    NameTable names;
 };
 
 std::list<Listing> listings;  // most recently used first
+std::unordered_map<std::string, std::list<Listing>::iterator> listing_of;
+std::size_t kept_names = 0;
+
+void forget(std::list<Listing>::iterator listing)
+{
+    kept_names -= listing->names.size();
+    listing_of.erase(listing->dir);
+    listings.erase(listing);
+}
+
+// Drops the least recently used listings while more than the limits are kept.
+void keep_within_limits()
+{
+    while (listings.size() > 1 && (listings.size() > KEPT_LISTINGS || kept_names > KEPT_NAMES))
+        forget(std::prev(listings.end()));
+}
 
 long long nanoseconds(const timespec& t)
 {
@@ -89,23 +90,14 @@ bool can_be_trusted(const std::string& dir, const struct stat& st)
     return newest + margin < nanoseconds(now);
 }
 
-// The first of `names` in byte order that equals `name` without regard to case.
-std::optional<std::string> first_match(const Names& names, const std::string& name)
-{
-    auto [first, last] = names.equal_range(name);
-    if (first == last)
-        return std::nullopt;
-    return *std::min_element(first, last);
-}
-
 // Reads the names of `dir`; false when it cannot be read.
-bool read_names(const std::string& dir, Names* names)
+bool read_names(const std::string& dir, NameTable* names)
 {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return false;
     while (const dirent* e = readdir(d))
-        names->emplace(e->d_name);
+        names->add(e->d_name);
     closedir(d);
     return true;
 }
@@ -132,16 +124,17 @@ const Listing* read_listing(const std::string& dir, const struct stat& st)
     Listing listing{dir, state_of(st), {}};
     if (!read_names(dir, &listing.names))
         return nullptr;
+    kept_names += listing.names.size();
     listings.push_front(std::move(listing));
-    if (listings.size() > KEPT_LISTINGS)
-        listings.pop_back();
+    listing_of[dir] = listings.begin();
+    keep_within_limits();
     return &listings.front();
 }
 
 std::list<Listing>::iterator kept_listing(const std::string& dir)
 {
-    return std::find_if(listings.begin(), listings.end(),
-                        [&](const Listing& l) { return l.dir == dir; });
+    auto found = listing_of.find(dir);
+    return found == listing_of.end() ? listings.end() : found->second;
 }
 
 // The kept listing of `dir` with status `st` when it is still valid, else nothing (and it is
@@ -155,37 +148,25 @@ const Listing* valid_listing(const std::string& dir, const struct stat& st)
         listings.splice(listings.begin(), listings, kept);
         return &listings.front();
     }
-    listings.erase(kept);
+    forget(kept);
     return nullptr;
-}
-
-// The entry of `names` that is exactly `name`.
-Names::iterator exact_entry(Names* names, std::string_view name)
-{
-    auto [first, last] = names->equal_range(std::string(name));
-    auto found = std::find(first, last, name);
-    return found == last ? names->end() : found;
 }
 
 // Takes `gone` out of and puts `came` into `names` (it may be there already: a rename or an
 // open replaced it); false when `gone` is not there, so the listing was out of date.
-bool apply_change(Names* names, std::string_view gone, std::string_view came)
+bool apply_change(NameTable* names, std::string_view gone, std::string_view came)
 {
-    if (!gone.empty()) {
-        auto entry = exact_entry(names, gone);
-        if (entry == names->end())
-            return false;
-        names->erase(entry);
-    }
-    if (!came.empty() && exact_entry(names, came) == names->end())
-        names->emplace(came);
+    if (!gone.empty() && !names->remove(gone))
+        return false;
+    if (!came.empty() && !names->contains_exactly(came))
+        names->add(came);
     return true;
 }
 
 // Whether the change leaves `names` as they are.
-bool changes_nothing(Names* names, std::string_view gone, std::string_view came)
+bool changes_nothing(const NameTable& names, std::string_view gone, std::string_view came)
 {
-    return gone.empty() && (came.empty() || exact_entry(names, came) != names->end());
+    return gone.empty() && (came.empty() || names.contains_exactly(came));
 }
 
 // The directory of the entry `path` as the file layer names it in lookups: "" for none, "/"
@@ -216,7 +197,7 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
         if (!listing)
             return std::nullopt;
     }
-    return first_match(listing->names, name);
+    return listing->names.first_match(name);
 }
 
 DirChange::DirChange(const std::string& entry_path)
@@ -228,7 +209,7 @@ DirChange::DirChange(const std::string& entry_path)
     tracked_ = stat(dir_.empty() ? "." : dir_.c_str(), &before_) == 0 &&
                same_state(kept->state, state_of(before_));
     if (!tracked_)
-        listings.erase(kept);
+        forget(kept);
 }
 
 void DirChange::done(std::string_view gone, std::string_view came)
@@ -245,16 +226,20 @@ void DirChange::done(std::string_view gone, std::string_view came)
                   after.st_ino == before_.st_ino;
     if (usable && same_state(state_of(after), state_of(before_))) {
         // Times that do not show a change of the names are shared by changes.
-        if (changes_nothing(&kept->names, gone, came))
+        if (changes_nothing(kept->names, gone, came))
             return;
         note_shared_time(after.st_dev);
         usable = false;
     }
+    std::size_t names_before = kept->names.size();
     if (usable && times_show_later_changes(dir_, after) && apply_change(&kept->names, gone, came)) {
+        kept_names += kept->names.size() - names_before;
         kept->state = state_of(after);
+        keep_within_limits();
         return;
     }
-    listings.erase(kept);
+    kept_names += kept->names.size() - names_before;
+    forget(kept);
 }
 
 DirRename::DirRename(const std::string& from, const std::string& to) : source_(from)
