@@ -76,8 +76,8 @@ struct Stripe {
 // Sums the stripe of the open file `fd` block by block, adding each block's size to
 // `progress`; after each block `on_block` runs (for the spinner). Stops at the stripe's end,
 // the end of the file or a read error.
-// `expected` is the size the stripe is thought to have: a small file gets a small block, which
-// the allocator serves without a system call of its own, and is read in one call.
+// `expected` is the size the file is thought to have (0: not known): a small file gets a small
+// block, which the allocator serves without a system call of its own, and is read in one call.
 template <typename OnBlock>
 void sum_stripe(int fd, Stripe* stripe, uint64_t expected, std::atomic<uint64_t>* progress,
                 OnBlock on_block)
@@ -102,8 +102,10 @@ void sum_stripe(int fd, Stripe* stripe, uint64_t expected, std::atomic<uint64_t>
         stripe->done += static_cast<uint64_t>(got);
         progress->fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
         on_block();
-        // A regular file gives less than asked only at its end.
-        if (static_cast<size_t>(got) < want)
+        // Less than asked at the size the file was seen to have is its end: no further read
+        // needed to tell.
+        if (static_cast<size_t>(got) < want && expected > 0 &&
+            stripe->offset + stripe->done >= expected)
             break;
     }
 }
