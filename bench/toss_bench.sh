@@ -11,7 +11,7 @@
 #      1.5 times the reference, 2.2 and 1.5 as in 1.
 #   3. 1,000 TICs into one area whose dupe file holds 100,000 entries, against the same toss
 #      with no dupe entries. Limit: at most twice as long.
-# Cases 1 and 2 run TOSS_ROUNDS rounds (default 3) on fresh data, fendo and the reference
+# Cases 1 and 2 run TOSS_ROUNDS rounds (default 5) on fresh data, fendo and the reference
 # taking turns at going first; the limits hold for the medians of the rounds' ratios.
 #
 # Usage: bench/toss_bench.sh BUILD_DIR   (needs fendo, fendocfg, toss_generate, toss_reference)
@@ -141,7 +141,7 @@ toss_case() {
     rm -rf "${work:?}/fendo" "${work:?}/ref"
 }
 
-rounds=${TOSS_ROUNDS:-3}
+rounds=${TOSS_ROUNDS:-5}
 toss_case "1,000 areas" 1000 1.25
 toss_case "one area" 1 1.5
 
