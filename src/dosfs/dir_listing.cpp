@@ -81,7 +81,7 @@ long long nanoseconds(const timespec& t)
 // lookups: its times must show any change made from now on.
 bool can_be_trusted(const std::string& dir, const struct stat& st)
 {
-    if (times_show_later_changes(dir, st))
+    if (times_show_later_changes(dir, st.st_dev))
         return true;
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
@@ -206,7 +206,9 @@ DirChange::DirChange(const std::string& entry_path)
     auto kept = kept_listing(dir_);
     if (kept == listings.end())
         return;
-    tracked_ = stat(dir_.empty() ? "." : dir_.c_str(), &before_) == 0 &&
+    // Where changes can share a time, the change cannot be told from another program's.
+    tracked_ = times_show_later_changes(dir_, kept->state.dev) &&
+               stat(dir_.empty() ? "." : dir_.c_str(), &before_) == 0 &&
                same_state(kept->state, state_of(before_));
     if (!tracked_)
         forget(kept);
@@ -232,7 +234,8 @@ void DirChange::done(std::string_view gone, std::string_view came)
         usable = false;
     }
     std::size_t names_before = kept->names.size();
-    if (usable && times_show_later_changes(dir_, after) && apply_change(&kept->names, gone, came)) {
+    if (usable && times_show_later_changes(dir_, after.st_dev) &&
+        apply_change(&kept->names, gone, came)) {
         kept_names += kept->names.size() - names_before;
         kept->state = state_of(after);
         keep_within_limits();

@@ -46,11 +46,11 @@ std::map<dev_t, bool> fine_times;
 
 }  // namespace
 
-bool times_show_later_changes(const std::string& dir, const struct stat& st)
+bool times_show_later_changes(const std::string& dir, dev_t dev)
 {
-    auto known = fine_times.find(st.st_dev);
+    auto known = fine_times.find(dev);
     if (known == fine_times.end())
-        known = fine_times.emplace(st.st_dev, fine_time_file_system(dir)).first;
+        known = fine_times.emplace(dev, fine_time_file_system(dir)).first;
     return known->second;
 }
 
