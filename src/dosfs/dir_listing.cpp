@@ -54,7 +54,7 @@ struct Listing {
     NameTable names;
 };
 
-std::list<Listing> listings;  // most recently used first
+std::list<Listing> listings;  // most recently looked up first
 std::unordered_map<std::string, std::list<Listing>::iterator> listing_of;
 std::size_t kept_names = 0;
 
@@ -234,15 +234,15 @@ void DirChange::done(std::string_view gone, std::string_view came)
         usable = false;
     }
     std::size_t names_before = kept->names.size();
-    if (usable && times_show_later_changes(dir_, after.st_dev) &&
-        apply_change(&kept->names, gone, came)) {
-        kept_names += kept->names.size() - names_before;
-        kept->state = state_of(after);
-        keep_within_limits();
+    bool applied = usable && times_show_later_changes(dir_, after.st_dev) &&
+                   apply_change(&kept->names, gone, came);
+    kept_names = kept_names - names_before + kept->names.size();
+    if (!applied) {
+        forget(kept);
         return;
     }
-    kept_names += kept->names.size() - names_before;
-    forget(kept);
+    kept->state = state_of(after);
+    keep_within_limits();
 }
 
 DirRename::DirRename(const std::string& from, const std::string& to) : source_(from)
