@@ -1,13 +1,18 @@
 #!/bin/sh
 # Toss benchmark: whole runs of fendo on generated nodes, against a reference program that
-# does only the unavoidable file work of each TIC (bench/toss_reference.cpp). Every area has a
-# crash downlink, so each TIC is also forwarded: one TIC written, two flow-file lines.
+# does only the unavoidable file work of each TIC (bench/toss_reference.cpp), side by side in
+# one run. Every area has a crash downlink, so each TIC is also forwarded: one TIC written,
+# two flow-file lines.
 #
 #   1. 10,000 TICs (files of 1 to 64 KiB) into 1,000 areas, then 20,000 more into the same
-#      areas: TICs per second, peak memory, and the ratio of the two times (2 = linear).
-#      Limit: fendo takes at most 1.5 times as long as the reference.
-#   2. 1,000 TICs into one area whose dupe file holds 100,000 entries, against the same toss
+#      areas. Limits: fendo takes at most 1.25 times as long as the reference; the 20,000 at
+#      most 2.2 times as long as the 10,000 (2 = linear); peak memory at most 1.5 times.
+#   2. The same into one area, whose directory ends up holding 30,000 files. Limits: at most
+#      1.5 times the reference, 2.2 and 1.5 as in 1.
+#   3. 1,000 TICs into one area whose dupe file holds 100,000 entries, against the same toss
 #      with no dupe entries. Limit: at most twice as long.
+# Cases 1 and 2 run TOSS_ROUNDS rounds (default 5) on fresh data, fendo and the reference
+# taking turns at going first; the limits hold for the medians of the rounds' ratios.
 #
 # Usage: bench/toss_bench.sh BUILD_DIR   (needs fendo, fendocfg, toss_generate, toss_reference)
 # Prints every figure, then exits 1 when a limit was exceeded.
@@ -82,33 +87,63 @@ report() {  # LABEL TICS SECONDS PEAK_KIB
         "$(per_second "$2" "$3")" "$4"
 }
 
-echo "toss: 10,000 then 20,000 TICs into 1,000 areas"
-new_node "$work/fendo" 1000 10000 0
-new_node "$work/ref" 1000 10000 0
-run_timed "$work/fendo" "$build/fendo"
-f1=$seconds; f1_kib=$peak_kib
-check_tossed "$work/fendo" 10000
-run_timed "$work/ref" "$build/toss_reference" "$work/ref"
-r1=$seconds; r1_kib=$peak_kib
-check_tossed "$work/ref" 10000
+# median V...: the middle value (the lower of the two middle ones for an even count).
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-"$build/toss_generate" "$work/fendo" 1000 20000 10000
-"$build/toss_generate" "$work/ref" 1000 20000 10000
-run_timed "$work/fendo" "$build/fendo"
-f2=$seconds; f2_kib=$peak_kib
-check_tossed "$work/fendo" 30000
-run_timed "$work/ref" "$build/toss_reference" "$work/ref"
-r2=$seconds; r2_kib=$peak_kib
-check_tossed "$work/ref" 30000
+# toss_case LABEL AREAS LIMIT: ROUNDS rounds of 10,000 TICs, then 20,000 more, into AREAS areas,
+# for fendo and the reference on nodes of their own, taking turns at going first. Prints each
+# round and the medians of the ratios, and checks them: fendo / reference at most LIMIT,
+# 20,000 / 10,000 at most 2.2 (linear is 2), and fendo's peak memory in the 20,000 run at most
+# 1.5 times that of the 10,000 run.
+toss_case() {
+    label=$1 areas=$2 most=$3
+    echo "toss: 10,000 then 20,000 more TICs into $label, $rounds rounds"
+    vs1="" vs2="" growth="" ref_growth="" memory=""
+    round=1
+    while [ "$round" -le "$rounds" ]; do
+        for who in fendo ref; do
+            rm -rf "${work:?}/$who"
+            new_node "$work/$who" "$areas" 10000 0
+        done
+        if [ $((round % 2)) -eq 1 ]; then order="fendo ref"; else order="ref fendo"; fi
+        for n in 10000 20000; do
+            if [ "$n" -eq 20000 ]; then
+                "$build/toss_generate" "$work/fendo" "$areas" 20000 10000
+                "$build/toss_generate" "$work/ref" "$areas" 20000 10000
+            fi
+            for who in $order; do
+                if [ "$who" = fendo ]; then
+                    run_timed "$work/fendo" "$build/fendo"
+                    eval "f$n=\$seconds; f${n}_kib=\$peak_kib"
+                else
+                    run_timed "$work/ref" "$build/toss_reference" "$work/ref"
+                    eval "r$n=\$seconds"
+                fi
+            done
+            check_tossed "$work/fendo" $((n == 10000 ? 10000 : 30000))
+            check_tossed "$work/ref" $((n == 10000 ? 10000 : 30000))
+        done
+        printf "  round %d: fendo %7.3f s + %7.3f s (%6d + %6d KiB peak), reference %7.3f s + %7.3f s\n" \
+            "$round" "$f10000" "$f20000" "$f10000_kib" "$f20000_kib" "$r10000" "$r20000"
+        vs1="$vs1 $(ratio "$f10000" "$r10000")"
+        vs2="$vs2 $(ratio "$f20000" "$r20000")"
+        growth="$growth $(ratio "$f20000" "$f10000")"
+        ref_growth="$ref_growth $(ratio "$r20000" "$r10000")"
+        memory="$memory $(ratio "$f20000_kib" "$f10000_kib")"
+        round=$((round + 1))
+    done
+    echo "  fendo: $(per_second 10000 "$f10000") TICs/s in the last round of 10,000"
+    echo "  reference, 20,000 / 10,000 (median):$(printf ' %s' "$(median $ref_growth)")"
+    limit "fendo / reference, 10,000 TICs (median of$vs1)" "$(median $vs1)" "$most"
+    limit "fendo / reference, 20,000 TICs (median of$vs2)" "$(median $vs2)" "$most"
+    limit "fendo 20,000 / 10,000 (median of$growth)" "$(median $growth)" 2.2
+    limit "fendo peak memory 20,000 / 10,000 (median of$memory)" "$(median $memory)" 1.5
+    rm -rf "${work:?}/fendo" "${work:?}/ref"
+}
 
-report "fendo, 10,000 TICs" 10000 "$f1" "$f1_kib"
-report "fendo, 20,000 more TICs" 20000 "$f2" "$f2_kib"
-report "reference, 10,000 TICs" 10000 "$r1" "$r1_kib"
-report "reference, 20,000 more TICs" 20000 "$r2" "$r2_kib"
-echo "  time ratio 20,000 / 10,000: fendo $(ratio "$f2" "$f1"), reference $(ratio "$r2" "$r1")"
-limit "fendo / reference, 10,000 TICs" "$(ratio "$f1" "$r1")" 1.5
-limit "fendo / reference, 20,000 TICs" "$(ratio "$f2" "$r2")" 1.5
-rm -rf "$work/fendo" "$work/ref"
+rounds=${TOSS_ROUNDS:-5}
+toss_case "1,000 areas" 1000 1.25
+toss_case "one area" 1 1.5
 
 echo "toss: 1,000 TICs into an area with 0 and with 100,000 dupe entries"
 new_node "$work/nodupes" 1 1000 0 0

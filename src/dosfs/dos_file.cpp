@@ -166,6 +166,39 @@ std::string resolve_missing(const std::string& path, bool* exists)
     return prefix + (real ? *real : name);
 }
 
+// Opens the real path `real` with `flags`, which may create it with `perms`; a kept listing
+// of its directory learns the name. -1 with errno on failure.
+int open_noting(const std::string& real, int flags, mode_t perms = 0666)
+{
+    DirChange change(real);
+    int fd = open(real.c_str(), flags, perms);
+    if (fd >= 0)
+        change.added();
+    return fd;
+}
+
+// Renames the real path `from` to the real path `to`, keeping kept listings of their
+// directories up to date. -1 with errno on failure.
+int rename_noting(const std::string& from, const std::string& to)
+{
+    DirRename change(from, to);
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return -1;
+    change.done();
+    return 0;
+}
+
+// Deletes the real path `real`, keeping a kept listing of its directory up to date. -1 with
+// errno on failure.
+int unlink_noting(const std::string& real)
+{
+    DirChange change(real);
+    if (unlink(real.c_str()) != 0)
+        return -1;
+    change.removed();
+    return 0;
+}
+
 // Opens `path` with `flags`. A file that exists as given is opened without a lookup;
 // otherwise the path is resolved (and the file created there with `perms` when the flags say
 // so). -1 with errno on failure.
@@ -176,7 +209,8 @@ int open_dos(const std::string& path, int flags, mode_t perms = 0666)
         if (fd >= 0)
             return fd;
     }
-    return open(dos_resolve(path).c_str(), flags, perms);
+    std::string real = dos_resolve(path);
+    return flags & O_CREAT ? open_noting(real, flags, perms) : open(real.c_str(), flags);
 }
 
 // Creates `path` exclusively with `perms` under exactly its last name; its directory is tried
@@ -184,12 +218,12 @@ int open_dos(const std::string& path, int flags, mode_t perms = 0666)
 int create_exact(const std::string& path, mode_t perms)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open(normalized(path).c_str(), flags, perms);
+    int fd = open_noting(normalized(path), flags, perms);
     size_t sep = path.find_last_of("\\/");
     if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || sep == std::string::npos)
         return fd;
     std::string real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
-    return open(real.c_str(), flags, perms);
+    return open_noting(real, flags, perms);
 }
 
 // Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result. A
@@ -217,11 +251,11 @@ constexpr int APPEND_FLAGS = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
 // given needs no lookup.
 int rename_onto(const std::string& from, const std::string& real_to)
 {
-    if (rename(normalized(from).c_str(), real_to.c_str()) == 0)
+    if (rename_noting(normalized(from), real_to) == 0)
         return 0;
     if (errno != ENOENT && errno != ENOTDIR)
         return -1;
-    return rename(dos_resolve(from).c_str(), real_to.c_str());
+    return rename_noting(dos_resolve(from), real_to);
 }
 
 }  // namespace
@@ -286,6 +320,11 @@ FILE* dos_fopen(const std::string& path, const char* mode, mode_t perms)
     return stream_on(fd, mode);
 }
 
+int dos_open_fd(const std::string& path, int flags)
+{
+    return open_dos(path, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC);
+}
+
 FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms)
 {
     int fd = create_exact(path, perms);
@@ -304,7 +343,8 @@ int dos_append(const std::string& path, const char* data, std::size_t size)
 
 int dos_append(const DosPath& path, const char* data, std::size_t size)
 {
-    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
+    int fd = path.exists ? open(path.real.c_str(), APPEND_FLAGS, 0666)
+                         : open_noting(path.real, APPEND_FLAGS);
     if (fd < 0)
         return DOS_APPEND_OPEN_FAILED;
     return append_and_close(fd, data, size);
@@ -332,11 +372,11 @@ void FileCloser::operator()(FILE* f) const
 int dos_remove(const std::string& path)
 {
     // A file that exists as given needs no lookup.
-    if (unlink(normalized(path).c_str()) == 0)
+    if (unlink_noting(normalized(path)) == 0)
         return 0;
     if (errno != ENOENT)
         return -1;
-    return unlink(dos_resolve(path).c_str());
+    return unlink_noting(dos_resolve(path));
 }
 
 int dos_rename(const std::string& from, const std::string& to)
@@ -352,8 +392,12 @@ int dos_rename(const std::string& from, const DosPath& to)
 int dos_mkdir(const std::string& path)
 {
     std::string real = dos_resolve(path);
-    if (mkdir(real.c_str(), 0777) == 0)
+    DirChange change(real.size() > 1 && real.back() == '/' ? real.substr(0, real.size() - 1)
+                                                           : real);
+    if (mkdir(real.c_str(), 0777) == 0) {
+        change.added();
         return 0;
+    }
     int saved = errno;
     struct stat st;
     if (saved == EEXIST && stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

@@ -47,6 +47,11 @@ bool dos_is_dir(const std::string& path);
 // with errno set on failure.
 FILE* dos_fopen(const std::string& path, const char* mode, mode_t perms = 0666);
 
+// open(2) of the file `path` (any letter case) for reading with `flags` (O_RDONLY and flags
+// that create nothing), for callers that read without a stream. Returns the descriptor, or -1
+// with errno.
+int dos_open_fd(const std::string& path, int flags);
+
 // Creates `path` as a new empty file under exactly its last name as given (the directory part
 // is resolved), for callers that have already made sure no other-case name exists: it spares
 // the directory scan that a new name otherwise costs. Returns the file open as a stream of

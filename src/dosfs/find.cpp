@@ -1,6 +1,7 @@
 #include "dosfs/find.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -45,13 +46,12 @@ bool entry_from(const std::string& name, const struct stat& st, uint16_t attrib,
     return true;
 }
 
-// The entry `name` of the real directory `dir` as a found entry, when it exists and the search
+// The entry `name` of the open directory `dir` as a found entry, when it exists and the search
 // attribute takes it.
-bool entry_of(const std::string& dir, const std::string& name, uint16_t attrib, FoundEntry* out)
+bool entry_of(DIR* dir, const std::string& name, uint16_t attrib, FoundEntry* out)
 {
     struct stat st;
-    std::string path = dir.back() == '/' ? dir + name : dir + "/" + name;
-    return stat(path.c_str(), &st) == 0 && entry_from(name, st, attrib, out);
+    return fstatat(dirfd(dir), name.c_str(), &st, 0) == 0 && entry_from(name, st, attrib, out);
 }
 
 // A name without wildcards names one entry: the file layer finds its real name, which costs
@@ -80,7 +80,7 @@ std::vector<FoundEntry> matching_entries(const std::string& dir, const std::stri
         bool wanted = is_dot_entry(e->d_name) ? name_pattern == e->d_name
                                               : dos_pattern_match(name_pattern.c_str(), e->d_name);
         FoundEntry entry;
-        if (wanted && entry_of(dir, e->d_name, attrib, &entry))
+        if (wanted && entry_of(d, e->d_name, attrib, &entry))
             found.push_back(std::move(entry));
     }
     closedir(d);

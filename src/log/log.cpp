@@ -1,4 +1,5 @@
-// The log file: one flushed line per event, the closing line written at process exit.
+// The log file: lines written at once or a batch at a time, the closing line written at
+// process exit and on the signals that end the program.
 #include "log/log.h"
 
 #include <cstdio>
@@ -7,11 +8,13 @@
 #include "core/config.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "log/log_output.h"
 #include "log/run_result.h"
 #include "system/english_time.h"
 #include "system/fixed_field.h"
 #include "system/local_time.h"
 #include "system/shown_text.h"
+#include "system/signal_cleanup.h"
 #include "version.h"
 
 namespace {
@@ -53,7 +56,8 @@ void open_log()
     std::string path(field_text(cf.log_path));
     if (log_stream || path.empty())
         return;
-    log_stream = dos_fopen(path, "a");
+    // Binary: the output puts in the CR LF line ends itself.
+    log_stream = dos_fopen(path, "ab");
     if (!log_stream) {
         std::printf("WARNING : Unable to open %s\n\n", shown_path(path).c_str());
         std::fflush(stdout);
@@ -61,9 +65,12 @@ void open_log()
     }
     if (!close_registered) {
         std::atexit(close_log);
+        add_signal_cleanup(log_output_on_signal);
         close_registered = true;
     }
-    std::fputc('\n', log_stream);
+    log_output_open(fileno(log_stream));
+    LogBatch start;
+    log_output_add("");
     log_print("Fendo " FENDO_VERSION " started", LOG_ALWAYS);
 }
 
@@ -74,10 +81,17 @@ void log_print(const char* text, int level)
     std::time_t now = std::time(nullptr);
     std::tm when{};
     local_time(now, &when);
-    std::string line = log_line(when, level, text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), log_stream);
-    std::fflush(log_stream);
+    log_output_add(log_line(when, level, text), when.tm_gmtoff);
+}
+
+LogBatch::LogBatch()
+{
+    log_output_begin_batch();
+}
+
+LogBatch::~LogBatch()
+{
+    log_output_end_batch();
 }
 
 void close_log()
@@ -91,6 +105,7 @@ void close_log()
                            run_failure_reason();
         log_print(text.c_str(), LOG_ALWAYS);
     }
+    log_output_close();
     std::fclose(log_stream);
     log_stream = nullptr;
 }

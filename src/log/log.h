@@ -29,11 +29,23 @@ constexpr std::size_t LOG_LINE_MAX = 399;
 void open_log();
 // Writes `text` (no formatting applied) at `level` when the log is open and the level is on:
 // -2 and -1 always, any level when cf.log_levels[0] is set, 1 to 19 by their own switch.
-// Each line is flushed at once; write errors are ignored.
+// The line is written at once, or with the rest of the batch when a LogBatch is open; write
+// errors are ignored.
 void log_print(const char* text, int level);
+// Holds the lines logged during its life and writes them in one write at its end (the lines
+// of one TIC). The process's exit, and a signal that ends it, write what it holds before the
+// closing line; only a kill loses them.
+class LogBatch {
+public:
+    LogBatch();
+    ~LogBatch();
+    LogBatch(const LogBatch&) = delete;
+    LogBatch& operator=(const LogBatch&) = delete;
+};
 // Writes "Fendo ended" (or, when the run ends with a failure recorded in run_result.h, "Fendo
 // ended with exit code N: <reason>") and closes the log; runs at process exit after open_log.
-// Does nothing when no log is open.
+// A signal that ends the program writes "Fendo ended by signal N" instead. Does nothing when
+// no log is open.
 void close_log();
 // The line that log_print writes for `text` at `level` at the local time `when`: marker, blank,
 // "dd Mon HH:MM:SS FENDO" (English month), blank, text with its control characters escaped as

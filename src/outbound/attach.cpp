@@ -88,3 +88,12 @@ int double_attach(const Address* address, const char* path1, const char* path2, 
     std::string subject = std::string(path1) + " " + path2;
     return attach(address, subject.c_str(), flags);
 }
+
+int attach_with_tic(const Address* address, const char* file, const char* tic, uint16_t flags)
+{
+    if (!flow_file_outbound())
+        return attach(address, file, flags) && attach(address, tic, flags | ATT_KFS);
+    NodeHold hold(address);
+    const FlowLine lines[] = {{file, flags}, {tic, static_cast<uint16_t>(flags | ATT_KFS)}};
+    return hold.ok() ? ommm_att_lines(address, lines, 2) : 0;
+}

@@ -24,3 +24,8 @@ int attach(const Address* address, const char* path, uint16_t flags);
 // of the node; netmail: one message when both paths fit one subject, else one each).
 // Returns 1 only when every attach succeeded; the second is not tried after a failed first.
 int double_attach(const Address* address, const char* path1, const char* path2, uint16_t flags);
+// Attaches a file with `flags` and its TIC with `flags` and ATT_KFS (the mailer deletes it).
+// Flow files: both lines in one append under one hold of the node, so that neither is there
+// without the other; netmail: one attach each. Returns 1 only when both succeeded; the TIC is
+// not tried after a failed file.
+int attach_with_tic(const Address* address, const char* file, const char* tic, uint16_t flags);

@@ -42,31 +42,48 @@ void report_failure(const char* what, const char* flow)
     log_print("Unable to create OMMM attach", LOG_ERROR);
 }
 
-}  // namespace
-
-int ommm_att(const Address* address, const char* path, uint16_t flags)
-{
-    NodeFiles files;
-    if (!find_node_files(address, &files))
-        return 0;
-    return create_attach(files.high, files.low, files.dir, path, flags);
-}
-
-int create_attach(uint16_t high, uint16_t low, const char* directory, const char* path,
-                  uint16_t flags)
+// Appends the lines to the flow file "%04x%04x" of `high` and `low` in `directory`; as
+// create_attach.
+int append_lines(uint16_t high, uint16_t low, const char* directory, const FlowLine* lines,
+                 std::size_t count)
 {
     char flow[OUTBOUND_PATH_MAX];
-    node_file_path(flow, directory, high, low, flow_extension(flags));
-    // The whole line goes out in one write, so that a reader never sees half a line of ours.
-    std::string line;
-    if (char prefix = flow_prefix(flags))
-        line += prefix;
-    line += path;
-    line += '\n';
-    int failed = dos_append(flow, line.data(), line.size());
+    node_file_path(flow, directory, high, low, flow_extension(lines[0].flags));
+    // The lines go out in one write, so that a reader never sees part of them.
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (char prefix = flow_prefix(lines[i].flags))
+            text += prefix;
+        text += lines[i].path;
+        text += '\n';
+    }
+    int failed = dos_append(flow, text.data(), text.size());
     if (failed) {
         report_failure(failed == DOS_APPEND_OPEN_FAILED ? "open" : "write", flow);
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int ommm_att(const Address* address, const char* path, uint16_t flags)
+{
+    const FlowLine line{path, flags};
+    return ommm_att_lines(address, &line, 1);
+}
+
+int ommm_att_lines(const Address* address, const FlowLine* lines, std::size_t count)
+{
+    NodeFiles files;
+    if (!find_node_files(address, &files))
+        return 0;
+    return append_lines(files.high, files.low, files.dir, lines, count);
+}
+
+int create_attach(uint16_t high, uint16_t low, const char* directory, const char* path,
+                  uint16_t flags)
+{
+    const FlowLine line{path, flags};
+    return append_lines(high, low, directory, &line, 1);
 }

@@ -3,6 +3,7 @@
 // the flavour: ".clo" crash, ".dlo" direct, ".hlo" hold, ".flo" normal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/address.h"
@@ -17,3 +18,12 @@ int ommm_att(const Address* address, const char* path, uint16_t flags);
 // "Unable to create OMMM attach".
 int create_attach(uint16_t high, uint16_t low, const char* directory, const char* path,
                   uint16_t flags);
+// One line of a flow file: the attached path and its flags.
+struct FlowLine {
+    const char* path;
+    uint16_t flags;
+};
+// Appends the lines of `count` attaches to the flow file of `address` in one write, as
+// ommm_att does for one; the flavour of the first line names the file. Returns 1 or 0 as
+// ommm_att does.
+int ommm_att_lines(const Address* address, const FlowLine* lines, std::size_t count);

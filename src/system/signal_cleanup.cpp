@@ -13,9 +13,11 @@ void (*volatile cleanups[MAX_CLEANUPS])() = {};
 std::atomic<int> cleanup_count{0};
 struct sigaction previous_actions[std::size(CLEANUP_SIGNALS)];
 bool installed = false;
+volatile sig_atomic_t signal_handled = 0;
 
 void on_signal(int sig)
 {
+    signal_handled = sig;
     int count = cleanup_count.load();
     for (int i = 0; i < count; ++i)
         cleanups[i]();
@@ -54,4 +56,9 @@ bool add_signal_cleanup(void (*cleanup)())
     if (!installed)
         install_handler();
     return true;
+}
+
+int ending_signal()
+{
+    return signal_handled;
 }

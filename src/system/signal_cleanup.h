@@ -12,3 +12,6 @@ constexpr int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 // first cleanup was added (nohup) stays ignored. Adding the same function twice adds it once.
 // Returns false when no more cleanups can be added.
 bool add_signal_cleanup(void (*cleanup)());
+
+// The signal whose cleanups are running, for a cleanup that tells it; 0 outside the handler.
+int ending_signal();

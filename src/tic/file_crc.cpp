@@ -1,10 +1,12 @@
 #include "tic/file_crc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <isa-l/crc.h>
 #include <memory>
@@ -57,21 +59,27 @@ struct FreeDeleter {
     void operator()(unsigned char* p) const { free(p); }
 };
 
-// One part of the file, summed from its own stream.
+// Closes a descriptor at the end of its scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
+
+// One part of the file, read with pread from its offset.
 struct Stripe {
-    FILE* file = nullptr;
+    uint64_t offset = 0;
     uint64_t length = UINT64_MAX;  // bytes to sum; the last part goes on to the end of the file
     uint64_t done = 0;             // bytes summed
     uint32_t crc = 0;              // crc32_gzip_refl keeps the register inverted between calls
 };
 
-// Sums the stripe block by block from its stream's position, adding each block's size to
+// Sums the stripe of the open file `fd` block by block, adding each block's size to
 // `progress`; after each block `on_block` runs (for the spinner). Stops at the stripe's end,
 // the end of the file or a read error.
-// `expected` is the size the stripe is thought to have: a small file gets a small block, which
-// the allocator serves without a system call of its own.
+// `expected` is the size the file is thought to have (0: not known): a small file gets a small
+// block, which the allocator serves without a system call of its own, and is read in one call.
 template <typename OnBlock>
-void sum_stripe(Stripe* stripe, uint64_t expected, std::atomic<uint64_t>* progress,
+void sum_stripe(int fd, Stripe* stripe, uint64_t expected, std::atomic<uint64_t>* progress,
                 OnBlock on_block)
 {
     uint64_t wanted = std::min<uint64_t>(expected, stripe->length) + 1;
@@ -81,19 +89,23 @@ void sum_stripe(Stripe* stripe, uint64_t expected, std::atomic<uint64_t>* progre
         static_cast<unsigned char*>(aligned_alloc(BLOCK_ALIGN, block_size)));
     if (!block)
         return;
-    // Whole blocks go straight from the file into `block`, without a stream buffer between.
-    setvbuf(stripe->file, nullptr, _IONBF, 0);
     while (stripe->done < stripe->length) {
         uint64_t left = stripe->length - stripe->done;
         size_t want = left < block_size ? static_cast<size_t>(left) : block_size;
-        size_t got = fread(block.get(), 1, want, stripe->file);
-        if (got == 0)
+        ssize_t got =
+            pread(fd, block.get(), want, static_cast<off_t>(stripe->offset + stripe->done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             break;
-        stripe->crc = crc32_gzip_refl(stripe->crc, block.get(), got);
-        stripe->done += got;
-        progress->fetch_add(got, std::memory_order_relaxed);
+        stripe->crc = crc32_gzip_refl(stripe->crc, block.get(), static_cast<size_t>(got));
+        stripe->done += static_cast<uint64_t>(got);
+        progress->fetch_add(static_cast<uint64_t>(got), std::memory_order_relaxed);
         on_block();
-        if (got < want)
+        // Less than asked at the size the file was seen to have is its end: no further read
+        // needed to tell.
+        if (static_cast<size_t>(got) < want && expected > 0 &&
+            stripe->offset + stripe->done >= expected)
             break;
     }
 }
@@ -109,33 +121,22 @@ unsigned stripe_count(uint64_t size)
 }
 
 // The size of the open file, or 0 when it cannot be told.
-uint64_t stream_size(FILE* file)
+uint64_t file_size(int fd)
 {
     struct stat st;
-    return fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    return fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-// Splits a file of `size` bytes into parts of whole blocks, each read from its own stream of
-// `path` positioned at its start (`first` for the first part, the others kept in `streams`).
-// Returns a single part over `first` for a small file, or when another stream cannot be
-// opened and positioned.
-std::vector<Stripe> plan_stripes(const char* path, FILE* first, uint64_t size,
-                                 std::vector<FilePtr>* streams)
+// Splits a file of `size` bytes into parts of whole blocks; a small file is one part.
+std::vector<Stripe> plan_stripes(uint64_t size)
 {
     unsigned count = stripe_count(size);
     uint64_t part = (size / count + CRC_BLOCK - 1) / CRC_BLOCK * CRC_BLOCK;
-    for (unsigned i = 1; i < count; ++i) {
-        FilePtr stream(dos_fopen(path, "rb"));
-        if (!stream || fseeko(stream.get(), static_cast<off_t>(part * i), SEEK_SET) != 0) {
-            streams->clear();
-            return {Stripe{first}};
-        }
-        streams->push_back(std::move(stream));
-    }
-    std::vector<Stripe> stripes{Stripe{first}};
-    for (FilePtr& stream : *streams) {
-        stripes.back().length = part;
-        stripes.push_back(Stripe{stream.get()});
+    std::vector<Stripe> stripes(count);
+    for (unsigned i = 0; i < count; ++i) {
+        stripes[i].offset = part * i;
+        if (i + 1 < count)
+            stripes[i].length = part;
     }
     return stripes;
 }
@@ -168,12 +169,12 @@ void CrcSpinner::advance(uint64_t bytes)
 
 uint32_t file_crc(const char* path)
 {
-    FilePtr file(dos_fopen(path, "rb"));
-    if (!file)
+    int fd = dos_open_fd(path, O_RDONLY);
+    if (fd < 0)
         return 0;
-    std::vector<FilePtr> streams;
-    uint64_t size = stream_size(file.get());
-    std::vector<Stripe> stripes = plan_stripes(path, file.get(), size, &streams);
+    FdCloser closer{fd};
+    uint64_t size = file_size(fd);
+    std::vector<Stripe> stripes = plan_stripes(size);
 
     // Large files are summed in parts on several threads (this thread takes the first part and
     // turns the spinner); a part whose thread cannot be started is summed here afterwards.
@@ -189,14 +190,14 @@ uint32_t file_crc(const char* path)
     std::vector<Stripe*> left_over;
     for (size_t i = 1; i < stripes.size(); ++i) {
         try {
-            threads.emplace_back([&, i] { sum_stripe(&stripes[i], size, &progress, [] {}); });
+            threads.emplace_back([&, i] { sum_stripe(fd, &stripes[i], size, &progress, [] {}); });
         } catch (const std::system_error&) {
             left_over.push_back(&stripes[i]);
         }
     }
-    sum_stripe(&stripes[0], size, &progress, show_progress);
+    sum_stripe(fd, &stripes[0], size, &progress, show_progress);
     for (Stripe* stripe : left_over)
-        sum_stripe(stripe, size, &progress, show_progress);
+        sum_stripe(fd, stripe, size, &progress, show_progress);
     for (std::thread& thread : threads)
         thread.join();
     show_progress();

@@ -144,7 +144,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
     else
-        attached = attach(to, file.c_str(), flags) && attach(to, tic_file.c_str(), flags | ATT_KFS);
+        attached = attach_with_tic(to, file.c_str(), tic_file.c_str(), flags);
     if (!attached) {
         if (!again)
             dos_remove(tic_path);  // no mailer will send it; the next run writes it again

@@ -36,7 +36,8 @@ bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& 
 {
     char source[TOSS_PATH_SIZE];
     dircat(source, cf.inbound_dir, tic->file_name);
-    bool in_inbound = dos_exists(source);
+    // A new toss has just found the file there.
+    bool in_inbound = !resuming || dos_exists(source);
     DosPath target = resuming ? dos_lookup(toss.dest) : toss.target;
     // A copy across file systems that the earlier run began left its temporary file.
     if (resuming)

@@ -59,6 +59,8 @@ void log_tic(const TicFile* tic)
 // earlier run began it. Returns false when a write failed and the toss has to stop.
 bool toss_one(const char* name, const TossProgress* resume)
 {
+    // The TIC's log lines go out together once it is done.
+    LogBatch log_batch;
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, name);
     FilePtr stream(dos_fopen(tic_path, "r"));

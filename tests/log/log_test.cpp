@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -209,6 +211,87 @@ TEST_F(LogFixture, EndLineIsWrittenAtExitWithAnyCode)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(matches(lines[2], R"(\+ )" + STAMP + "working")) << lines[2];
     EXPECT_TRUE(matches(lines[3], R"(\+ )" + STAMP + "Fendo ended")) << lines[3];
+}
+
+TEST_F(LogFixture, BatchWritesItsLinesAtItsEnd)
+{
+    open_at();
+    {
+        LogBatch outer;
+        log_print("first", LOG_ALWAYS);
+        {
+            LogBatch inner;
+            log_print("second", LOG_ALWAYS);
+        }
+        EXPECT_EQ(log_lines().size(), 2u) << "written before the outer batch ended";
+    }
+    std::vector<std::string> lines = log_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(matches(lines[2], R"(\+ )" + STAMP + "first")) << lines[2];
+    EXPECT_TRUE(matches(lines[3], R"(\+ )" + STAMP + "second")) << lines[3];
+    log_print("alone", LOG_ALWAYS);
+    EXPECT_EQ(log_lines().size(), 5u) << "a line outside a batch waits for nothing";
+}
+
+// The stamps that log lines get in the seconds from `from` to `to` (local time).
+std::vector<std::string> stamps_between(std::time_t from, std::time_t to)
+{
+    std::vector<std::string> stamps;
+    for (std::time_t t = from; t <= to; ++t) {
+        std::tm when{};
+        localtime_r(&t, &when);
+        stamps.push_back(log_line(when, LOG_ALWAYS, "").substr(2, 15));
+    }
+    return stamps;
+}
+
+TEST_F(LogFixture, ExitOrSignalWithinABatchWritesItsLinesAndTheClosingLine)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // A zone with a half-hour offset, which the stamp of a signal's line must take over.
+    const char* zone = std::getenv("TZ");
+    std::string saved_zone = zone ? zone : "";
+    setenv("TZ", "XYZ-5:30", 1);
+    tzset();
+    const struct {
+        const char* name;
+        int signal;  // 0: std::exit(3)
+        const char* closing;
+    } cases[] = {
+        {"exit", 0, "Fendo ended"},
+        {"SIGTERM", SIGTERM, "Fendo ended by signal 15"},
+        {"SIGINT", SIGINT, "Fendo ended by signal 2"},
+        {"SIGHUP", SIGHUP, "Fendo ended by signal 1"},
+    };
+    for (const auto& c : cases) {
+        std::string name = std::string(c.name) + ".log";
+        std::time_t before = std::time(nullptr);
+        auto run = [&] {
+            open_at(name);
+            LogBatch batch;
+            log_print("held", LOG_ALWAYS);
+            if (c.signal)
+                raise(c.signal);
+            std::exit(3);
+        };
+        if (c.signal) {
+            EXPECT_EXIT(run(), testing::KilledBySignal(c.signal), "") << c.name;
+        } else {
+            EXPECT_EXIT(run(), testing::ExitedWithCode(3), "") << c.name;
+        }
+        std::vector<std::string> lines = log_lines(name);
+        ASSERT_EQ(lines.size(), 4u) << c.name;
+        EXPECT_TRUE(matches(lines[2], R"(\+ )" + STAMP + "held")) << c.name << ": " << lines[2];
+        EXPECT_TRUE(matches(lines[3], R"(\+ )" + STAMP + c.closing)) << c.name << ": " << lines[3];
+        std::vector<std::string> stamps = stamps_between(before, std::time(nullptr));
+        EXPECT_NE(std::find(stamps.begin(), stamps.end(), lines[3].substr(2, 15)), stamps.end())
+            << c.name << ": " << lines[3];
+    }
+    if (zone)
+        setenv("TZ", saved_zone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

@@ -114,6 +114,28 @@ TEST_F(OutboundTest, DoubleAttachAppendsBothLinesInOrder)
     EXPECT_EQ(read_file(path("out/007b01c8.clo")), "^/files/a.zip\n^/tics/TK000001.TIC\n");
 }
 
+TEST_F(OutboundTest, AttachWithTicAddsTheFileAndItsTicToBeDeleted)
+{
+    const struct {
+        uint16_t flags;
+        const char* flow_name;
+        const char* lines;
+    } cases[] = {
+        {ATT_CRASH, "007b01c8.clo", "/files/a.zip\n^/tics/TK000001.TIC\n"},
+        {0, "007b01c8.flo", "/files/a.zip\n^/tics/TK000001.TIC\n"},
+        {ATT_HOLD | ATT_TFS, "007b01c8.hlo", "#/files/a.zip\n#/tics/TK000001.TIC\n"},
+    };
+    Address to = addr_of("2:123/456");
+    for (const auto& c : cases) {
+        ASSERT_EQ(attach_with_tic(&to, "/files/a.zip", "/tics/TK000001.TIC", c.flags), 1);
+        EXPECT_EQ(read_file(path(std::string("out/") + c.flow_name)), c.lines) << c.flow_name;
+    }
+    Address point = addr_of("2:123/456.9");
+    EXPECT_EQ(attach_with_tic(&point, "/files/a.zip", "/tics/TK000001.TIC", 0), 0);
+    EXPECT_EQ(names_in("out"),
+              (std::vector<std::string>{"007b01c8.clo", "007b01c8.flo", "007b01c8.hlo"}));
+}
+
 TEST_F(OutboundTest, DoubleAttachFailsWithoutTheDirectory)
 {
     Address to = addr_of("2:123/456.9");
