@@ -476,15 +476,16 @@ DosFileType dos_file_type(const std::string& path)
     return type_found(found, st);
 }
 
-bool dos_is_plain_file(const std::string& path)
+bool dos_is_plain_file(const std::string& path, struct stat* st)
 {
     // A name there as given is told by its lstat alone.
-    struct stat st;
+    struct stat own;
+    struct stat* info = st ? st : &own;
     std::string norm = normalized(path);
-    if (!norm.empty() && norm.back() != '/' && lstat(norm.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode);
+    if (!norm.empty() && norm.back() != '/' && lstat(norm.c_str(), info) == 0)
+        return S_ISREG(info->st_mode);
     DosPath found = dos_lookup(path);
-    return found.exists && lstat(found.real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return found.exists && lstat(found.real.c_str(), info) == 0 && S_ISREG(info->st_mode);
 }
 
 int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)

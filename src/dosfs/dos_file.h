@@ -121,8 +121,9 @@ int dos_limit_mode(const std::string& path, mode_t allowed);
 DosFileType dos_file_type(const std::string& path);
 
 // True when `path` (any letter case) is itself a regular file: not a symbolic link (whatever
-// it leads to), a directory, a FIFO or a device. Never fails.
-bool dos_is_plain_file(const std::string& path);
+// it leads to), a directory, a FIFO or a device; its stat then goes into `st` when given.
+// Never fails.
+bool dos_is_plain_file(const std::string& path, struct stat* st = nullptr);
 
 // Opens `path` (any letter case) for binary reading when it names a regular file. The type is
 // looked at before the file is opened, and the open does not wait, so a FIFO or a device is
