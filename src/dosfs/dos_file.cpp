@@ -341,6 +341,11 @@ int dos_append(const std::string& path, const char* data, std::size_t size)
     return append_and_close(fd, data, size);
 }
 
+int dos_append_fd(int fd, const char* data, std::size_t size)
+{
+    return append_and_close(fd, data, size);
+}
+
 int dos_append(const DosPath& path, const char* data, std::size_t size)
 {
     int fd = path.exists ? open(path.real.c_str(), APPEND_FLAGS, 0666)
@@ -471,30 +476,47 @@ DosFileType dos_file_type(const std::string& path)
     return type_found(found, st);
 }
 
-bool dos_is_plain_file(const std::string& path)
+bool dos_is_plain_file(const std::string& path, struct stat* st)
 {
+    // A name there as given is told by its lstat alone.
+    struct stat own;
+    struct stat* info = st ? st : &own;
+    std::string norm = normalized(path);
+    if (!norm.empty() && norm.back() != '/' && lstat(norm.c_str(), info) == 0)
+        return S_ISREG(info->st_mode);
     DosPath found = dos_lookup(path);
-    struct stat st;
-    return found.exists && lstat(found.real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return found.exists && lstat(found.real.c_str(), info) == 0 && S_ISREG(info->st_mode);
+}
+
+int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)
+{
+    DosPath found = dos_lookup(path, st);
+    *type = type_found(found, *st);
+    if (*type != DosFileType::regular)
+        return -1;
+    // The name may have been replaced since the stat: O_NONBLOCK keeps the open of a FIFO from
+    // waiting for the other side, and fstat tells what was opened.
+    int fd = open(found.real.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        int saved = errno;
+        *type = type_of(*st);
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
 }
 
 FILE* dos_open_regular(const std::string& path, DosFileType* type)
 {
     struct stat st;
-    DosPath found = dos_lookup(path, &st);
-    *type = type_found(found, st);
-    if (*type != DosFileType::regular)
-        return nullptr;
-    // The name may have been replaced since the stat: O_NONBLOCK keeps the open of a FIFO from
-    // waiting for a writer, and fstat tells what was opened.
-    int fd = open(found.real.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = dos_open_regular_fd(path, O_RDONLY, type, &st);
     if (fd < 0)
         return nullptr;
-    bool opened_regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!opened_regular || fcntl(fd, F_SETFL, 0) != 0) {
+    if (fcntl(fd, F_SETFL, 0) != 0) {
         int saved = errno;
-        if (!opened_regular)
-            *type = type_of(st);
         close(fd);
         errno = saved;
         return nullptr;

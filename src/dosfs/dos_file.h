@@ -69,6 +69,10 @@ int dos_append(const std::string& path, const char* data, std::size_t size);
 // dos_append onto a looked-up path, created under `path.real` when missing: no second lookup.
 int dos_append(const DosPath& path, const char* data, std::size_t size);
 
+// Appends `size` bytes to the open `fd` (opened with O_APPEND) in one write and closes it, with
+// dos_append's results; a write cut short is cut off again.
+int dos_append_fd(int fd, const char* data, std::size_t size);
+
 // Closes a FILE* from dos_fopen; for use with std::unique_ptr.
 struct FileCloser {
     void operator()(FILE* f) const;
@@ -117,14 +121,19 @@ int dos_limit_mode(const std::string& path, mode_t allowed);
 DosFileType dos_file_type(const std::string& path);
 
 // True when `path` (any letter case) is itself a regular file: not a symbolic link (whatever
-// it leads to), a directory, a FIFO or a device. Never fails.
-bool dos_is_plain_file(const std::string& path);
+// it leads to), a directory, a FIFO or a device; its stat then goes into `st` when given.
+// Never fails.
+bool dos_is_plain_file(const std::string& path, struct stat* st = nullptr);
 
 // Opens `path` (any letter case) for binary reading when it names a regular file. The type is
 // looked at before the file is opened, and the open does not wait, so a FIFO or a device is
 // never read. Returns the stream with `*type` regular; null with `*type` telling what the name
 // is, or regular with errno set when a regular file could not be opened.
 FILE* dos_open_regular(const std::string& path, DosFileType* type);
+// As dos_open_regular, with open(2) `flags` (O_RDONLY, or O_RDWR or O_WRONLY with O_APPEND), as
+// a descriptor: -1 where dos_open_regular gives null. The descriptor is left non-blocking, which
+// does not change reads and writes of a regular file. `st` gets the open file's stat.
+int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st);
 
 // What a ReplacementFile replaces and what the new file keeps of the old one.
 enum class Replacing {

@@ -8,6 +8,7 @@
 #include "core/node.h"
 #include "core/node_file.h"
 #include "screen/window_output.h"
+#include "tic/lookup.h"
 
 namespace {
 
@@ -61,4 +62,5 @@ void load_databases()
 {
     refuse_unusable(AREA_FILE, load_areas(&areas));
     refuse_unusable(NODE_FILE, load_nodes(&nodes));
+    index_lookups();
 }

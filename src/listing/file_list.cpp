@@ -1,6 +1,9 @@
 #include "listing/file_list.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -73,21 +76,21 @@ const char* missing_line_end(char last)
     return last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
 }
 
-// Reads the end of the open list `list` into `end`. False with errno on a read error.
-bool read_list_end(FILE* list, ListEnd* end)
+// Reads the end of the open list `fd`, `size` bytes long, into `end`. False with errno on a
+// read error.
+bool read_list_end(int fd, long long size, ListEnd* end)
 {
-    if (fseek(list, 0, SEEK_END) != 0)
-        return false;
-    end->size = ftell(list);
-    if (end->size < 0)
-        return false;
-    long at = static_cast<long>(end->size);
+    end->size = size;
+    long long at = size;
     char chunk[TAIL_CHUNK];
     while (at > 0) {
-        long n = at < TAIL_CHUNK ? at : TAIL_CHUNK;
-        if (fseek(list, at - n, SEEK_SET) != 0 ||
-            fread(chunk, 1, static_cast<size_t>(n), list) != static_cast<size_t>(n))
+        long long n = at < TAIL_CHUNK ? at : TAIL_CHUNK;
+        ssize_t got = pread(fd, chunk, static_cast<size_t>(n), static_cast<off_t>(at - n));
+        if (got != n) {
+            if (got >= 0)
+                errno = EIO;  // the list got shorter while it was read
             return false;
+        }
         while (n > 0 && chunk[n - 1] == DOS_EOF) {
             --n;
             --at;
@@ -99,17 +102,6 @@ bool read_list_end(FILE* list, ListEnd* end)
     }
     end->keep = at;
     return true;
-}
-
-// Finds what the end of the list at `list_path` needs; a list that does not exist (or is no
-// regular file) needs nothing. False with errno when the list cannot be read.
-bool find_list_end(const std::string& list_path, ListEnd* end)
-{
-    DosFileType type;
-    FilePtr list(dos_open_regular(list_path, &type));
-    if (!list)
-        return type != DosFileType::regular;
-    return read_list_end(list.get(), end);
 }
 
 // The area's directory joined with `name`.
@@ -137,16 +129,30 @@ std::string file_list_path(const AreaRecord* area)
 
 int file_list_append(const std::string& list_path, const std::string& entry)
 {
-    ListEnd end;
-    if (!find_list_end(list_path, &end))
-        return 0;
-    if (end.keep < end.size && dos_truncate(list_path, end.keep) != 0)
-        return 0;
-    std::string text = end.line;
+    std::string text;
     for (char c : entry)
         text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     text += "\r\n";
-    return dos_append(list_path, text.data(), text.size()) == 0 ? 1 : 0;
+    // An existing list is read at its end, cut and appended to through one descriptor.
+    DosFileType type;
+    struct stat st;
+    int fd = dos_open_regular_fd(list_path, O_RDWR | O_APPEND, &type, &st);
+    if (fd < 0) {
+        if (type == DosFileType::regular)
+            return 0;
+        // No list yet (or no regular file): it is appended to as it stands, ending as it may.
+        return dos_append(list_path, text.data(), text.size()) == 0 ? 1 : 0;
+    }
+    ListEnd end;
+    if (!read_list_end(fd, st.st_size, &end) ||
+        (end.keep < end.size && ftruncate(fd, static_cast<off_t>(end.keep)) != 0)) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return 0;
+    }
+    std::string ended = end.line + text;
+    return dos_append_fd(fd, ended.data(), ended.size()) == 0 ? 1 : 0;
 }
 
 bool file_list_holds(const std::string& list_path, const std::string& entry)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
@@ -44,9 +46,19 @@ bool level_on(int level)
 
 std::string log_line(const std::tm& when, int level, const char* text)
 {
+    // The stamp of the last line, made again when a field that it shows has changed. Plain
+    // storage, as the closing line is written by an exit handler after static objects are gone.
+    static std::tm stamped{};
+    static char stamp[64] = "";
+    if (!stamp[0] || when.tm_sec != stamped.tm_sec || when.tm_min != stamped.tm_min ||
+        when.tm_hour != stamped.tm_hour || when.tm_mday != stamped.tm_mday ||
+        when.tm_mon != stamped.tm_mon) {
+        std::snprintf(stamp, sizeof stamp, "%s",
+                      english_time(when, "%d %b %H:%M:%S FENDO").c_str());
+        stamped = when;
+    }
     char line[LOG_LINE_MAX + 1];
-    std::snprintf(line, sizeof line, "%c %s %s", marker(level),
-                  english_time(when, "%d %b %H:%M:%S FENDO").c_str(), shown_text(text).c_str());
+    std::snprintf(line, sizeof line, "%c %s %s", marker(level), stamp, shown_text(text).c_str());
     return line;
 }
 

@@ -34,12 +34,6 @@ int frame_width(const Window* w)
     return w->border_style ? 1 : 0;
 }
 
-void put_cell(uint8_t* cell, uint8_t ch, uint16_t attr)
-{
-    cell[0] = ch;
-    cell[1] = static_cast<uint8_t>(attr);
-}
-
 int winGetIntOffset(const Window* w, int col, int row)
 {
     if (col < 0 || row < 0 || col >= w->inner_width || row >= w->inner_height)

@@ -41,7 +41,11 @@ struct Window {
 // The screen cell (character byte, attribute byte) at screen column `col`, row `row`.
 uint8_t* screen_cell(int col, int row);
 // Stores character `ch` and the low byte of `attr` in `cell`.
-void put_cell(uint8_t* cell, uint8_t ch, uint16_t attr);
+inline void put_cell(uint8_t* cell, uint8_t ch, uint16_t attr)
+{
+    cell[0] = ch;
+    cell[1] = static_cast<uint8_t>(attr);
+}
 // 1 when the window has a frame, else 0.
 int frame_width(const Window* w);
 // Index in `cells` of interior cell (col, row); 0 when col >= inner_width or row >= inner_height.

@@ -1,43 +1,109 @@
 #include "tic/lookup.h"
 
-#include <strings.h>
-
+#include <memory>
 #include <string_view>
 
 #include "system/char_case.h"
 #include "system/fixed_field.h"
 
-NodeRecord* find_connected_system(const Address* address)
-{
-    // The node numbers, compared first, rule out nearly every other system at once.
-    for (NodeRecord* node = nodes; node; node = node->next)
-        if (node->address.node == address->node && addr_compare(&node->address, address))
-            return node;
-    return nullptr;
-}
-
 namespace {
 
-// Tags equal without regard to case. The last characters are compared first: the tags of a
-// numbered series differ there, so most of a long search costs one comparison per area.
-template <std::size_t N>
-bool same_tag(const char (&name)[N], std::string_view tag)
+// `tag` in lower case, as the area index keys it; other bytes than ASCII letters are kept.
+std::string tag_key(std::string_view tag)
 {
-    if (!tag.empty() && tag.size() <= N &&
-        charLow(static_cast<unsigned char>(name[tag.size() - 1])) !=
-            charLow(static_cast<unsigned char>(tag.back())))
-        return false;
-    std::string_view text = field_text(name);
-    return text.size() == tag.size() && strncasecmp(text.data(), tag.data(), tag.size()) == 0;
+    std::string key(tag);
+    for (char& c : key)
+        c = static_cast<char>(charLow(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The four numbers of an address as one key.
+uint64_t number_key(const Address* address)
+{
+    auto part = [](int16_t v) { return static_cast<uint64_t>(static_cast<uint16_t>(v)); };
+    return part(address->zone) << 48 | part(address->net) << 32 | part(address->node) << 16 |
+           part(address->point);
+}
+
+// The indexes of the current lists and the heads they were made of.
+struct Indexes {
+    const AreaRecord* area_head = nullptr;
+    std::unique_ptr<AreaIndex> areas;
+    const NodeRecord* node_head = nullptr;
+    std::unique_ptr<NodeIndex> nodes;
+};
+
+Indexes& indexes()
+{
+    static Indexes kept;
+    return kept;
+}
+
+const AreaIndex& area_index()
+{
+    Indexes& kept = indexes();
+    if (!kept.areas || kept.area_head != areas) {
+        kept.areas = std::make_unique<AreaIndex>(areas);
+        kept.area_head = areas;
+    }
+    return *kept.areas;
+}
+
+const NodeIndex& node_index()
+{
+    Indexes& kept = indexes();
+    if (!kept.nodes || kept.node_head != nodes) {
+        kept.nodes = std::make_unique<NodeIndex>(nodes);
+        kept.node_head = nodes;
+    }
+    return *kept.nodes;
 }
 
 }  // namespace
 
+AreaIndex::AreaIndex(AreaRecord* list)
+{
+    // emplace keeps the first area of a tag.
+    for (AreaRecord* area = list; area; area = area->next)
+        first_.emplace(tag_key(field_text(area->name)), area);
+}
+
+AreaRecord* AreaIndex::find(const char* tag) const
+{
+    auto found = first_.find(tag_key(tag));
+    return found == first_.end() ? nullptr : found->second;
+}
+
+NodeIndex::NodeIndex(NodeRecord* list)
+{
+    for (NodeRecord* node = list; node; node = node->next)
+        by_number_[number_key(&node->address)].push_back(node);
+}
+
+NodeRecord* NodeIndex::find(const Address* address) const
+{
+    auto found = by_number_.find(number_key(address));
+    if (found == by_number_.end())
+        return nullptr;
+    for (NodeRecord* node : found->second)
+        if (addr_compare(&node->address, address))
+            return node;
+    return nullptr;
+}
+
+void index_lookups()
+{
+    indexes() = Indexes{};
+    area_index();
+    node_index();
+}
+
+NodeRecord* find_connected_system(const Address* address)
+{
+    return node_index().find(address);
+}
+
 AreaRecord* find_area(const char* tag)
 {
-    const std::string_view wanted(tag);
-    for (AreaRecord* area = areas; area; area = area->next)
-        if (same_tag(area->name, wanted))
-            return area;
-    return nullptr;
+    return area_index().find(tag);
 }

@@ -1,9 +1,44 @@
 // Looking up the sender of a TIC in the node list and its area in the area list.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "core/address.h"
 #include "core/area.h"
 #include "core/node.h"
+
+// The areas of a list by tag, for lookups that cost no walk of the list. Valid while the list
+// is unchanged.
+class AreaIndex {
+public:
+    explicit AreaIndex(AreaRecord* list);
+    // The first area of the list whose tag equals `tag` without regard to (ASCII) letter case,
+    // or null.
+    AreaRecord* find(const char* tag) const;
+
+private:
+    std::unordered_map<std::string, AreaRecord*> first_;  // by tag in lower case
+};
+
+// The nodes of a list by address, for lookups that cost no walk of the list. Valid while the
+// list is unchanged.
+class NodeIndex {
+public:
+    explicit NodeIndex(NodeRecord* list);
+    // The first node of the list whose address equals `address` by addr_compare, or null.
+    NodeRecord* find(const Address* address) const;
+
+private:
+    // The nodes of each zone, net, node and point, in list order; the domain tells them apart.
+    std::unordered_map<uint64_t, std::vector<NodeRecord*>> by_number_;
+};
+
+// Indexes `areas` and `nodes` again; called once they are loaded. The lookups below index a
+// list themselves when its head is not the one indexed.
+void index_lookups();
 
 // The first node of `nodes` whose address equals `address` by addr_compare, or null.
 NodeRecord* find_connected_system(const Address* address);

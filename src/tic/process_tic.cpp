@@ -1,6 +1,7 @@
 #include "tic/process_tic.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,12 +14,12 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
-#include "dosfs/find.h"
 #include "dupe/dupe_check.h"
 #include "listing/file_list.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
+#include "system/dos_time.h"
 #include "system/fixed_field.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
@@ -65,17 +66,18 @@ bool plain_file_name(const char* name)
            strcmp(name, "..") != 0 && !dos_pattern_match(INBOUND_TIC_PATTERN, name);
 }
 
-// Looks the TIC's file up in the inbound directory (`path`) and takes its size and DOS date
-// and time from the directory entry. False when there is no such file; a name cut to fit its
-// field, and a link or anything else that is not itself a regular file, count as none.
+// Looks the TIC's file up in the inbound directory (`path`) and takes its size (4 GiB and
+// more as 0xFFFFFFFF) and DOS date and time from its stat. False when there is no such file; a
+// name cut to fit its field, and a link or anything else that is not itself a regular file,
+// count as none.
 bool find_inbound_file(TicFile* tic, const char* path)
 {
-    FindRecord found;
-    if (tic->file_name_cut || !plain_file_name(tic->file_name) || !dos_is_plain_file(path) ||
-        tmlFindFirst(path, &found, 0) != 0)
+    struct stat st;
+    if (tic->file_name_cut || !plain_file_name(tic->file_name) || !dos_is_plain_file(path, &st))
         return false;
-    tic->file_size = static_cast<int32_t>(found.size);
-    tic->file_time = static_cast<uint32_t>(found.wr_date) << 16 | found.wr_time;
+    tic->file_size = static_cast<int32_t>(
+        st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size));
+    tic->file_time = pack_dos_time(st.st_mtime);
     return true;
 }
 

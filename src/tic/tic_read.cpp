@@ -52,13 +52,14 @@ void classify(TicFile* tic, TicLine* line)
     std::string_view word = text.substr(0, text.find(' '));
     // The value starts one character after the keyword; further blanks belong to it.
     std::string_view value = text.substr(std::min(word.size() + 1, text.size()));
-    std::string value_text(value);
+    // The value as a C string, for the address parser: the value runs to the end of the line.
+    const char* value_text = text.data() + (text.size() - value.size());
 
     if (is_keyword(word, "FROM")) {
-        str2addr(value_text.c_str(), &tic->from);
+        str2addr(value_text, &tic->from);
         line->kind = TL_FROM;
     } else if (is_keyword(word, "ORIGIN")) {
-        str2addr(value_text.c_str(), &tic->origin);
+        str2addr(value_text, &tic->origin);
     } else if (is_keyword(word, "PW")) {
         take_value(tic->pw, value, &tic->pw_cut);
         line->kind = TL_PW;
@@ -70,7 +71,7 @@ void classify(TicFile* tic, TicLine* line)
         line->kind = TL_PATH;
     } else if (is_keyword(word, "SEENBY")) {
         Address seen{};
-        str2addr(value_text.c_str(), &seen);
+        str2addr(value_text, &seen);
         tic->last_seenby = line;
         line->kind = seen.point != 0 ? TL_SEENBY_POINT : TL_SEENBY;
     } else if (is_keyword(word, "CRC")) {

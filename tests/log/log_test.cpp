@@ -48,6 +48,23 @@ TEST(LogLine, MarkerTimeStampAndText)
               "% 05 Mar 09:08:07 FENDO From : 2:250/1");
 }
 
+TEST(LogLine, StampFollowsEveryFieldItShows)
+{
+    // Each time differs from the one before in one field only.
+    const struct {
+        int day, month, hour, minute, second;
+        const char* stamp;
+    } times[] = {
+        {3, 4, 5, 6, 7, "03 May 05:06:07"}, {3, 4, 5, 6, 7, "03 May 05:06:07"},
+        {3, 4, 5, 6, 8, "03 May 05:06:08"}, {3, 4, 5, 9, 8, "03 May 05:09:08"},
+        {3, 4, 1, 9, 8, "03 May 01:09:08"}, {4, 4, 1, 9, 8, "04 May 01:09:08"},
+        {4, 0, 1, 9, 8, "04 Jan 01:09:08"},
+    };
+    for (const auto& t : times)
+        EXPECT_EQ(log_line(make_time(t.day, t.month, t.hour, t.minute, t.second), 4, "x"),
+                  std::string("% ") + t.stamp + " FENDO x");
+}
+
 TEST(LogLine, MonthsAreEnglishAbbreviations)
 {
     const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

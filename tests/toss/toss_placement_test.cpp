@@ -1,16 +1,19 @@
 // Where an accepted file goes: replacement, full-path lists, pass-through areas, the RA
 // database, and moves across file systems.
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/toss_node.h"
+#include "system/dos_time.h"
 
 namespace {
 
@@ -189,12 +192,21 @@ TEST_F(Placement, RaDatabaseGetsEntry)
     config("ra_dir", toml_str(path("ra")));
     add_area(AREA, {{"ra_area", "3"}});
     put_file_and_tic();
+    const time_t stamp = 1700000000;  // the file's time, which the entry carries as its date
+    const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path("inbound/TEST.ZIP").c_str(), times, 0), 0);
 
     RunResult run = toss();
 
     std::string hdr = read_file(path("ra/HDR/FDB3.HDR"));
     ASSERT_EQ(hdr.size(), 194u) << run.out;
     EXPECT_EQ(hdr.substr(0, 9), "\x08TEST.ZIP");
+    uint32_t size = 0;
+    uint32_t file_date = 0;
+    std::memcpy(&size, hdr.data() + 13, sizeof size);
+    std::memcpy(&file_date, hdr.data() + 61, sizeof file_date);
+    EXPECT_EQ(size, std::string(FILE_CONTENT).size());
+    EXPECT_EQ(file_date, pack_dos_time(stamp));
     EXPECT_EQ(read_file(path("ra/IDX/FDB3.IDX")).size(), 41u);
     EXPECT_EQ(read_file(path("ra/TXT/FDB3.TXT")), std::string("A test file", 12));
 }
