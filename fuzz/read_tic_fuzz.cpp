@@ -1,5 +1,8 @@
-// Fuzzes the TIC reader with arbitrary bytes read through a DOS text stream, and writes the
+// Fuzzes the TIC reader with arbitrary bytes read from a file, and writes the
 // record back with the line writer.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +13,7 @@
 #include "tic/tic_read.h"
 #include "tic/tic_write.h"
 
-// Each input is stored in this file of the current directory and read back in text mode.
+// Each input is stored in this file of the current directory and read back.
 constexpr const char* INPUT_FILE = "read_tic_fuzz.in";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -20,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (!out || std::fwrite(data, 1, size, out.get()) != size)
             std::abort();
     }
-    FilePtr in(dos_fopen(INPUT_FILE, "r"));
-    if (!in)
+    const int in = dos_open_fd(INPUT_FILE, O_RDONLY);
+    if (in < 0)
         std::abort();
-    TicFile* tic = read_tic(in.get());
-    if (!tic)
-        std::abort();  // a fresh stream is never at its end before the first read
+    TicFile* tic = read_tic(in);
+    close(in);
     FilePtr sink(dos_fopen("/dev/null", "w"));
     if (!sink)
         std::abort();

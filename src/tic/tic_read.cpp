@@ -2,12 +2,12 @@
 #include "tic/tic_read.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "core/tic_file.h"
@@ -86,55 +86,78 @@ void classify(TicFile* tic, TicLine* line)
     }
 }
 
-// Takes one line from `next_char` (a character as getc gives it, EOF at the end), as
-// read_line describes.
-template <typename NextChar>
-bool take_line(NextChar next_char, std::string* line)
-{
-    line->clear();
-    int c;
-    while ((c = next_char()) != EOF && c != '\n')
-        if (line->size() < TIC_LINE_MAX)
-            line->push_back(static_cast<char>(c));
-    if (c == '\n')
-        return true;
-    line->clear();
-    return false;
-}
+// The raw bytes of a descriptor, read in large pieces and split into lines: a line ends at
+// "\n", and a "\r" right before that "\n" belongs to the line end (DOS text). A line keeps at
+// most TIC_LINE_MAX characters; the rest of a longer one is skipped up to its newline.
+class LineSplitter {
+public:
+    explicit LineSplitter(int fd) : fd_(fd) {}
 
-// The rest of `stream`, read in large pieces: a text stream that reads keeps no buffer of its
-// own, so that reading it a character at a time costs a call into the stream for each one.
-std::string rest_of(FILE* stream)
-{
-    std::string data;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        data.append(chunk, n);
-    return data;
-}
+    // The next line, NUL-terminated without its line end; null at the end of the bytes (or at
+    // a read error), also for a last line without a newline (that line is lost).
+    const char* next()
+    {
+        length_ = 0;
+        for (;;) {
+            if (pos_ == end_ && !refill())
+                return nullptr;
+            const char* from = chunk_ + pos_;
+            const char* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - pos_));
+            const std::size_t n = newline ? static_cast<std::size_t>(newline - from) : end_ - pos_;
+            keep(from, n);
+            pos_ += n;
+            if (newline) {
+                ++pos_;
+                break;
+            }
+        }
+        // A CR at the end of what was kept is that of a CR LF, or one byte past the longest
+        // line, where dropping it changes nothing.
+        if (length_ > 0 && line_[length_ - 1] == '\r')
+            --length_;
+        length_ = std::min(length_, TIC_LINE_MAX);
+        line_[length_] = '\0';
+        return line_;
+    }
+
+private:
+    bool refill()
+    {
+        ssize_t n;
+        do
+            n = ::read(fd_, chunk_, sizeof chunk_);
+        while (n < 0 && errno == EINTR);
+        pos_ = 0;
+        end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        return n > 0;
+    }
+
+    // Keeps what fits of `n` bytes at `from`: one byte more than the longest line, so that a
+    // "\r" before the newline can still be told apart.
+    void keep(const char* from, std::size_t n)
+    {
+        const std::size_t room = sizeof line_ - 1 - length_;
+        const std::size_t take = std::min(n, room);
+        std::memcpy(line_ + length_, from, take);
+        length_ += take;
+    }
+
+    int fd_;
+    std::size_t pos_ = 0, end_ = 0;
+    std::size_t length_ = 0;
+    char line_[TIC_LINE_MAX + 2];
+    char chunk_[16384];
+};
 
 }  // namespace
 
-bool read_line(FILE* stream, std::string* line)
+TicFile* read_tic(int fd)
 {
-    return take_line([stream] { return std::getc(stream); }, line);
-}
-
-TicFile* read_tic(FILE* stream)
-{
-    if (std::feof(stream))
-        return nullptr;
-    const std::string data = rest_of(stream);
-    std::size_t pos = 0;
-    auto next_char = [&data, &pos] {
-        return pos < data.size() ? static_cast<unsigned char>(data[pos++]) : EOF;
-    };
+    LineSplitter lines(fd);
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
-    std::string text;
-    while (take_line(next_char, &text)) {
-        TicLine* line = new_tic_line(text.c_str(), TL_PLAIN);
+    while (const char* text = lines.next()) {
+        TicLine* line = new_tic_line(text, TL_PLAIN);
         *tail = line;
         tail = &line->next;
         classify(tic, line);

@@ -1,5 +1,8 @@
 #include "tic/toss.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,8 +66,8 @@ bool toss_one(const char* name, const TossProgress* resume)
     LogBatch log_batch;
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, name);
-    FilePtr stream(dos_fopen(tic_path, "r"));
-    if (!stream) {
+    const int fd = dos_open_fd(tic_path, O_RDONLY);
+    if (fd < 0) {
         winPrintf("Unknown error opening TIC file!!\n");
         end_run(1, "Unable to open " + shown_path(tic_path));
     }
@@ -72,10 +75,8 @@ bool toss_one(const char* name, const TossProgress* resume)
     winPrintf("\nProcessing %s\n", shown_text(name).c_str());
     log_print(name, LOG_ALWAYS);
 
-    TicFile* tic = read_tic(stream.get());
-    stream.reset();
-    if (!tic)  // an empty file is a TIC without lines
-        tic = new TicFile();
+    TicFile* tic = read_tic(fd);
+    close(fd);
 
     show_tic(tic);
     log_tic(tic);

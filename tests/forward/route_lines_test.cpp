@@ -1,6 +1,9 @@
 // Our Path line and the Seenby lines of an area's systems, added to a TIC in memory.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -31,10 +34,12 @@ TicFile* tic_of(const std::string& text)
 {
     if (text.empty())
         return new_tic();
-    FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    EXPECT_NE(stream, nullptr);
-    TicFile* tic = read_tic(stream);
-    std::fclose(stream);
+    const int fd = memfd_create("tic", 0);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    TicFile* tic = read_tic(fd);
+    close(fd);
     return tic;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,10 +27,12 @@ public:
     explicit TicReader(const std::string& content)
     {
         write_file(dir_ / "IN.TIC", content);
-        FilePtr stream(dos_fopen(dir_ / "IN.TIC", "r"));
-        EXPECT_TRUE(stream) << "cannot open the TIC";
-        if (stream)
-            tic_ = read_tic(stream.get());
+        const int fd = dos_open_fd(dir_ / "IN.TIC", O_RDONLY);
+        EXPECT_GE(fd, 0) << "cannot open the TIC";
+        if (fd >= 0) {
+            tic_ = read_tic(fd);
+            close(fd);
+        }
     }
     ~TicReader() { free_tic(tic_); }
     TicReader(const TicReader&) = delete;
@@ -216,20 +219,16 @@ TEST(ReadTic, EmptyFileGivesEmptyRecord)
         EXPECT_STREQ(field, "");
 }
 
-TEST(ReadTic, StreamAtItsEndGivesNothing)
+TEST(ReadTic, LineEnds)
 {
-    TempDir dir;
-    write_file(dir / "IN.TIC", "Area MYFILES\n");
-    FilePtr stream(dos_fopen(dir / "IN.TIC", "r"));
-    ASSERT_TRUE(stream);
-    TicFile* first = read_tic(stream.get());
-    ASSERT_NE(first, nullptr);
-    free_tic(first);
-    EXPECT_EQ(read_tic(stream.get()), nullptr);
-}
-
-TEST(ReadLine, LineEnds)
-{
+    // Longer than the reader's piece of 16 KiB: a CR LF pair (its CR the last byte of the
+    // piece) and an over-long line run across its end.
+    std::string big;
+    while (big.size() < 16384 - 3)
+        big += "Ldesc 0123456789\n";
+    const std::size_t filler = big.size() / 17;
+    const std::string big_crlf = big.substr(0, 16384 - 2) + "x\r\nLast\n";
+    const std::string big_long = big.substr(0, 16384 - 100) + std::string(400, 'b') + "\nEnd\n";
     const struct {
         const char* name;
         std::string content;
@@ -237,27 +236,42 @@ TEST(ReadLine, LineEnds)
     } cases[] = {
         {"LF", "one\ntwo\n", {"one", "two"}},
         {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+        {"a lone CR is kept", "a\rb\nc\r\r\n", {"a\rb", "c\r"}},
         {"empty lines", "\n\nx\n", {"", "", "x"}},
         {"last line without newline", "one\ntwo", {"one"}},
+        {"last line ends in a CR", "one\ntwo\r", {"one"}},
+        {"a line ends at its NUL", std::string("ab\0cd\r\nx\n", 10), {"ab", "x"}},
         {"exactly the longest line",
          std::string(TIC_LINE_MAX, 'a') + "\nb\n",
          {std::string(TIC_LINE_MAX, 'a'), "b"}},
+        {"the longest line with CR LF",
+         std::string(TIC_LINE_MAX, 'a') + "\r\nb\n",
+         {std::string(TIC_LINE_MAX, 'a'), "b"}},
+        {"a CR in the last place kept",
+         std::string(TIC_LINE_MAX - 1, 'a') + "\rx\nb\n",
+         {std::string(TIC_LINE_MAX - 1, 'a') + "\r", "b"}},
         {"one more than the longest",
          std::string(TIC_LINE_MAX + 1, 'a') + "\nb\n",
+         {std::string(TIC_LINE_MAX, 'a'), "b"}},
+        {"one more than the longest, then a CR",
+         std::string(TIC_LINE_MAX + 1, 'a') + "\r\nb\n",
          {std::string(TIC_LINE_MAX, 'a'), "b"}},
         {"long last line without newline", "x\n" + std::string(300, 'a'), {"x"}},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        write_file(dir / "T", c.content);
-        FilePtr stream(dos_fopen(dir / "T", "r"));
-        ASSERT_TRUE(stream);
-        std::vector<std::string> lines;
-        std::string line;
-        while (read_line(stream.get(), &line))
-            lines.push_back(line);
-        EXPECT_EQ(lines, c.lines) << c.name;
+        TicReader reader(c.content);
+        EXPECT_EQ(reader.texts(), c.lines) << c.name;
     }
+
+    std::vector<std::string> lines(filler - 1, "Ldesc 0123456789");
+    lines.push_back(big.substr((filler - 1) * 17, 16384 - 2 - (filler - 1) * 17) + "x");
+    lines.push_back("Last");
+    EXPECT_EQ(TicReader(big_crlf).texts(), lines) << "CR LF across the piece";
+    const std::vector<std::string> texts = TicReader(big_long).texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.back(), "End");
+    EXPECT_EQ(texts[texts.size() - 2].size(), TIC_LINE_MAX) << "long line across the piece";
+    EXPECT_EQ(texts.size(), (16384 - 100) / 17 + 2);
 }
 
 // Writing: a TIC read from text, changed as the forwarding changes it, written to tic_out_dir.
