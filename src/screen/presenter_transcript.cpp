@@ -13,18 +13,21 @@ bool shows_blank(uint8_t c)
     return c == ' ' || c == 0;
 }
 
-// The interior row `row` of `w` as UTF-8, trailing blanks removed.
-std::string row_text(const Window* w, int row)
+// Appends the interior row `row` of `w` to `text` as UTF-8, trailing blanks removed.
+void append_row_text(std::string& text, const Window* w, int row)
 {
     const uint8_t* cells = interior_cell(w, 0, row);
     int end = w->inner_width;
     while (end > 0 && shows_blank(cells[(end - 1) * 2]))
         --end;
-    std::string text;
-    text.reserve(end);
-    for (int col = 0; col < end; ++col)
-        cp437_append_utf8(text, cells[col * 2]);
-    return text;
+    for (int col = 0; col < end; ++col) {
+        const uint8_t c = cells[col * 2];
+        // Printable ASCII is the same in code page 437 and UTF-8.
+        if (c >= 0x20 && c < 0x7F)
+            text += static_cast<char>(c);
+        else
+            cp437_append_utf8(text, c);
+    }
 }
 
 }  // namespace
@@ -37,13 +40,14 @@ void Transcript::reset(FILE* out)
 
 bool Transcript::print_row(const Window* w, int row, bool only_text)
 {
-    const std::string text = row_text(w, row);
-    if (only_text && text.empty())
+    line_.clear();
+    append_row_text(line_, w, row);
+    if (only_text && line_.empty())
         return false;
+    line_ += '\n';
     // Buffered: the transcript is flushed before waiting and at exit, not per row, so that a
     // toss of many TICs does not pay a system call for every line it shows.
-    fputs(text.c_str(), out_);
-    fputc('\n', out_);
+    fwrite(line_.data(), 1, line_.size(), out_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 struct Window;
 
@@ -39,5 +40,6 @@ private:
     void print_pending(const Window* w, RowState& state);
 
     FILE* out_ = nullptr;
+    std::string line_;  // the row being printed, kept for its room
     std::map<const Window*, RowState> windows_;
 };

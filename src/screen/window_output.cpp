@@ -23,7 +23,8 @@ struct Pen {
     Window* w;
     int col;
     int row;
-    bool touched;  // text was stored in the current row during this call
+    bool touched;    // text was stored in the current row during this call
+    uint8_t* cells;  // the first cell of the current row
 };
 
 // Leaves the current row as a newline does: shows it, moves to the next row (scrolling on
@@ -37,14 +38,14 @@ void leave_row(Pen& pen)
     if (pen.row + 1 >= pen.w->inner_height)
         winScrollUp();
     else
-        ++pen.row;
+        pen.cells = interior_cell(pen.w, 0, ++pen.row);
 }
 
 void store_char(Pen& pen, uint8_t ch, uint16_t attr)
 {
     if (pen.col >= pen.w->inner_width)
         leave_row(pen);
-    uint8_t* cell = interior_cell(pen.w, pen.col, pen.row);
+    uint8_t* cell = pen.cells + pen.col * 2;
     cell[0] = ch;
     cell[1] = static_cast<uint8_t>(attr);
     if (!pen.touched) {
@@ -63,7 +64,8 @@ void winOutEng(const char* text, int col, int row, uint16_t attr)
         return;
     // A position outside the interior (winSetCursor accepts up to 80, 25) is kept inside it.
     Pen pen{w, std::clamp(col, 0, static_cast<int>(w->inner_width)),
-            std::clamp(row, 0, w->inner_height - 1), false};
+            std::clamp(row, 0, w->inner_height - 1), false, nullptr};
+    pen.cells = interior_cell(w, 0, pen.row);
     for (const char* p = text; *p; ++p) {
         switch (*p) {
         case '\n': leave_row(pen); break;
@@ -166,11 +168,12 @@ void winClear()
     if (!w)
         return;
     presenter_rows_moving(w);
-    for (int row = 0; row < w->inner_height; ++row) {
-        uint8_t* cells = interior_cell(w, 0, row);
-        for (int col = 0; col < w->inner_width; ++col)
-            put_cell(cells + col * 2, w->fill_char, w->text_attr);
-    }
+    // The first row is filled cell by cell, the others are copies of it.
+    uint8_t* first = interior_cell(w, 0, 0);
+    for (int col = 0; col < w->inner_width; ++col)
+        put_cell(first + col * 2, w->fill_char, w->text_attr);
+    for (int row = 1; row < w->inner_height; ++row)
+        memcpy(interior_cell(w, 0, row), first, w->inner_width * 2);
     winDisplayWin(w);
     w->cur_col = 0;
     w->cur_row = 0;

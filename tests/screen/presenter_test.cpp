@@ -108,6 +108,7 @@ TEST_F(Transcript, PrintsARowOnceWhenItIsLeft)
         {"carriage return rewrites", "12345\rab\n", "ab345\n", ""},
         {"blank pending row", "x\n   ", "x\n", ""},
         {"glyphs as UTF-8", "\x01\xC4\xB0 \x00", "", "\u263A\u2500\u2591\n"},
+        {"the glyphs next to ASCII", "a\x1F\x7E\x7F", "", "a\u25BC~\u2302\n"},
     };
     for (const Case& c : cases) {
         open_body();
