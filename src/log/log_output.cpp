@@ -1,11 +1,11 @@
 #include "log/log_output.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 
 #include "system/signal_cleanup.h"
 
@@ -161,11 +161,12 @@ void log_output_on_signal()
     std::size_t size = held_size.load();
     if (size > written)
         write_out(fd, held + written, size - written);
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    // The clock of the other lines (time() may lag the precise clock by a tick); both are
+    // async-signal-safe.
+    std::time_t now = std::time(nullptr);
     char line[128];
     char* end = put_text(line, "+ ");
-    end = put_stamp(end, static_cast<long long>(now.tv_sec) + utc_offset_seen.load());
+    end = put_stamp(end, static_cast<long long>(now) + utc_offset_seen.load());
     end = put_text(end, " FENDO Fendo ended by signal ");
     end = put_number(end, ending_signal(), 1);
     end = put_text(end, "\r\n");
