@@ -39,15 +39,17 @@ bool is_entry_of(const std::string& line, std::string_view name)
     return word.size() == name.size() && strncasecmp(word.data(), name.data(), name.size()) == 0;
 }
 
-// True when the list at `list_path` holds an entry of `name`; false also when it cannot be read.
-bool lists_entry_of(const std::string& list_path, std::string_view name)
+// True when a line of the list at `list_path` passes `wanted`; false also when it cannot be
+// read.
+template <typename Wanted>
+bool list_has_line(const std::string& list_path, Wanted wanted)
 {
     FilePtr list(dos_fopen(list_path, "r"));
     if (!list)
         return false;
     std::string line;
     while (read_whole_line(list.get(), &line))
-        if (is_entry_of(line, name))
+        if (wanted(line))
             return true;
     return false;
 }
@@ -157,14 +159,8 @@ int file_list_append(const std::string& list_path, const std::string& entry)
 
 bool file_list_holds(const std::string& list_path, const std::string& entry)
 {
-    FilePtr list(dos_fopen(list_path, "r"));
-    if (!list)
-        return false;
-    std::string line;
-    while (read_whole_line(list.get(), &line))
-        if (line == entry + "\n" || line == entry)
-            return true;
-    return false;
+    return list_has_line(
+        list_path, [&](const std::string& line) { return line == entry + "\n" || line == entry; });
 }
 
 int file_list_remove(const std::string& list_path, const char* name)
@@ -201,7 +197,9 @@ int replace_file(const TicFile* tic, const AreaRecord* area)
     if (dos_name_equal(name, field_text(tic->file_name)))
         return 1;
     std::string list_path = file_list_path(area);
-    if (is_files_bbs(name.c_str()) || !lists_entry_of(list_path, name)) {
+    bool listed =
+        list_has_line(list_path, [&](const std::string& line) { return is_entry_of(line, name); });
+    if (is_files_bbs(name.c_str()) || !listed) {
         log_print(("File " + name + " is not in the file list, not replaced").c_str(), LOG_REPLACE);
         return 1;
     }

@@ -43,16 +43,21 @@ std::string bad_name(const std::string& base, int n)
 
 constexpr int BAD_NAMES = 1000;
 
+// Shows `text` and logs it as an error.
+void report(const std::string& text)
+{
+    winPrintf("    %s\n", text.c_str());
+    log_print(text.c_str(), LOG_ERROR);
+}
+
 // Leaves the kept TIC at `path`, which holds a password, readable by its owner and group only;
 // shows and logs it when that cannot be done (the TIC is kept all the same).
 void limit_access(const std::string& path)
 {
     if (dos_limit_mode(path, TIC_FILE_PERMS) == 0)
         return;
-    char text[400];
-    snprintf(text, sizeof text, "Unable to limit access to %s (%s)", path.c_str(), strerror(errno));
-    winPrintf("    %s\n", text);
-    log_print(text, LOG_ERROR);
+    std::string reason = strerror(errno);
+    report("Unable to limit access to " + shown_path(path) + " (" + reason + ")");
 }
 
 }  // namespace
@@ -73,8 +78,6 @@ int tic_fail(const char* tic_path)
         break;
     }
     // Without a free name the TIC keeps its own name, so the evidence is never lost.
-    std::string text = "Unable to rename " + shown_path(tic_path);
-    winPrintf("    %s\n", text.c_str());
-    log_print(text.c_str(), LOG_ERROR);
+    report("Unable to rename " + shown_path(tic_path));
     return 0;
 }
