@@ -117,22 +117,33 @@ DatabaseLoad load_areas(AreaRecord** head)
     return load_areas_from(AREA_FILE, head);
 }
 
-int save_areas_to(AreaRecord* head, const std::string& path)
+int write_areas_to(const AreaRecord* head, const std::string& path)
 {
     ReplacementFile out(path, "wb");
     bool ok = out.ok();
-    for (AreaRecord* area = head; area;) {
-        AreaRecord* next = area->next;
-        ok = ok &&
-             std::fwrite(static_cast<AreaFileRecord*>(area), sizeof(AreaFileRecord), 1,
+    for (const AreaRecord* area = head; ok && area; area = area->next)
+        ok = std::fwrite(static_cast<const AreaFileRecord*>(area), sizeof(AreaFileRecord), 1,
                          out.get()) == 1 &&
              save_addrl(area->connected, out.get());
-        free_area(area);
-        area = next;
-    }
     ok = ok && out.commit();
     if (!ok)
         winPrintf("  Error writing %s, the old file is kept\n", path.c_str());
+    return ok;
+}
+
+int write_areas(const AreaRecord* head)
+{
+    return write_areas_to(head, AREA_FILE);
+}
+
+int save_areas_to(AreaRecord* head, const std::string& path)
+{
+    int ok = write_areas_to(head, path);
+    for (AreaRecord* area = head; area;) {
+        AreaRecord* next = area->next;
+        free_area(area);
+        area = next;
+    }
     return ok;
 }
 

@@ -16,6 +16,12 @@ constexpr const char* AREA_FILE = "fendo.are";
 DatabaseLoad load_areas(AreaRecord** head);
 // load_areas with the file at `path`.
 DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head);
+// Writes the list to fendo.are through a temporary file renamed over it, and keeps the list.
+// Returns 1 on success; 0 when the file could not be written, which is reported on screen, and
+// the old file stays as it was.
+int write_areas(const AreaRecord* head);
+// write_areas with the file at `path`.
+int write_areas_to(const AreaRecord* head, const std::string& path);
 // Writes the list to fendo.are (through a temporary file renamed over it) and releases it with
 // every connected list. Returns 1 on success; 0 when the file could not be written, which is
 // reported on screen, and the old file stays as it was.

@@ -43,8 +43,10 @@ namespace {
         winCloseAll();
     }
 
-    if (areas_changed)
-        save_areas(areas);
+    if (areas_changed && !save_areas(areas)) {
+        log_print("ERROR : Unable to write fendo.are, its changes of this run are lost", LOG_ERROR);
+        note_run_failure(EXIT_DATABASE_KEPT, "Unable to write fendo.are");
+    }
     exit(run_exit_code());
 }
 

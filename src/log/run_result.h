@@ -5,6 +5,8 @@
 
 // A write that a TIC needed failed; the TIC stays in the inbound for the next run.
 constexpr int EXIT_TIC_KEPT = 4;
+// A database could not be written; its old file is kept.
+constexpr int EXIT_DATABASE_KEPT = 5;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.
