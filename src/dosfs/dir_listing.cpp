@@ -200,6 +200,12 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
     return listing->names.first_match(name);
 }
 
+bool kept_listing_lacks(const std::string& dir, std::string_view name)
+{
+    auto kept = kept_listing(dir);
+    return kept != listings.end() && !kept->names.first_match(name);
+}
+
 DirChange::DirChange(const std::string& entry_path)
     : dir_(directory_of(entry_path)), name_(entry_path.substr(entry_path.rfind('/') + 1))
 {

@@ -20,6 +20,12 @@
 std::optional<std::string> dir_name_lookup(const std::string& dir, const std::string& name,
                                            const struct stat* dir_st = nullptr);
 
+// True when a listing of `dir` is kept and holds no name equal to `name` without regard to
+// case. The listing is not checked against the directory: this only tells that a lookup in it
+// is likely to find nothing, so that a caller can spare the stat of the name as given and
+// go straight to dir_name_lookup, which checks the listing.
+bool kept_listing_lacks(const std::string& dir, std::string_view name);
+
 // A change that this process makes to the names of one directory, so that a kept listing of
 // it stays in use without reading the directory again. Made right before the call that
 // changes the directory, with the real path of the entry it changes; done() right after that

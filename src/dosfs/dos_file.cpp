@@ -114,21 +114,33 @@ bool exists_exactly(const std::string& path, struct stat* st = nullptr)
     return lstat(path.c_str(), st ? st : &own) == 0;
 }
 
+// True when the kept listing of the directory of the normalized path `path` lacks its last
+// name in every case: the name is then looked up there straight away, without a stat of it
+// as given that would most likely fail.
+bool listed_as_missing(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return kept_listing_lacks("", path);
+    return kept_listing_lacks(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+}
+
 // Resolves a normalized path, without a trailing separator, that does not exist as it stands:
 // the parent is resolved and the last component looked up in it. Tells in `exists` whether
 // the result exists.
 std::string resolve_missing(const std::string& path, bool* exists);
 
 // Resolves a normalized path without a trailing separator and tells in `exists` whether the
-// result exists. The whole path is tried as it stands first, so a path that exists exactly
-// costs one lstat; that lstat goes into `exact_st` when given (else its st_mode is 0).
+// result exists. The whole path is tried as it stands first (unless a kept listing lacks it),
+// so a path that exists exactly costs one lstat; that lstat goes into `exact_st` when given
+// (else its st_mode is 0).
 std::string resolve_normalized(const std::string& path, bool* exists,
                                struct stat* exact_st = nullptr)
 {
     *exists = true;
     if (exact_st)
         exact_st->st_mode = 0;
-    if (path.empty() || path == "/" || exists_exactly(path, exact_st))
+    if (path.empty() || path == "/" || (!listed_as_missing(path) && exists_exactly(path, exact_st)))
         return path;
     if (exact_st)
         exact_st->st_mode = 0;
@@ -284,7 +296,7 @@ DosPath dos_lookup(const std::string& path, struct stat* st)
     bool trailing = norm.size() > 1 && norm.back() == '/';
     if (trailing)
         norm.pop_back();
-    bool exact = lstat(norm.c_str(), info) == 0;
+    bool exact = !listed_as_missing(norm) && lstat(norm.c_str(), info) == 0;
     bool exists = exact;
     found.real = exact ? norm : resolve_missing(norm, &exists);
     if (trailing)
