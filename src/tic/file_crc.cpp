@@ -167,13 +167,13 @@ void CrcSpinner::advance(uint64_t bytes)
         winPrintf("%c\x08", twirl[steps % 4]);
 }
 
-uint32_t file_crc(const char* path)
+uint32_t file_crc(const char* path, uint64_t size_seen)
 {
     int fd = dos_open_fd(path, O_RDONLY);
     if (fd < 0)
         return 0;
     FdCloser closer{fd};
-    uint64_t size = file_size(fd);
+    uint64_t size = size_seen > 0 ? size_seen : file_size(fd);
     std::vector<Stripe> stripes = plan_stripes(size);
 
     // Large files are summed in parts on several threads (this thread takes the first part and

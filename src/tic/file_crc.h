@@ -29,4 +29,6 @@ private:
 // Returns 0 when the file cannot be opened; a read error ends the sum at the bytes read.
 // A file of 32 MiB or more is summed in up to four parts at once, each on a thread of its own
 // (joined before the return); the spinner is turned by the calling thread only.
-uint32_t file_crc(const char* path);
+// `size_seen` is the file's size as a stat just gave it, which spares taking it again from the
+// open file (0: not known). A file that changed its size since is still summed to its end.
+uint32_t file_crc(const char* path, uint64_t size_seen = 0);

@@ -89,7 +89,9 @@ bool crc_ok(const TicFile* tic, const char* path)
         winPrintf("    Checking CRC : not a CRC - ");
     else
         winPrintf("    Checking CRC : %lX - ", static_cast<unsigned long>(tic->crc));
-    if (tic->crc_invalid || file_crc(path) != tic->crc) {
+    // The size find_inbound_file took, unless it was too large for the field.
+    uint32_t seen = static_cast<uint32_t>(tic->file_size);
+    if (tic->crc_invalid || file_crc(path, seen == 0xFFFFFFFFu ? 0 : seen) != tic->crc) {
         winPrintf("Error :-(\n");
         return false;
     }
