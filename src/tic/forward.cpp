@@ -39,9 +39,9 @@ void insert_line(TicFile* tic, TicLine* after, TicLine* line)
 
 // The path as the mailer must find it: the real names on disk, '/' separators, absolute, so
 // that it opens from the mailer's own working directory.
-std::string mailer_path(const char* path)
+std::string mailer_path(HandedFile path)
 {
-    std::string real = dos_resolve(path);
+    std::string real = path.real ? std::string(path.path) : dos_resolve(path.path);
     if (real.empty() || real[0] == '/')
         return real;
     std::error_code no_cwd;
@@ -109,7 +109,7 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
 }
 
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             const char* file_path, const char* again)
+             HandedFile file_path, const char* again)
 {
     char text[128];
     char addr[64];
@@ -154,7 +154,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 }
 
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
-                      const char* file_path)
+                      HandedFile file_path)
 {
     std::string_view password = field_text(node->password);
     if (!fits_field(tic->pw, password))
@@ -180,7 +180,7 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
 }
 
 int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                    const char* file_path)
+                    HandedFile file_path)
 {
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;

@@ -18,6 +18,14 @@ int area_aka(int aka_index, Address* out);
 // date as "%a %b %d %H:%M:%S %Y" with English names. Never fails.
 std::string path_line_text(const Address* aka, std::time_t when);
 
+// The file that the toss hands on: its path, and whether that is the path on disk already
+// (the real names, as dos_resolve gives them), which then reaches the mailer without a lookup.
+struct HandedFile {
+    HandedFile(const char* path, bool real = false) : path(path), real(real) {}
+    const char* path;
+    bool real;
+};
+
 // Adds the Path line of our address for `aka_index` (see area_aka) at the current time:
 // after the last incoming Path line, else at the end of the TIC; last_path stays as it is.
 // No result; adds nothing when cf.akas is empty.
@@ -37,7 +45,7 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
 // TIC that was not attached is deleted). Ends the run with code 1 when no TIC file can be
 // created.
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             const char* file_path, const char* again = nullptr);
+             HandedFile file_path, const char* again = nullptr);
 
 // Delivers `file_path` to the system `node` at `address` (as the area lists it): the TIC gets
 // the node's password (cut to the Pw field, noted in the log once per node and run), then a
@@ -45,7 +53,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 // progress record shows served already is left out; the one it shows last is served again.
 // Returns 1 when everything was attached, else 0 (reported where it failed).
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
-                      const char* file_path);
+                      HandedFile file_path);
 
 // The toss's forwarding to one area: every system connected to `area`, in list order, gets
 // `file_path` by deliver_to_system, except `sender` (null: nobody left out) and systems whose
@@ -53,4 +61,4 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
 // warned about on screen and in the log and skipped. Returns 1, or 0 when a delivery failed
 // (reported and recorded as the run's failure); the systems after it are not served.
 int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                    const char* file_path);
+                    HandedFile file_path);

@@ -109,8 +109,7 @@ bool dupe_checked(const AreaRecord* area)
 // the end of the chain or at an area already served; the TICs carry the tag of the area they
 // are sent for. The sender is served in none of them. Returns false when a delivery failed
 // (reported); the areas after it are not served.
-bool forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender,
-                         const char* out_path)
+bool forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender, HandedFile out_path)
 {
     std::vector<const AreaRecord*> walked{area};
     if (!forward_to_area(tic, area, sender, out_path))
@@ -225,5 +224,8 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     // Every TIC sent on from here carries our address for the area as From.
     Address sender_address = tic->from;
     area_aka(area->aka_index, &tic->from);
-    return forward_placed_file(tic, area, &sender_address, toss.dest.c_str()) ? 1 : -1;
+    // A toss of this run placed the file at the real path it looked up; a resumed one looks.
+    HandedFile placed =
+        resume ? HandedFile(toss.dest.c_str()) : HandedFile(toss.target.real.c_str(), true);
+    return forward_placed_file(tic, area, &sender_address, placed) ? 1 : -1;
 }
