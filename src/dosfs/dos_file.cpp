@@ -226,16 +226,21 @@ int open_dos(const std::string& path, int flags, mode_t perms = 0666)
 }
 
 // Creates `path` exclusively with `perms` under exactly its last name; its directory is tried
-// as given first and resolved only when it is not there as given. -1 with errno on failure.
-int create_exact(const std::string& path, mode_t perms)
+// as given first and resolved only when it is not there as given. The path it was created
+// under goes to `real`, when given. -1 with errno on failure.
+int create_exact(const std::string& path, mode_t perms, std::string* real)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int fd = open_noting(normalized(path), flags, perms);
+    std::string created = normalized(path);
+    int fd = open_noting(created, flags, perms);
     size_t sep = path.find_last_of("\\/");
-    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR) || sep == std::string::npos)
-        return fd;
-    std::string real = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
-    return open_noting(real, flags, perms);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && sep != std::string::npos) {
+        created = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
+        fd = open_noting(created, flags, perms);
+    }
+    if (fd >= 0 && real)
+        *real = created;
+    return fd;
 }
 
 // Appends `size` bytes to the open `fd` in one write and closes it; dos_append's result. A
@@ -337,9 +342,9 @@ int dos_open_fd(const std::string& path, int flags)
     return open_dos(path, (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC);
 }
 
-FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms)
+FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms, std::string* real)
 {
-    int fd = create_exact(path, perms);
+    int fd = create_exact(path, perms, real);
     if (fd < 0)
         return nullptr;
     return stream_on(fd, mode);

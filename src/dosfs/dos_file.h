@@ -56,8 +56,10 @@ int dos_open_fd(const std::string& path, int flags);
 // is resolved), for callers that have already made sure no other-case name exists: it spares
 // the directory scan that a new name otherwise costs. Returns the file open as a stream of
 // `mode` ("w" text or "wb") with the permission bits `perms` less the umask, or null with
-// errno (EEXIST when that exact name exists).
-FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms = 0666);
+// errno (EEXIST when that exact name exists). The path on disk that it was created under (the
+// real names) goes to `real`, when given.
+FILE* dos_create_exact(const std::string& path, const char* mode, mode_t perms = 0666,
+                       std::string* real = nullptr);
 
 // Appends `size` bytes to the file `path` (created when missing; found in any letter case) in
 // one write, so that a reader never sees part of them; a write cut short is cut off again. Returns

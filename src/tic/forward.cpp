@@ -117,6 +117,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     log_print(text, LOG_SENDING);
 
     char tic_path[128];
+    std::string tic_real;  // the new TIC's path on disk, known from its creation
     FILE* stream = nullptr;
     if (again) {
         std::snprintf(tic_path, sizeof tic_path, "%s", again);
@@ -124,9 +125,10 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     } else {
         // The record names the TIC before its file exists, so that a run cut short in between
         // leaves no file that the next run does not know of.
-        stream = new_tic_file(tic_path, [&](const char* path) {
-            return progress_send(tic->area_tag, addr, path) == 1;
-        });
+        stream = new_tic_file(
+            tic_path,
+            [&](const char* path) { return progress_send(tic->area_tag, addr, path) == 1; },
+            &tic_real);
         if (!stream)
             return 0;
     }
@@ -139,7 +141,8 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 
     uint16_t flags = translate_file_type(flavour);
     std::string file = mailer_path(file_path);
-    std::string tic_file = mailer_path(tic_path);
+    std::string tic_file =
+        mailer_path(again ? HandedFile(tic_path) : HandedFile(tic_real.c_str(), true));
     int attached;
     if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);

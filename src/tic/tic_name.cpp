@@ -105,7 +105,7 @@ void scan_tic_names(TicNameSlots* slots, const char* dir)
 }
 
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
-                     FILE** stream, const TicNameNote& note)
+                     FILE** stream, const TicNameNote& note, std::string* real)
 {
     for (int slot = slots->next_free(start); slot >= 0; slot = slots->next_free(slot)) {
         char name[13];
@@ -114,7 +114,7 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
         if (note && !note(path))
             return -1;
         // The scan and the names handed out already cover every letter case.
-        FilePtr created(dos_create_exact(path, "w", TIC_FILE_PERMS));
+        FilePtr created(dos_create_exact(path, "w", TIC_FILE_PERMS, real));
         if (!created && errno != EEXIST)
             return 0;
         slots->take(slot);
@@ -127,7 +127,7 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
     return 0;
 }
 
-int create_tic_name(char* path, FILE** stream, const TicNameNote& note)
+int create_tic_name(char* path, FILE** stream, const TicNameNote& note, std::string* real)
 {
     // The names taken in tic_out_dir, scanned once; names handed out are added as they go.
     static std::string scanned_dir;
@@ -141,5 +141,5 @@ int create_tic_name(char* path, FILE** stream, const TicNameNote& note)
     DateTime now;
     getDateTime(&now);
     return reserve_tic_name(slots.get(), dir.c_str(), tic_name_slot(now), path, TIC_PATH_SIZE,
-                            stream, note);
+                            stream, note, real);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "system/clock.h"
@@ -53,13 +54,17 @@ void scan_tic_names(TicNameSlots* slots, const char* dir);
 // Stores its full path in `path` (`size` bytes) and, when `stream` is given, leaves the file
 // open there as a text stream for writing (else closes it). Each name tried is first told to
 // `note`, when given. Returns 1; 0 when every name is taken or the directory cannot be
-// written; -1 when `note` refused a name. The file gets TIC_FILE_PERMS, less the umask.
+// written; -1 when `note` refused a name. The file gets TIC_FILE_PERMS, less the umask. The path
+// on disk it was created under goes to `real`, when given.
 int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path, std::size_t size,
-                     FILE** stream = nullptr, const TicNameNote& note = nullptr);
+                     FILE** stream = nullptr, const TicNameNote& note = nullptr,
+                     std::string* real = nullptr);
 // Stores in `path` (128 bytes) the full name of a new TK*.TIC file in cf.tic_out_dir, starting
 // from the clock's minute, second and hundredths and stepping on past taken names (any letter
 // case) without waiting. Creates the file empty, so that no other writer takes the name, and
 // leaves it open in `stream` as a text stream for writing when `stream` is given. Each name
 // tried is first told to `note`, when given. Returns 1; 0 when every name is taken or the
-// directory cannot be written; -1 when `note` refused a name.
-int create_tic_name(char* path, FILE** stream = nullptr, const TicNameNote& note = nullptr);
+// directory cannot be written; -1 when `note` refused a name. The path on disk it was created
+// under goes to `real`, when given.
+int create_tic_name(char* path, FILE** stream = nullptr, const TicNameNote& note = nullptr,
+                    std::string* real = nullptr);

@@ -59,10 +59,10 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys)
     return std::fflush(stream) == 0 && !std::ferror(stream) ? 1 : 0;
 }
 
-FILE* new_tic_file(char* path, const TicNameNote& note)
+FILE* new_tic_file(char* path, const TicNameNote& note, std::string* real)
 {
     FILE* stream = nullptr;
-    int created = create_tic_name(path, &stream, note);
+    int created = create_tic_name(path, &stream, note, real);
     if (created < 0)
         return nullptr;
     if (!created) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "core/tic_file.h"
 #include "tic/tic_name.h"
@@ -13,8 +14,8 @@ int write_tic_lines(FILE* stream, const TicFile* tic, int keep_point_seenbys);
 // Creates a new unique TIC file from create_tic_name (its name stored in `path`, 128 bytes)
 // and returns it open as a text stream for writing; each name tried is first told to `note`,
 // when given. Null when `note` refused a name (nothing created). Ends the run with code 1
-// when no file can be created.
-FILE* new_tic_file(char* path, const TicNameNote& note = nullptr);
+// when no file can be created. The path on disk it was created under goes to `real`, when given.
+FILE* new_tic_file(char* path, const TicNameNote& note = nullptr, std::string* real = nullptr);
 // Writes the lines of `tic` to `stream` (see write_tic_lines) and closes it. Returns 0 on
 // success, non-zero with errno when writing or closing failed.
 int finish_tic_file(FILE* stream, const TicFile* tic, int keep_point_seenbys);
