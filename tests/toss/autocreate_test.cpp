@@ -31,12 +31,14 @@ struct StoredArea {
 
 class AutoCreate : public TossNode {
 protected:
-    // The creator with `groups` and `forward_groups`, and `autocreate` as given.
-    void add_creator(const std::string& groups, bool autocreate = true)
+    // The creator with `groups`, `forward_groups` (the same when not given), and
+    // `autocreate` as given.
+    void add_creator(const std::string& groups, bool autocreate = true,
+                     const char* forward_groups = nullptr)
     {
-        add_node(
-            CREATOR, CREATOR_PW, groups,
-            {{"forward_groups", toml_str(groups)}, {"autocreate", autocreate ? "true" : "false"}});
+        add_node(CREATOR, CREATOR_PW, groups,
+                 {{"forward_groups", toml_str(forward_groups ? forward_groups : groups)},
+                  {"autocreate", autocreate ? "true" : "false"}});
     }
 
     // A TIC from the creator for `tag` announcing `file` with `content`, which is put beside it.
@@ -125,7 +127,8 @@ protected:
 TEST_F(AutoCreate, NewAreaGetsItsDirectoryAndConnectionsAndTakesTheTic)
 {
     add_area(AREA);
-    add_creator("AB");
+    // The new area's group is B, its forward group A.
+    add_creator("BA", true, "AC");
     // Asks for new areas of group A and may receive them: connected.
     add_node("2:280/3", "P3", "A", {{"autoadd_groups", toml_str("A")}});
     // Asks for them but lacks the group: not connected.
@@ -152,7 +155,7 @@ TEST_F(AutoCreate, NewAreaGetsItsDirectoryAndConnectionsAndTakesTheTic)
     const StoredArea& made = stored[0];
     EXPECT_EQ(made.description, "Autoadded by Fendo");
     EXPECT_EQ(made.directory, path("newareas") + "\\MYNEWARE");
-    EXPECT_EQ(made.group, 'A');
+    EXPECT_EQ(made.group, 'B');
     EXPECT_EQ(made.forward_group, 'A');
     EXPECT_TRUE(made.dupe_check);
     EXPECT_EQ(made.connected, (Names{UPLINK, "2:280/3", CREATOR}));
