@@ -342,46 +342,56 @@ TEST_F(AutoCreate, WithoutTheRightNoAreaIsMadeAndTheDatabaseIsUntouched)
     EXPECT_EQ(area_file_state(), before);
 }
 
-// The run with a file size limit that fendo.are (some 25 KiB here) cannot be written under,
-// while the log and the other files of a toss (a few KiB) can: the write of the area list
-// fails whoever runs it. `ulimit -f` counts 512 or 1024 bytes; either way 8 or 16 KiB.
-RunResult run_with_small_file_limit(const std::string& cwd)
+// Runs fendo with every file it writes limited to `limit` bytes and SIGXFSZ ignored: a write
+// past the limit fails (EFBIG), whoever runs it.
+RunResult run_with_file_limit(const std::string& cwd, std::size_t limit)
 {
-    return run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 16 && exec \"$0\"", FENDO_BINARY},
+    return run_program("/bin/sh",
+                       {"-c", "trap '' XFSZ; exec prlimit --fsize=\"$1\" \"$0\"", FENDO_BINARY,
+                        std::to_string(limit)},
                        cwd);
 }
 
 TEST_F(AutoCreate, AreaListThatCannotBeWrittenKeepsTheTicForTheNextRun)
 {
+    // Enough areas that fendo.are outgrows the log and the other files of the run.
     for (int i = 0; i < 60; ++i)
         add_area("AREA" + std::to_string(100 + i));
     add_creator("A");
-    put_new_area_tic("TEST.TIC", NEW_TAG);
+    put_new_area_tic("A.TIC", "NEWAREA1", "ONE.ZIP", "one");
+    put_new_area_tic("B.TIC", "NEWAREA2", "TWO.ZIP", "two");
     build_databases();
-    ASSERT_GT(read_file(path(AREA_FILE)).size(), 24u * 1024);
-    auto before = area_file_state();
-
-    RunResult failed = run_with_small_file_limit(dir.path());
+    const std::size_t start_size = read_file(path(AREA_FILE)).size();
+    // A new area connected to the uplink and the creator: its record, two addresses, the end.
+    const std::size_t new_area_size = sizeof(AreaFileRecord) + 2 * 21 + 1;
+    // fendo.are can take the first new area, not the second.
+    RunResult failed = run_with_file_limit(dir.path(), start_size + new_area_size * 3 / 2);
 
     EXPECT_EQ(failed.exit_code, 4) << failed.out << failed.err;
     EXPECT_NE(failed.out.find("The TIC is kept for the next run"), std::string::npos) << failed.out;
-    EXPECT_TRUE(logged('*', std::string("ERROR : Unable to write fendo.are with the new area ") +
-                                NEW_TAG + " (File too large); TIC kept"))
-        << read_file(path("fendo.log"));
     std::string log = read_file(path("fendo.log"));
-    EXPECT_EQ(log.find("AUTOCREATE"), std::string::npos) << log;
-    // The area was taken out again: the end of the run has nothing to save.
+    EXPECT_TRUE(logged('*',
+                       "ERROR : Unable to write fendo.are with the new area NEWAREA2 (File "
+                       "too large); TIC kept"))
+        << log;
+    EXPECT_TRUE(logged('+', "AUTOCREATE : NEWAREA1")) << log;
+    EXPECT_EQ(log.find("AUTOCREATE : NEWAREA2"), std::string::npos) << log;
+    // The second area was taken out again: the save at the end of the run holds the first.
     EXPECT_EQ(log.find("Unable to write fendo.are, its changes"), std::string::npos) << log;
-    EXPECT_EQ(area_file_state(), before);
-    EXPECT_EQ(names_in("inbound"), (Names{"TEST.TIC", "TEST.ZIP"}));
+    std::vector<StoredArea> stored = stored_areas();
+    EXPECT_EQ(stored.size(), 61u);
+    EXPECT_EQ(stored_area("NEWAREA1").connected, (Names{UPLINK, CREATOR}));
+    EXPECT_EQ(read_file(path("newareas/NEWAREA1/ONE.ZIP")), "one");
+    EXPECT_EQ(names_in("inbound"), (Names{"B.TIC", "TWO.ZIP"}));
 
     RunResult next = run_fendo({}, dir.path());
 
     EXPECT_EQ(next.exit_code, 0) << next.out;
     EXPECT_EQ(names_in("inbound"), Names{});
-    EXPECT_EQ(read_file(path("newareas/MYNEWARE/TEST.ZIP")), FILE_CONTENT);
-    EXPECT_EQ(stored_area(NEW_TAG).connected, (Names{UPLINK, CREATOR}));
-    EXPECT_EQ(stored_areas().size(), 61u);
+    EXPECT_EQ(read_file(path("newareas/NEWAREA2/TWO.ZIP")), "two");
+    EXPECT_EQ(stored_area("NEWAREA2").connected, (Names{UPLINK, CREATOR}));
+    EXPECT_EQ(stored_areas().size(), 62u);
+    EXPECT_EQ(read_file(path(AREA_FILE)).size(), start_size + 2 * new_area_size);
 }
 
 }  // namespace
