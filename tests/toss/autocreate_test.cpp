@@ -254,6 +254,26 @@ TEST_F(AutoCreate, FileInTheWayOfTheDirectoryCreatesNothing)
     EXPECT_EQ(area_file_state(), before);
 }
 
+TEST_F(AutoCreate, DirectoryPathLongerThanTheAreaFieldCreatesNothing)
+{
+    // A new_area_dir of 78 characters, the most its field holds; with a tag it takes 87.
+    std::string long_dir = path("newareas/");
+    long_dir += std::string(78 - long_dir.size(), 'd');
+    fs::create_directory(long_dir);
+    config("new_area_dir", toml_str(long_dir));
+    add_creator("A");
+    put_new_area_tic("TEST.TIC", NEW_TAG);
+
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_TRUE(logged('*', "Unable to create : " + long_dir + "/MYNEWARE"))
+        << read_file(path("fendo.log"));
+    EXPECT_TRUE(file_exists(path("inbound/TEST.BAD")));
+    EXPECT_EQ(names_in(fs::relative(long_dir, dir.path())), Names{});
+    EXPECT_EQ(stored_areas().size(), 0u);
+}
+
 struct RefusedCase {
     const char* name;
     const char* tic_text;  // a TIC from the creator; "FILE" lines announce TEST.ZIP
