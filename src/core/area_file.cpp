@@ -1,6 +1,7 @@
 // fendo.are: each area record followed by its connected list.
 #include "core/area_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -126,8 +127,11 @@ int write_areas_to(const AreaRecord* head, const std::string& path)
                          out.get()) == 1 &&
              save_addrl(area->connected, out.get());
     ok = ok && out.commit();
-    if (!ok)
+    if (!ok) {
+        int error = errno;
         winPrintf("  Error writing %s, the old file is kept\n", path.c_str());
+        errno = error;
+    }
     return ok;
 }
 

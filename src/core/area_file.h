@@ -18,7 +18,7 @@ DatabaseLoad load_areas(AreaRecord** head);
 DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head);
 // Writes the list to fendo.are through a temporary file renamed over it, and keeps the list.
 // Returns 1 on success; 0 when the file could not be written, which is reported on screen, and
-// the old file stays as it was.
+// the old file stays as it was; errno then tells why.
 int write_areas(const AreaRecord* head);
 // write_areas with the file at `path`.
 int write_areas_to(const AreaRecord* head, const std::string& path);

@@ -21,6 +21,7 @@
 #include "screen/window_output.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
+#include "tic/create_area.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
 #include "tic/lookup.h"
@@ -185,8 +186,13 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     if (!sender || !password_ok(sender, tic))
         return fail(ERR_SECURITY, tic_path);
 
-    // Automatic creation of an unknown area for a sender with `autocreate` is not built yet.
     AreaRecord* area = find_area(tic->area_tag);
+    if (!area && sender->autocreate) {
+        bool write_failed = false;
+        area = tic_create_new_area(tic, sender, &write_failed);
+        if (write_failed)
+            return -1;
+    }
     if (!area)
         return fail(ERR_AREA_NOT_FOUND, tic_path);
     if (!area->connected || !node_in_list(area->connected, &tic->from) || !group_ok(sender, area))
