@@ -18,8 +18,8 @@ class CrashmailManagerTest : public TossNode {
 protected:
     void SetUp() override
     {
-        crashmail =
-            std::make_unique<CrashmailPeer>(path("crashmail"), OUR_AKA, DOWNLINK, path("netmail"));
+        crashmail = std::make_unique<CrashmailPeer>(path("crashmail"), OUR_AKA, DOWNLINK,
+                                                    path("netmail"), true);
         if (!crashmail->installed())
             GTEST_SKIP() << "crashmail is not installed";
         add_node(DOWNLINK, "LINKPW", "A", {{"mgr_allowed", "true"}, {"flavour", "\"C\""}});

@@ -63,26 +63,29 @@ std::string type2_packet(const PacketMsg& m)
 }
 
 CrashmailPeer::CrashmailPeer(const std::string& dir, const std::string& aka,
-                             const std::string& link, const std::string& netmail_dir)
+                             const std::string& link, const std::string& netmail_dir,
+                             bool kill_sent)
     : dir_(dir), program_(find_crashmail())
 {
     for (const char* sub : {"inbound", "outbound", "tmp", "packets", "bad"})
         std::filesystem::create_directories(path(sub));
-    write_file(
-        path("crashmail.prefs"),
-        "SYSOP \"Test Sysop\"\n"
-        "LOGFILE " +
-            quoted(path("crashmail.log")) + "\nLOGLEVEL 6\nDUPEFILE " + quoted(path("dupes")) +
-            " 200\nDUPEMODE IGNORE\nDEFAULTZONE 2\n"
-            "INBOUND " +
-            quoted(path("inbound")) + "\nOUTBOUND " + quoted(path("outbound")) + "\nTEMPDIR " +
-            quoted(path("tmp")) + "\nCREATEPKTDIR " + quoted(path("tmp")) + "\nPACKETDIR " +
-            quoted(path("packets")) + "\nSTATSFILE " + quoted(path("stats")) + "\nAKA " + aka +
-            "\nDOMAIN \"FidoNet\"\n"
-            "NODE " +
-            link + " \"\" \"\"\nROUTE \"*:*/*.*\" " + quoted(link) + " " + aka +
-            "\nNETMAIL \"NETMAIL\" " + aka + " MSG " + quoted(netmail_dir) + "\nAREA \"BAD\" " +
-            aka + " MSG " + quoted(path("bad")) + "\n");
+    std::string prefs = "SYSOP \"Test Sysop\"\nLOGLEVEL 6\nDUPEMODE IGNORE\nDEFAULTZONE 2\n";
+    prefs += "LOGFILE " + quoted(path("crashmail.log")) + "\n";
+    prefs += "DUPEFILE " + quoted(path("dupes")) + " 200\n";
+    prefs += "INBOUND " + quoted(path("inbound")) + "\n";
+    prefs += "OUTBOUND " + quoted(path("outbound")) + "\n";
+    prefs += "TEMPDIR " + quoted(path("tmp")) + "\n";
+    prefs += "CREATEPKTDIR " + quoted(path("tmp")) + "\n";
+    prefs += "PACKETDIR " + quoted(path("packets")) + "\n";
+    prefs += "STATSFILE " + quoted(path("stats")) + "\n";
+    prefs += "AKA " + aka + "\nDOMAIN \"FidoNet\"\n";
+    if (kill_sent)
+        prefs += "ALLOWKILLSENT\n";
+    prefs += "NODE " + link + " \"\" \"\"\n";
+    prefs += "ROUTE \"*:*/*.*\" " + quoted(link) + " " + aka + "\n";
+    prefs += "NETMAIL \"NETMAIL\" " + aka + " MSG " + quoted(netmail_dir) + "\n";
+    prefs += "AREA \"BAD\" " + aka + " MSG " + quoted(path("bad")) + "\n";
+    write_file(path("crashmail.prefs"), prefs);
 }
 
 std::string CrashmailPeer::run(const std::string& command) const

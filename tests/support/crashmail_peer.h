@@ -22,11 +22,12 @@ std::string type2_packet(const PacketMsg& m);
 
 // crashmail with the address `aka` (zone 2 by default) and the one link `link`, through which
 // all netmail is routed. Its settings and its directories (inbound, outbound, tmp, packets,
-// bad) lie in `dir`; the netmail area is stored as *.msg in `netmail_dir`.
+// bad) lie in `dir`; the netmail area is stored as *.msg in `netmail_dir`. With `kill_sent` it
+// deletes the Kill/Sent netmail it has exported; otherwise it only marks it Sent.
 class CrashmailPeer {
 public:
     CrashmailPeer(const std::string& dir, const std::string& aka, const std::string& link,
-                  const std::string& netmail_dir);
+                  const std::string& netmail_dir, bool kill_sent = false);
 
     // True when crashmail is installed.
     bool installed() const { return !program_.empty(); }
