@@ -6,7 +6,7 @@
 #   1,000 requests, then 2,000 on a fresh node. Limit: the 2,000 take at most 2.2 times as
 #   long as the 1,000 (2 = linear). The peak memory of both runs is shown, and the time of a
 #   run with /NOMGR on the same node (start-up and loading of the databases only).
-# MGR_ROUNDS rounds (default 3) on fresh data; the limit holds for the median of the ratios.
+# MGR_ROUNDS rounds (default 5) on fresh data; the limit holds for the median of the ratios.
 #
 # Usage: bench/manager_bench.sh BUILD_DIR   (needs fendo, fendocfg, manager_generate)
 # Prints every figure, then exits 1 when the limit was exceeded.
@@ -45,7 +45,7 @@ check_answered() {
 }
 
 
-rounds=${MGR_ROUNDS:-3}
+rounds=${MGR_ROUNDS:-5}
 echo "manager: 1,000 then 2,000 requests, $AREAS areas, $NODES links, $rounds rounds"
 growth=""
 round=1

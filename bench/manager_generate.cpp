@@ -4,9 +4,9 @@
 // the same arguments writes the same requests (their dates and MSGIDs aside).
 //
 // Area n (tag AREA<n>, four digits) has the group letter 'A' + n % 26, link k (2:281/<k + 1>,
-// password PW<k>) the group 'A' + k % 26, so every link sees one area in 26. Request i comes
-// from link i % NODES and asks for three areas of its group, one of another group (not
-// authorized) and %LIST, then ends with a tear line.
+// password PW<k>) the group and forward group 'A' + k % 26, so every link sees one area in 26.
+// Request i comes from link i % NODES and asks for three areas of its group, one of another group
+// (not authorized) and %LIST, then ends with a tear line.
 //
 // Usage: manager_generate DIR AREAS NODES REQUESTS
 #include <cstdio>
@@ -72,8 +72,8 @@ void write_description(const fs::path& dir, long areas, long nodes)
     toml += std::string("[[node]]\naddress = \"") + UPLINK + "\"\npassword = \"UPLINK\"\n\n";
     for (long k = 0; k < nodes; ++k)
         toml += "[[node]]\naddress = \"" + link_address(k) + "\"\npassword = \"PW" +
-                std::to_string(k) + "\"\ngroups = \"" + group_of(k) +
-                "\"\nmgr_allowed = true\nflavour = \"C\"\n\n";
+                std::to_string(k) + "\"\ngroups = \"" + group_of(k) + "\"\nforward_groups = \"" +
+                group_of(k) + "\"\nmgr_allowed = true\nflavour = \"C\"\n\n";
     write_or_die(dir / "node.toml", toml);
 }
 
