@@ -2,6 +2,7 @@
 // and that a request stays when the area file holding its changes cannot be written.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ StoredMsgText changed(void (*change)(StoredMsgText*))
     msg.lines = {"+FILES"};
     change(&msg);
     return msg;
+}
+
+// Cases are shown by their names.
+void PrintTo(const UntouchedCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class UntouchedTest : public ManagerNode, public testing::WithParamInterface<UntouchedCase> {};

@@ -2,6 +2,7 @@
 // password, each answered from its template and nothing of the request carried out.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct RefusalCase {
     Lines body;
     const char* console;
 };
+
+// Cases are shown by their names.
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusalTest : public ManagerNode, public testing::WithParamInterface<RefusalCase> {};
 

@@ -2,6 +2,7 @@
 // the help message, the area file written afterwards, and the request removed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,12 @@ struct DeleteCase {
     char mark;  // of the first result's log line
     Lines area_file;
 };
+
+// Cases are shown by their names.
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DeleteTest : public ManagerNode, public testing::WithParamInterface<DeleteCase> {};
 
