@@ -25,24 +25,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/toss-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 failed=0
 
-now_ns() { date +%s%N; }
-
-# run_timed DIR PROGRAM ARGS...: runs the program in DIR with its output discarded; sets
-# `seconds` (wall clock) and `peak_kib` (maximum resident set of the process).
-run_timed() {
-    dir=$1
-    shift
-    sync
-    start=$(now_ns)
-    if ! (cd "$dir" && /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
-        echo "toss_bench: $* failed in $dir" >&2
-        cat "$work/stderr" >&2
-        exit 1
-    fi
-    end=$(now_ns)
-    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    peak_kib=$(tail -n 1 "$work/rss")
-}
+. "$(dirname "$0")/lib/timing.sh"
 
 # check_tossed DIR COUNT: every TIC was tossed (empty inbound), the areas hold COUNT files,
 # and COUNT files went to the downlinks: COUNT TICs written, a file line and a "^" TIC line
@@ -69,26 +52,11 @@ new_node() {
     "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
-
-# limit NAME VALUE MAX: prints whether VALUE stays within MAX and remembers a failure.
-limit() {
-    if awk -v v="$2" -v m="$3" 'BEGIN { exit !(v <= m) }'; then
-        echo "  $1: $2 (limit $3) ok"
-    else
-        echo "  $1: $2 (limit $3) EXCEEDED"
-        failed=1
-    fi
-}
-
 report() {  # LABEL TICS SECONDS PEAK_KIB
     printf "  %-28s %6d TICs %8.3f s %8s TICs/s %8d KiB peak\n" "$1" "$2" "$3" \
         "$(per_second "$2" "$3")" "$4"
 }
 
-# median V...: the middle value (the lower of the two middle ones for an even count).
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # toss_case LABEL AREAS LIMIT: ROUNDS rounds of 10,000 TICs, then 20,000 more, into AREAS areas,
 # for fendo and the reference on nodes of their own, taking turns at going first. Prints each

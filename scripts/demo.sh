@@ -1,11 +1,58 @@
 #!/bin/sh
 # Builds the example node of examples/node.toml in a scratch directory and runs fendo on it:
-# first its help, then a normal run that tosses the example TICs of examples/inbound.
+# first its help, then a run that tosses the example TICs of examples/inbound (/NOMGR), then a
+# normal run that answers a netmail request to the area manager FenMan.
 # Usage: scripts/demo.sh BUILD_DIR
 set -e
 build=$(cd "${1:-build}" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
 node="$build/demo-node"
+
+# setting KEY: the value of a [config] key of the node, as fendocfg dump prints it.
+setting() {
+    "$build/fendocfg" dump | sed -n -E "s/^$1 *= *['\"]([^'\"]+)['\"].*/\1/p" | tr '\\' '/'
+}
+
+# le16 N: N as a 16-bit little-endian word. field TEXT SIZE: TEXT padded with NULs to SIZE.
+le16() { printf "\\$(printf %03o $(($1 % 256)))\\$(printf %03o $(($1 / 256 % 256)))"; }
+field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
+
+# write_request FILE: a stored netmail (FTS-0001 *.MSG) from the link 2:250/2, whose area
+# manager password is SECRET, to FenMan at 2:250/1.
+write_request() {
+    {
+        field "Mike Miller" 36
+        field "FenMan" 36
+        field "secret" 72
+        field "$(LC_ALL=C date '+%d %b %y  %H:%M:%S')" 20
+        # times read, destination node, origin node, cost, origin net, destination net,
+        # destination zone, origin zone, destination point, origin point, reply, attribute
+        # (Private Local), next reply
+        for word in 0 1 2 0 250 250 2 2 0 0 0 257 0; do le16 "$word"; done
+        printf '\001INTL 2:250/1 2:250/2\r\001MSGID: 2:250/2 6a1b2c3d\r'
+        printf '+UTILS\r+passthru\r%%LIST\r%%HELP\r--- GoldED+\r * Origin: Mike'"'"'s BBS (2:250/2)\r'
+        printf '\000'
+    } >"$1"
+}
+
+# show_msg FILE: the header of a stored netmail, then its text (kludges shown as ^A).
+show_msg() {
+    # shellcheck disable=SC2046
+    set -- "$1" $(od -An -tu2 -j164 -N26 "$1")
+    text() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr -d '\000'; }
+    flags=""
+    for bit in 1:Private 2:Crash 4:Received 8:Sent 16:FileAttached 128:Kill/Sent 256:Local \
+        512:Hold 1024:Direct; do
+        [ $((${13} & ${bit%%:*})) -ne 0 ] && flags="$flags ${bit#*:}"
+    done
+    echo "-- $(basename "$1")"
+    echo "   From: $(text "$1" 0 36) at $9:$6/$4.${11}"
+    echo "   To:   $(text "$1" 36 36) at $8:$7/$3.${10}"
+    echo "   Subj: $(text "$1" 72 72)"
+    echo "   Date: $(text "$1" 144 20)"
+    echo "   Attr:$flags"
+    tail -c +191 "$1" | tr -d '\000' | tr '\r' '\n' | cat -v | sed 's/^/   | /'
+}
 
 rm -rf "$node"
 mkdir -p "$node"
@@ -18,19 +65,24 @@ cd "$node"
         mkdir -p "$(printf '%s' "$dir" | tr '\\' '/')"
     done
 
-inbound=$("$build/fendocfg" dump | sed -n -E "s/^inbound_dir *= *['\"]([^'\"]+)['\"].*/\1/p")
+inbound=$(setting inbound_dir)
 [ -d "$top/examples/inbound" ] && cp "$top/examples/inbound/"* "$inbound/"
+# FenMan's reply texts, where the configuration names them.
+for key in unknown_reply_file password_reply_file help_reply_file; do
+    file=$(setting "$key")
+    cp "$top/examples/$(basename "$file")" "$file"
+done
 
 echo "== fendo /?   (in $node)"
 "$build/fendo" /? || true
 echo
-echo "== fendo /NOMGR"
+echo "== fendo /NOMGR   (toss only)"
 status=0
 "$build/fendo" /NOMGR || status=$?
 echo "(exit code $status)"
 echo
 echo "== what the node holds now"
-find . -type f ! -name 'fendo.*' | sort
+find . -type f ! -name 'fendo.*' ! -iname 'FEN*.TXT' | sort
 for list in $(find . -iname files.bbs | sort); do
     echo "-- $list"; cat "$list"
 done
@@ -39,6 +91,24 @@ for flow in $(find . -iname '*.?lo' | sort); do
 done
 tic=$(find . -path '*tic_out*' -iname '*.tic' | sort | head -n 1)
 [ -n "$tic" ] && { echo "-- $tic (a forwarded TIC)"; tr -d '\r' < "$tic"; }
-log=$("$build/fendocfg" dump | sed -n -E "s/^log_path *= *['\"]([^'\"]+)['\"].*/\1/p")
+
+netmail=$(setting netmail_dir)
+write_request "$netmail/1.msg"
+echo
+echo "== a request to FenMan from 2:250/2, waiting in $netmail"
+show_msg "$netmail/1.msg"
+echo
+echo "== fendo   (normal run: toss, then FenMan answers)"
+status=0
+"$build/fendo" || status=$?
+echo "(exit code $status)"
+echo
+echo "== the netmail FenMan wrote"
+for msg in $(ls "$netmail" | sort -n); do
+    show_msg "$netmail/$msg"
+done
+echo "-- UTILS in fendo.are now"
+"$build/fendocfg" dump | awk '/^\[\[area\]\]/ { a = 0 } /^name = "UTILS"/ { a = 1 } a && /^connected/'
+log=$(setting log_path)
 [ -n "$log" ] && [ -f "$log" ] && { echo "-- $log"; cat "$log"; }
 exit 0

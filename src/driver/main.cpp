@@ -14,6 +14,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "log/run_result.h"
+#include "manager/fen_mgr.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
 #include "tic/toss.h"
@@ -40,6 +41,7 @@ namespace {
     if (mgr_enabled) {
         open_heading(BANNER, "Processing netmail messages\n");
         open_body();
+        fen_mgr();
         winCloseAll();
     }
 

@@ -7,6 +7,8 @@
 constexpr int EXIT_TIC_KEPT = 4;
 // A database could not be written; its old file is kept.
 constexpr int EXIT_DATABASE_KEPT = 5;
+// A manager request could not be answered or removed; it stays to be answered again.
+constexpr int EXIT_REQUEST_KEPT = 6;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.

@@ -60,6 +60,7 @@ struct Msg : MsgHeader {
     MsgLine* lines = nullptr;  // owned, in order
     char domain[12] = {};      // from the MSGID kludge, "" if none
     int16_t line_count = 0;    // lines counted towards the split limit (writer)
+    bool part_lost = false;    // a part that a split stored could not be written (writer)
 };
 
 // A new line holding a copy of `text`, or null when memory runs out.

@@ -126,11 +126,11 @@ int send_msg(Msg* msg)
     return 0;
 }
 
-void new_atts(const char* path, uint16_t attribute)
+int new_atts(const char* path, uint16_t attribute)
 {
     FILE* file = dos_fopen(path, "r+b");
     if (!file)
-        return;
+        return 0;
     bool marked = fseek(file, offsetof(MsgHeader, attribute), SEEK_SET) == 0 &&
                   fwrite(&attribute, sizeof attribute, 1, file) == 1;
     if (fclose(file) != 0)
@@ -139,4 +139,5 @@ void new_atts(const char* path, uint16_t attribute)
         log_print("Warning : Error marking message as read", LOG_ALWAYS);
         winPrintf("Warning : Error marking %s as read\n", shown_path(path).c_str());
     }
+    return marked ? 1 : 0;
 }

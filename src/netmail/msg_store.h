@@ -12,6 +12,7 @@ int msg_out(const Msg* msg, const char* path);
 // is never replaced (the next free number is taken). Returns 1, or 0 (err 5) when it cannot be
 // stored; the number is used up either way.
 int send_msg(Msg* msg);
-// Overwrites the attribute word of the stored message `path`. Nothing happens when the file
-// cannot be opened; a failed seek is logged and shown as a warning.
-void new_atts(const char* path, uint16_t attribute);
+// Overwrites the attribute word of the stored message `path`. Returns 1; 0 when the file
+// cannot be opened (nothing shown) or the word cannot be written (logged and shown as a
+// warning).
+int new_atts(const char* path, uint16_t attribute);

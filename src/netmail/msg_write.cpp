@@ -42,6 +42,14 @@ std::string flag_words(uint16_t attribute, uint16_t kludge_flags)
     return words;
 }
 
+// The serial of a MSGID line as it ends the line: eight upper-case hexadecimal digits, CR.
+std::string serial_text(uint32_t serial)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%08lX\r", static_cast<unsigned long>(serial));
+    return text;
+}
+
 // Appends the kludge lines of a new message: INTL, FMPT, TOPT, FLAGS, MSGID.
 void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t kludge_flags)
 {
@@ -69,8 +77,21 @@ void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t klud
     std::string_view domain = field_text(from.domain);
     if (!domain.empty())
         msgid += "@" + std::string(domain);
-    snprintf(line, sizeof line, " %08lX\r", static_cast<unsigned long>(msgid_serial));
-    msg_new_line(msg, (msgid + line).c_str());
+    msg_new_line(msg, (msgid + " " + serial_text(msgid_serial)).c_str());
+}
+
+// Gives the MSGID line of a message the next serial, so that each part of a split message
+// has an identity of its own and no tosser takes a later part for a dupe of the first.
+void renew_msgid(Msg* msg)
+{
+    for (MsgLine* line = msg->lines; line && line->text.starts_with('\x01'); line = line->next) {
+        std::size_t blank = line->text.rfind(' ');
+        if (line->text.starts_with("\x01MSGID: ") && blank != std::string::npos) {
+            ++msgid_serial;
+            line->text.replace(blank + 1, std::string::npos, serial_text(msgid_serial));
+            return;
+        }
+    }
 }
 
 // The last line of the run of kludge lines (first byte 0x01) at the head of the text, or null.
@@ -83,12 +104,14 @@ MsgLine* last_kludge_line(Msg* msg)
 }
 
 // Stores the finished part of a message that grew too long and starts its continuation in
-// the same record: same header and kludge lines, the text released.
+// the same record: same header and kludge lines but the next MSGID serial, the text released.
 void split_msg(Msg* msg)
 {
     msg->line_count = 0;
     msg_new_line(msg, " Continued next message....\r");
-    send_msg(msg);
+    if (!send_msg(msg))
+        msg->part_lost = true;
+    renew_msgid(msg);
     MsgLine* last = last_kludge_line(msg);
     MsgLine** rest = last ? &last->next : &msg->lines;
     free_msg_lines(*rest);

@@ -25,6 +25,7 @@ extern int16_t next_msg_number;
 Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
                 const char* to_name, const char* from_name, const char* subject);
 // Appends a copy of `text` as the next line; past 150 lines it stores the message with
-// send_msg and goes on in the same record as a continuation. No line appended (err 6) when
+// send_msg and goes on in the same record as a continuation, whose MSGID line takes the next
+// serial. A part that cannot be stored sets msg->part_lost. No line appended (err 6) when
 // memory runs out.
 void msg_new_line(Msg* msg, const char* text);

@@ -1,14 +1,8 @@
 // Exchanging netmail with the real crashmail tosser through a shared *.msg directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cctype>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,143 +12,26 @@
 #include "netmail/msg_write.h"
 #include "netmail/netmail_fixture.h"
 #include "outbound/attach.h"
-#include "support/run.h"
+#include "support/crashmail_peer.h"
 #include "version.h"
 
 namespace {
 
 using MsgPtr = std::unique_ptr<Msg, decltype(&free_msg)>;
 
-constexpr int CRASHMAIL_TIMEOUT = 30;
-
-// The crashmail program on PATH, or "" when it is not installed.
-std::string find_crashmail()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string candidate = dir + "/crashmail";
-        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
-}
-
-void put_word(std::string& out, uint16_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-
-// A netmail inside a packet: addresses (without points), names, subject and text.
-struct PacketMsg {
-    uint16_t orig_zone, orig_net, orig_node;
-    uint16_t dest_zone, dest_net, dest_node;
-    std::string from, to, subject, text;
-};
-
-// A type-2 packet holding one packed message: the 58-byte header, the message, two NULs.
-std::string type2_packet(const PacketMsg& m)
-{
-    std::string p;
-    for (uint16_t w :
-         {m.orig_node, m.dest_node, uint16_t(2026), uint16_t(11), uint16_t(22), uint16_t(3),
-          uint16_t(4), uint16_t(5), uint16_t(0), uint16_t(2), m.orig_net, m.dest_net})
-        put_word(p, w);
-    p += std::string(2, '\0');  // product code, serial
-    p += std::string(8, '\0');  // password
-    put_word(p, m.orig_zone);
-    put_word(p, m.dest_zone);
-    p += std::string(20, '\0');
-    for (uint16_t w : {uint16_t(2), m.orig_node, m.dest_node, m.orig_net, m.dest_net,
-                       uint16_t(0x0001), uint16_t(0)})
-        put_word(p, w);
-    p += std::string("22 Dec 26  03:04:05") + '\0';
-    p += m.to + '\0' + m.from + '\0' + m.subject + '\0' + m.text + '\0';
-    return p + std::string(2, '\0');
-}
-
+// crashmail as 2:280/1 with the link 1:100/7, sharing the netmail directory of the fixture.
 class CrashmailTest : public NetmailFixture {
 protected:
     void SetUp() override
     {
         NetmailFixture::SetUp();
-        crashmail = find_crashmail();
-        if (crashmail.empty())
+        crashmail =
+            std::make_unique<CrashmailPeer>(dir.path(), "2:280/1", "1:100/7", dir / "netmail");
+        if (!crashmail->installed())
             GTEST_SKIP() << "crashmail is not installed";
-        for (const char* sub : {"inbound", "outbound", "tmp", "packets", "bad"})
-            std::filesystem::create_directory(path(sub));
-        std::string d = dir.path();
-        write_file(path("crashmail.prefs"),
-                   "SYSOP \"Test Sysop\"\n"
-                   "LOGFILE \"" +
-                       d +
-                       "/crashmail.log\"\n"
-                       "LOGLEVEL 6\n"
-                       "DUPEFILE \"" +
-                       d +
-                       "/dupes\" 200\n"
-                       "DUPEMODE IGNORE\n"
-                       "DEFAULTZONE 2\n"
-                       "INBOUND \"" +
-                       d +
-                       "/inbound\"\n"
-                       "OUTBOUND \"" +
-                       d +
-                       "/outbound\"\n"
-                       "TEMPDIR \"" +
-                       d +
-                       "/tmp\"\n"
-                       "CREATEPKTDIR \"" +
-                       d +
-                       "/tmp\"\n"
-                       "PACKETDIR \"" +
-                       d +
-                       "/packets\"\n"
-                       "STATSFILE \"" +
-                       d +
-                       "/stats\"\n"
-                       "AKA 2:280/1\n"
-                       "DOMAIN \"FidoNet\"\n"
-                       "NODE 1:100/7 \"\" \"\"\n"
-                       "ROUTE \"*:*/*.*\" \"1:100/7\" 2:280/1\n"
-                       "NETMAIL \"NETMAIL\" 2:280/1 MSG \"" +
-                       d +
-                       "/netmail\"\n"
-                       "AREA \"BAD\" 2:280/1 MSG \"" +
-                       d + "/bad\"\n");
     }
 
-    // Runs crashmail with `command` (TOSS or SCAN); fails the test unless it ends with 0 and
-    // neither its output nor its log reports an error. Returns its output.
-    std::string run_crashmail(const std::string& command)
-    {
-        RunResult r = run_program(crashmail, {"SETTINGS", path("crashmail.prefs"), command},
-                                  dir.path(), "", CRASHMAIL_TIMEOUT);
-        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        std::string all = r.out + r.err + read_file(path("crashmail.log"));
-        std::string lower;
-        for (char c : all)
-            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(lower.find("error"), std::string::npos) << all;
-        EXPECT_EQ(lower.find("fail"), std::string::npos) << all;
-        return r.out;
-    }
-
-    // Every file below the outbound directories, with its content.
-    std::vector<std::pair<std::string, std::string>> outbound_files()
-    {
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-            std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-            if (e.is_regular_file() && (rel.starts_with("outbound") || rel.starts_with("packets")))
-                files.emplace_back(rel, read_file(e.path().string()));
-        }
-        return files;
-    }
-
-    std::string crashmail;
+    std::unique_ptr<CrashmailPeer> crashmail;
 };
 
 TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
@@ -172,7 +49,7 @@ TEST_F(CrashmailTest, ReadsNetmailThatCrashmailTossed)
                 "FMPT 3\r\x01MSGID: 1:100/7.3 12345678\r"
                 "Hello Fendo\rSecond line\r"};
     write_file(path("inbound/0000abcd.pkt"), type2_packet(m));
-    run_crashmail("TOSS");
+    crashmail->run("TOSS");
 
     std::vector<std::string> names = netmail_files();
     ASSERT_EQ(names.size(), 1u) << "crashmail stored no netmail";
@@ -204,10 +81,10 @@ TEST_F(CrashmailTest, CrashmailExportsNetmailThatFendoStored)
     ASSERT_EQ(send_msg(msg.get()), 1);
     ASSERT_EQ(netmail_files(), std::vector<std::string>{"2.msg"});
 
-    std::string out = run_crashmail("SCAN");
+    std::string out = crashmail->run("SCAN");
     EXPECT_NE(out.find("1 message exported"), std::string::npos) << out;
 
-    auto files = outbound_files();
+    auto files = crashmail->outbound_files();
     ASSERT_EQ(files.size(), 1u) << "crashmail wrote no packet";
     const std::string& pkt = files[0].second;
     ASSERT_GT(pkt.size(), 58u + 14u);
@@ -245,12 +122,12 @@ TEST_F(CrashmailTest, CrashmailSendsTheFirstAttachOfAnEmptyNetmailDirectory)
     ASSERT_EQ(attach(&to, path("FILE.ZIP").c_str(), ATT_DIRECT), 1);
     ASSERT_EQ(netmail_files().size(), 1u);
 
-    std::string out = run_crashmail("SCAN");
+    std::string out = crashmail->run("SCAN");
     EXPECT_NE(out.find("1 message exported"), std::string::npos) << out;
 
     // crashmail packs the message and lists the file (or its own copy) in the direct flow file.
     std::string flow, packet;
-    for (const auto& [name, content] : outbound_files()) {
+    for (const auto& [name, content] : crashmail->outbound_files()) {
         if (name == "outbound.001/00640007.dlo")
             flow = content;
         else if (name.ends_with(".dut"))

@@ -174,7 +174,7 @@ TEST_F(MsgStoreTest, NewAttsRewritesOnlyTheAttributeWord)
     ASSERT_EQ(send_msg(msg.get()), 1);
     std::string before = read_file(netmail("2.msg"));
     ASSERT_EQ(word_at(before, 186), 0x0101);
-    new_atts(netmail("2.MSG").c_str(), 0x0105);
+    EXPECT_EQ(new_atts(netmail("2.MSG").c_str(), 0x0105), 1);
     std::string after = read_file(netmail("2.msg"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(word_at(after, 186), 0x0105);
@@ -186,7 +186,7 @@ TEST_F(MsgStoreTest, NewAttsRewritesOnlyTheAttributeWord)
 TEST_F(MsgStoreTest, NewAttsOnMissingFileDoesNothing)
 {
     testing::internal::CaptureStdout();
-    new_atts(netmail("9.msg").c_str(), 0x0105);
+    EXPECT_EQ(new_atts(netmail("9.msg").c_str(), 0x0105), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(netmail_files().empty());
 }
@@ -194,7 +194,7 @@ TEST_F(MsgStoreTest, NewAttsOnMissingFileDoesNothing)
 TEST_F(MsgStoreTest, NewAttsWarnsWhenTheWordCannotBeWritten)
 {
     testing::internal::CaptureStdout();
-    new_atts("/dev/full", 0x0105);
+    EXPECT_EQ(new_atts("/dev/full", 0x0105), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Warning : Error marking /dev/full as read\n");
 }

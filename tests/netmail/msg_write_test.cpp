@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,12 +237,14 @@ TEST_F(MsgWriteTest, LinesAreStoredAsAppended)
                                      "\rtwo\rlines\rno line end\n" + kTear + std::string(1, '\0'));
 }
 
-TEST_F(MsgWriteTest, ThreeHundredLinesAreSplitIntoParts)
+TEST_F(MsgWriteTest, ThreeHundredLinesAreSplitIntoPartsEachWithItsOwnMsgid)
 {
     MsgPtr msg = create("2:280/5", "2:280/1");
     ASSERT_TRUE(msg);
-    std::string kludges =
-        "\x01INTL 2:280/5 2:280/1\r\x01MSGID: 2:280/1 " + serial_hex(msgid_serial) + "\r";
+    const uint32_t serial = msgid_serial;
+    auto kludges = [](uint32_t part_serial) {
+        return "\x01INTL 2:280/5 2:280/1\r\x01MSGID: 2:280/1 " + serial_hex(part_serial) + "\r";
+    };
     auto lines = [](int from, int to) {
         std::string s;
         for (int i = from; i <= to; ++i)
@@ -259,11 +262,40 @@ TEST_F(MsgWriteTest, ThreeHundredLinesAreSplitIntoParts)
     std::string second = read_file(netmail("3.msg"));
     ASSERT_GE(first.size(), 190u);
     ASSERT_GE(second.size(), 190u);
-    EXPECT_EQ(first.substr(190), kludges + lines(1, 147) + next + end);
-    EXPECT_EQ(second.substr(190), kludges + last + lines(148, 294) + next + end);
+    EXPECT_EQ(first.substr(190), kludges(serial) + lines(1, 147) + next + end);
+    EXPECT_EQ(second.substr(190), kludges(serial + 1) + last + lines(148, 294) + next + end);
     EXPECT_EQ(first.substr(0, 190), second.substr(0, 190));  // the same header in every part
-    EXPECT_EQ(stored_text(*msg), kludges + last + lines(295, 300) + end);
+    EXPECT_EQ(stored_text(*msg), kludges(serial + 2) + last + lines(295, 300) + end);
     EXPECT_EQ(msg->line_count, 4 + 6);
+    EXPECT_FALSE(msg->part_lost);
+    // The next message goes on from the serial of the last part.
+    MsgPtr after = create("2:280/5", "2:280/1");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(msgid_serial, serial + 3);
+}
+
+TEST_F(MsgWriteTest, ContinuationOfAPointMessageWithDomainKeepsItsMsgidAddress)
+{
+    cf.always_intl = 0;
+    MsgPtr msg = create("2:280/5", "2:280/1.3@fidonet");
+    ASSERT_TRUE(msg);
+    const uint32_t serial = msgid_serial;
+    for (int i = 1; i <= MSG_SPLIT_LINES; ++i)
+        msg_new_line(msg.get(), "x\r");
+    EXPECT_EQ(line_texts(*msg),
+              (std::vector<std::string>{
+                  "\001FMPT 3\r", "\x01MSGID: 2:280/1.3@fidonet " + serial_hex(serial + 1) + "\r",
+                  " Continued from last message\r\r", "x\r", "x\r", "x\r"}));
+}
+
+TEST_F(MsgWriteTest, PartThatCannotBeStoredIsNoted)
+{
+    MsgPtr msg = create("2:280/5", "2:280/1");
+    ASSERT_TRUE(msg);
+    ASSERT_TRUE(std::filesystem::remove(path("netmail")));
+    for (int i = 1; i <= MSG_SPLIT_LINES; ++i)
+        msg_new_line(msg.get(), "x\r");
+    EXPECT_TRUE(msg->part_lost);
 }
 
 }  // namespace

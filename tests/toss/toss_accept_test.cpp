@@ -191,8 +191,8 @@ TEST_F(Accepted, LogHoldsRunLinesAndEnabledDetailsOnly)
     for (const std::string& line : lines)
         if (line.starts_with("+ "))
             always.push_back(line.substr(line.find(" FENDO ") + 7));
-    EXPECT_EQ(always,
-              (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC", "Fendo ended"}));
+    EXPECT_EQ(always, (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC",
+                             "Scanning Netmail messages", "0 messages processed", "Fendo ended"}));
     EXPECT_TRUE(logged('#', "Area : TESTFILE"));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex(FILE_CONTENT)));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex("two")));

@@ -26,7 +26,8 @@ Lines log_texts(const TossNodeDir& node)
     return texts;
 }
 
-// The whole log of a run that tosses one TIC into the standard area (every level switched on).
+// The whole log of a run that tosses one TIC into the standard area and finds no manager
+// request (every level switched on).
 Lines toss_log(const std::string& tic_name, const std::string& file, const std::string& desc)
 {
     return {"",
@@ -38,6 +39,8 @@ Lines toss_log(const std::string& tic_name, const std::string& file, const std::
             "% From : 2:280/2",
             "% Orig : 2:280/2",
             "* CRC  : " + crc_hex(FILE_CONTENT),
+            "+ Scanning Netmail messages",
+            "+ 0 messages processed",
             "+ Fendo ended"};
 }
 

@@ -1,0 +1,38 @@
+# Shared by the benchmark scripts (sourced, not run): timed runs, ratios and limits.
+# The script sets `work` (its scratch directory) and `failed=0` before using these.
+
+now_ns() { date +%s%N; }
+
+# run_timed DIR PROGRAM ARGS...: runs the program in DIR with its output discarded; sets
+# `seconds` (wall clock) and `peak_kib` (maximum resident set of the process).
+run_timed() {
+    dir=$1
+    shift
+    sync
+    start=$(now_ns)
+    if ! (cd "$dir" && /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
+        echo "$(basename "$0"): $* failed in $dir" >&2
+        cat "$work/stderr" >&2
+        exit 1
+    fi
+    end=$(now_ns)
+    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    peak_kib=$(tail -n 1 "$work/rss")
+}
+
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
+
+# median V...: the middle value (the lower of the two middle ones for an even count).
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# limit NAME VALUE MAX: prints whether VALUE stays within MAX and remembers a failure.
+limit() {
+    if awk -v v="$2" -v m="$3" 'BEGIN { exit !(v <= m) }'; then
+        echo "  $1: $2 (limit $3) ok"
+    else
+        echo "  $1: $2 (limit $3) EXCEEDED"
+        failed=1
+    fi
+}

@@ -1,0 +1,242 @@
+// Whole runs answering an accepted request: the result lines in order, the reply's header,
+// the help message, the area file written afterwards, and the request removed.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "manager/manager_node.h"
+#include "netmail/msg.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr uint16_t CRASH_KILL_SENT =
+    MSG_ATTR_CRASH | MSG_ATTR_KILL_SENT | MSG_ATTR_PRIVATE | MSG_ATTR_LOCAL;
+
+using RequestTest = ManagerNode;
+
+TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
+{
+    put_msg("10.msg", request({"\x01MSGID: 2:280/5 12345678",
+                               "+FILES",
+                               "-oldarea",
+                               "news and more words",
+                               "  files",
+                               "+PRIVATE",
+                               "+NOSUCH",
+                               "-PRIVATE",
+                               "-NOSUCH",
+                               "^OLDAREA",
+                               "*STAR",
+                               "#x",
+                               "+" + std::string(100, 'a'),
+                               "",
+                               "   ",
+                               "%Query",
+                               "%list",
+                               "--- tear line",
+                               "+PRIVATE",
+                               "%HELP"}));
+    RunResult result = run();
+
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u) << result.out;
+    const StoredMsg& reply = sent[0];
+    EXPECT_EQ(reply.to_name, "John Smith");
+    EXPECT_EQ(reply.from_name, "FenMan");
+    EXPECT_EQ(reply.subject, "Results of Request");
+    EXPECT_EQ(reply.attribute, CRASH_KILL_SENT);
+    EXPECT_EQ(reply.orig_node, 1);
+    EXPECT_EQ(reply.dest_node, DOWNLINK_NODE);
+    EXPECT_EQ(reply.lines[0], "\x01INTL 2:280/5 2:280/1");
+    EXPECT_TRUE(reply.msgid().starts_with("2:280/1 ")) << reply.msgid();
+    EXPECT_EQ(body(reply), (Lines{
+                               "Area FILES    : Now connected",
+                               "Area OLDAREA  : Now removed",
+                               "Area NEWS     : Now connected",
+                               "Area FILES    : Already connected",
+                               "Area PRIVATE  : Not authorized to connect",
+                               "Area NOSUCH   : Not known on this system",
+                               "Area PRIVATE  : Was not connected",
+                               "Area NOSUCH   : Not known on this system",
+                               "Area OLDAREA  : Not permitted to delete!",
+                               "*STAR : Unknown command line option!",
+                               "#X : Unknown command line option!",
+                               "+" + std::string(78, 'A') + " : Unknown command line option!",
+                               "",
+                               "Response to query.  General information",
+                               "",
+                               "  Password                            : PASSWD",
+                               "  Receive only files (no TICs)        : N",
+                               "  New areas from you will be created  : N",
+                               "  You will be auto added to new group : AB",
+                               "",
+                               "You are currently connected to the following areas",
+                               "",
+                               "  FILES    : Files of FILES",
+                               "  NEWS     : Files of NEWS",
+                               "",
+                               "List of areas available for you to connect to :",
+                               "",
+                               "* FILES    : Files of FILES",
+                               "* NEWS     : Files of NEWS",
+                               "  OLDAREA  : Files of OLDAREA",
+                               "",
+                               "* = You are already connected to this echo.",
+                           }));
+
+    EXPECT_TRUE(logged(ALWAYS_MARK, "Scanning Netmail messages"));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "Processing message from 2:280/5"));
+    EXPECT_TRUE(logged(MANAGER_MARK, "Area FILES    : Now connected"));
+    EXPECT_TRUE(logged(MANAGER_MARK, "Area OLDAREA  : Now removed"));
+    EXPECT_TRUE(logged(ERROR_MARK, "Area OLDAREA  : Not permitted to delete!"));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "*STAR : Unknown command line option!"));
+    EXPECT_TRUE(logged(MANAGER_MARK, "Sending node response to QUERY"));
+    EXPECT_TRUE(logged(MANAGER_MARK, "Sending node list of areas"));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "1 messages processed"));
+    EXPECT_NE(result.out.find("    *STAR is an unknown command\n"), std::string::npos);
+    EXPECT_NE(result.out.find("    Area NEWS     : Now connected\n"), std::string::npos);
+
+    EXPECT_FALSE(file_exists(path("netmail/10.msg")));
+    EXPECT_EQ(area_file(), (Lines{"FILES: 2:280/2 2:280/5", "NEWS: 2:280/2 2:280/5",
+                                  "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"}));
+}
+
+TEST_F(RequestTest, HelpIsAMessageOfItsOwnNumberedBeforeTheResults)
+{
+    put_msg("10.msg", request({"+FILES", "%HELP", "-OLDAREA"}));
+    RunResult result = run();
+
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 2u) << result.out;
+    EXPECT_EQ(sent[0].subject, "Help");
+    EXPECT_EQ(sent[0].to_name, "John Smith");
+    EXPECT_EQ(sent[0].from_name, "FenMan");
+    EXPECT_EQ(sent[0].attribute, CRASH_KILL_SENT);
+    EXPECT_EQ(body(sent[0]), (Lines{"Help for Smith"}));
+    EXPECT_EQ(sent[1].subject, "Results of Request");
+    EXPECT_EQ(body(sent[1]),
+              (Lines{"Area FILES    : Now connected", "Area OLDAREA  : Now removed"}));
+    EXPECT_NE(sent[0].msgid(), sent[1].msgid());
+    EXPECT_TRUE(logged(MANAGER_MARK, "Sending help text " + path("FENHELP.TXT")));
+}
+
+TEST_F(RequestTest, RequestThatAsksForNothingGetsAnEmptyResult)
+{
+    put_msg("10.msg", request({"\x01MSGID: 2:280/5 12345678", "", "--- the tear line"}));
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].subject, "Results of Request");
+    EXPECT_EQ(body(sent[0]), Lines{});
+}
+
+TEST_F(RequestTest, NewConnectionsAreKeptSortedInTheAreaFile)
+{
+    add_node("2:280/3", "THREE", "A", {{"mgr_allowed", "true"}});
+    add_area("ZEBRA", {{"connected", "[" + toml_str(DOWNLINK) + "]"}});
+    StoredMsgText from_three = request({"+FILES", "+ZEBRA"});
+    from_three.orig_node = 3;
+    from_three.subject = "three";
+    put_msg("10.msg", request({"+FILES", "+ZEBRA"}));
+    put_msg("11.msg", from_three);
+    run();
+    EXPECT_EQ(area_file(),
+              (Lines{"FILES: 2:280/2 2:280/3 2:280/5", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5",
+                     "PRIVATE: 2:280/2", "ZEBRA: 2:280/3 2:280/5"}));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "2 messages processed"));
+}
+
+struct DeleteCase {
+    const char* name;
+    bool mgr_delete;
+    std::vector<std::string> lines;
+    Lines results;
+    char mark;  // of the first result's log line
+    Lines area_file;
+};
+
+// Cases are shown by their names.
+void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeleteTest : public ManagerNode, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, AreaLeavesTheListOnlyWithTheRight)
+{
+    const DeleteCase& c = GetParam();
+    add_node("2:280/6", "SIX", "A",
+             {{"mgr_allowed", "true"}, {"mgr_delete", c.mgr_delete ? "true" : "false"}});
+    StoredMsgText msg = request(c.lines);
+    msg.orig_node = 6;
+    msg.subject = "SIX";
+    put_msg("10.msg", msg);
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), c.results);
+    EXPECT_TRUE(logged(c.mark, c.results[0]));
+    EXPECT_EQ(area_file(), c.area_file);
+    // Deleting touches no directory.
+    EXPECT_TRUE(file_exists(path("areas/FILES")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTest,
+    testing::Values(
+        DeleteCase{
+            "NotPermitted",
+            false,
+            {"^FILES"},
+            {"Area FILES    : Not permitted to delete!"},
+            ERROR_MARK,
+            {"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "PRIVATE: 2:280/2"}},
+        // The first area of the list goes: the list head moves, and later commands no longer
+        // find it.
+        DeleteCase{
+            "FirstArea",
+            true,
+            {"^files", "+FILES", "^FILES", "+OLDAREA"},
+            {"Area FILES    : Deleted from database", "Area FILES    : Not known on this system",
+             "Area FILES    : Does not exists to delete", "Area OLDAREA  : Now connected"},
+            MANAGER_MARK,
+            {"NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5 2:280/6", "PRIVATE: 2:280/2"}},
+        DeleteCase{
+            "MiddleAndLastArea",
+            true,
+            {"^OLDAREA", "^PRIVATE", "-OLDAREA", "+FILES"},
+            {"Area OLDAREA  : Deleted from database", "Area PRIVATE  : Deleted from database",
+             "Area OLDAREA  : Not known on this system", "Area FILES    : Now connected"},
+            MANAGER_MARK,
+            {"FILES: 2:280/2 2:280/6", "NEWS: 2:280/2"}},
+        DeleteCase{
+            "Unknown",
+            true,
+            {"^NOSUCH"},
+            {"Area NOSUCH   : Does not exists to delete"},
+            MANAGER_MARK,
+            {"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "PRIVATE: 2:280/2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestTest, ListOfNoVisibleAreaSaysNone)
+{
+    add_node("2:280/7", "SEVEN", "Q", {{"mgr_allowed", "true"}, {"forward_groups", toml_str("")}});
+    StoredMsgText msg = request({"%LIST"});
+    msg.orig_node = 7;
+    msg.subject = "seven";
+    put_msg("10.msg", msg);
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]),
+              (Lines{"", "List of areas available for you to connect to :", "", "  [NONE]", "",
+                     "* = You are already connected to this echo."}));
+}
+
+}  // namespace
