@@ -2,6 +2,7 @@
 // and that a request stays when the area file holding its changes cannot be written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -134,6 +135,27 @@ TEST_F(LifecycleTest, RequestsStayWhenTheAreaFileCannotBeWritten)
     EXPECT_EQ(body(sent[1]), (Lines{"Area FILES    : Now connected"}));
     EXPECT_FALSE(file_exists(path("netmail/10.msg")));
     EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
+}
+
+// A netmail directory whose numbers are used up takes no reply: the request stays, the run
+// ends with exit code 6, and once a number is free again the next run answers it.
+TEST_F(LifecycleTest, RequestStaysWhenItsReplyCannotBeStored)
+{
+    StoredMsgText other = changed([](StoredMsgText* m) { m->to_name = "Sysop"; });
+    put_msg("32767.msg", other);
+    put_msg("10.msg", request({"+FILES"}));
+
+    RunResult failed = run(6);
+    EXPECT_EQ(read_file(path("netmail/10.msg")), request({"+FILES"}).bytes());
+    EXPECT_TRUE(replies().empty());
+    EXPECT_TRUE(log_holds(*this, "could not be stored")) << failed.out;
+
+    ASSERT_TRUE(std::filesystem::remove(path("netmail/32767.msg")));
+    run_again();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Already connected"}));
+    EXPECT_FALSE(file_exists(path("netmail/10.msg")));
 }
 
 TEST_F(LifecycleTest, LongListArrivesInPartsEachWithItsOwnMsgid)
