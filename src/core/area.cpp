@@ -21,6 +21,18 @@ AreaRecord* new_area()
     return area;
 }
 
+AreaRecord* remove_area(AreaRecord* head, AreaRecord* area)
+{
+    if (area->prev)
+        area->prev->next = area->next;
+    else
+        head = area->next;
+    if (area->next)
+        area->next->prev = area->prev;
+    area->next = area->prev = nullptr;
+    return head;
+}
+
 void free_area(AreaRecord* area)
 {
     if (!area)

@@ -58,5 +58,8 @@ int area_tag_compare(const AreaRecord* a, const AreaRecord* b);
 // Inserts `area` by tag (byte order, case-sensitive) and returns the new head. An area whose
 // tag is already present is not inserted; the caller still owns it.
 AreaRecord* insert_area(AreaRecord* head, AreaRecord* area);
+// Takes `area` out of the list that begins at `head`, joining its neighbours, and returns the
+// new head; the caller still owns it.
+AreaRecord* remove_area(AreaRecord* head, AreaRecord* area);
 // Releases an area and its connected list (null is allowed).
 void free_area(AreaRecord* area);

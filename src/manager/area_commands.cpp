@@ -30,20 +30,6 @@ bool connect(AreaRecord* area, const Address* sender)
     return area->connected && add_node_to_list(area->connected, sender, 1) == 1;
 }
 
-// Takes `area` out of the area list, joining its neighbours, and releases it.
-void unlink_area(AreaRecord* area)
-{
-    if (area->prev)
-        area->prev->next = area->next;
-    else
-        areas = area->next;
-    if (area->next)
-        area->next->prev = area->prev;
-    free_area(area);
-    // The lookup index holds the released area: build it again from the list as it is now.
-    index_lookups();
-}
-
 }  // namespace
 
 void mgr_add_area(const char* tag, Msg* reply, const Address* sender, const NodeRecord* node)
@@ -88,7 +74,7 @@ void mgr_del_area(const char* tag, Msg* reply, const NodeRecord* node)
         area_result(reply, tag, "Does not exists to delete", LOG_MANAGER);
         return;
     }
-    unlink_area(area);
+    delete_area(area);
     areas_changed = 1;
     area_result(reply, tag, "Deleted from database", LOG_MANAGER);
 }

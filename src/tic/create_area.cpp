@@ -93,19 +93,6 @@ AreaRecord* build_area(const char* tag, const NodeRecord* sender)
     return area;
 }
 
-// Takes `area` out of `areas` again and releases it.
-void unlink_area(AreaRecord* area)
-{
-    if (area->prev)
-        area->prev->next = area->next;
-    else
-        areas = area->next;
-    if (area->next)
-        area->next->prev = area->prev;
-    free_area(area);
-    index_lookups();
-}
-
 }  // namespace
 
 AreaRecord* tic_create_new_area(const TicFile* tic, const NodeRecord* sender, bool* write_failed)
@@ -120,7 +107,7 @@ AreaRecord* tic_create_new_area(const TicFile* tic, const NodeRecord* sender, bo
     index_lookups();
     if (!write_areas(areas)) {
         int error = errno;
-        unlink_area(area);
+        delete_area(area);
         toss_write_failed(
             "Unable to write " + std::string(AREA_FILE) + " with the new area " + tic->area_tag,
             error);

@@ -98,6 +98,13 @@ void index_lookups()
     node_index();
 }
 
+void delete_area(AreaRecord* area)
+{
+    areas = remove_area(areas, area);
+    free_area(area);
+    index_lookups();
+}
+
 NodeRecord* find_connected_system(const Address* address)
 {
     return node_index().find(address);

@@ -40,6 +40,10 @@ private:
 // list themselves when its head is not the one indexed.
 void index_lookups();
 
+// Takes `area` out of `areas`, releases it and indexes the list again, so that no lookup finds
+// the released record.
+void delete_area(AreaRecord* area);
+
 // The first node of `nodes` whose address equals `address` by addr_compare, or null.
 NodeRecord* find_connected_system(const Address* address);
 
