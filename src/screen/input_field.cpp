@@ -79,8 +79,6 @@ void insert_at_cursor(Field& f, uint8_t ch)
 void edit(Field& f, uint16_t key)
 {
     switch (key) {
-    case KEY_UP:
-    case KEY_DOWN: break;
     case KEY_HOME: f.cursor = 0; break;
     case KEY_LEFT:
         if (f.cursor > 0)
@@ -100,7 +98,8 @@ void edit(Field& f, uint16_t key)
         break;
     default: {
         const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-        if (ch != 0 && ch != 0xE0)  // 0 and E0h: extended keys of no use here
+        // Extended keys (Up, Down, function keys) carry the character 0 or E0h: ignored.
+        if (ch != 0 && ch != 0xE0)
             insert_at_cursor(f, ch);
     }
     }
@@ -121,7 +120,6 @@ void inpUpdate(char* target, const char* buffer, int length)
 
 uint16_t inpStr(const char* mask, char* target, int col, int row, uint16_t attr, uint16_t flags)
 {
-    TM_ERR = 0;
     const size_t length = strlen(mask);
     if (length == 0 || length > MASK_MAX) {
         TM_ERR = 5;
@@ -140,7 +138,7 @@ uint16_t inpStr(const char* mask, char* target, int col, int row, uint16_t attr,
         }
         if (key == KEY_ENTER || key == KEY_CTRL_ENTER) {
             inpUpdate(target, f.buffer, f.length);
-            TM_ERR = 0;
+            TM_ERR = 0;  // also after a cursor placed beyond the screen's last column
             return key;
         }
         edit(f, key);

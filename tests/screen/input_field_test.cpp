@@ -273,11 +273,12 @@ TEST_F(InputField, MaskLongerThan256IsRefusedAndNothingShown)
 
 TEST_F(InputField, SuccessClearsAnEarlierError)
 {
+    // The field runs past the window's right edge: placing the cursor at column 82 fails.
     char target[8] = "";
-    TM_ERR = 6;
-    kbd_use_keys({KEY_ENTER});
-    EXPECT_EQ(inpStr("**", target, 0, 0, FIELD_ATTR, 0), KEY_ENTER);
+    kbd_use_keys({'a', 'b', 'c', 'd', KEY_ENTER});
+    EXPECT_EQ(inpStr("*****", target, 78, 0, FIELD_ATTR, 0), KEY_ENTER);
     EXPECT_EQ(TM_ERR, 0);
+    EXPECT_STREQ(target, "abcd");
 }
 
 TEST(InputWriteBack, PadCharactersNeverReachTheTarget)
