@@ -18,9 +18,8 @@ extern uint8_t inp_pad_char;
 // `attr`, under `mask` (see input_mask.h for the mask characters); `flags` is 0 or
 // INP_START_BLANK. `target` must have room for strlen(mask) + 1 bytes. Returns the key that
 // ended editing: KEY_ENTER or KEY_CTRL_ENTER with TM_ERR 0 and the field stored in `target`
-// (inpUpdate), or
-// KEY_ESC with TM_ERR 6 and `target` untouched; 0 with TM_ERR 5 and nothing shown when the mask
-// is empty or longer than 256 characters.
+// (inpUpdate), or KEY_ESC with TM_ERR 6 and `target` untouched; 0 with TM_ERR 5 and nothing shown
+// when the mask is empty or longer than 256 characters.
 uint16_t inpStr(const char* mask, char* target, int col, int row, uint16_t attr, uint16_t flags);
 
 // Stores the `length` characters of the edit buffer `buffer` in `target` (room for `length` + 1
