@@ -22,26 +22,22 @@
 
 namespace {
 
-const HatchField AREA_FIELD = {" Enter Area     : ",          "UUUUUUUUUUUUU", 1, "%-23s\n", false,
+const HatchField AREA_FIELD = {" Enter Area     : ",          "UUUUUUUUUUUUU", 1, 23, false,
                                "No area given; use /a <area>"};
 const HatchField FILE_FIELD = {" Enter filename : ",
                                "UUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUU",
                                2,
-                               "%-60s\n",
+                               60,
                                true,
                                "No file given; use /f <file>"};
 const HatchField DESC_FIELD = {" Enter Desc     : ",
                                "************************************************************",
                                3,
-                               "%-60s\n",
+                               60,
                                true,
                                "No description given; use /d \"<description>\""};
-const HatchField REPLACES_FIELD = {" Replaces       : ",
-                                   "UUUUUUUUUUUU",
-                                   4,
-                                   "%-25s\n",
-                                   true,
-                                   "No replaced file given; use /r <file>"};
+const HatchField REPLACES_FIELD = {
+    " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>"};
 
 // The longest name a TIC's File line carries (8.3 and a little more is read by no peer).
 constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;

@@ -9,7 +9,7 @@ struct HatchField {
     const char* prompt;   // printed before the value, 18 columns wide
     const char* mask;     // the input field's mask; its length is the field's width
     int row;              // the row of the field in the body window
-    const char* shown;    // the format the typed value is shown again with ("%-23s\n")
+    int shown_width;      // the width the typed value is shown again with, left-aligned
     bool escape_ends;     // Esc in the field ends the program with code 1
     const char* missing;  // what is missing, for a run without a terminal
 };
@@ -21,7 +21,9 @@ enum class HatchValue {
 };
 
 // Prints the prompt, then shows `value` (capacity `size`) when it is set; otherwise edits it
-// in an input field. Esc leaves the value unchanged, or ends the process with code 1 when the
-// field says so. Without a terminal to type on, a missing value is not asked for: " Error :
-// <missing> when not on a terminal" is shown and logged and the process ends with code 1.
+// in an input field at column 18 of the field's row (bright white, starting blank) and shows
+// the result again there. Esc leaves the value unchanged, or ends the process with code 1
+// without a message when the field says so. Without a terminal to type on, a missing value is not
+// asked for: " Error : <missing> when not on a terminal" is shown and logged and the process ends
+// with code 1.
 HatchValue ask_hatch_value(const HatchField& field, char* value, std::size_t size);
