@@ -1,5 +1,6 @@
 #include "tic/hatch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
