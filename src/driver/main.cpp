@@ -17,16 +17,29 @@
 #include "manager/fen_mgr.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
+#include "tic/hatch.h"
 #include "tic/toss.h"
 
 namespace {
 
-// Hatching and the maintenance run are not part of this version yet: say so and fail, so
-// that a cron job or a script never takes the run for done.
+// The maintenance run is not part of this version yet: say so and fail, so that a cron job
+// or a script never takes the run for done.
 [[noreturn]] void mode_not_available(const char* mode)
 {
     winPrintf("\n%s is not available in this version of Fendo\n\n", mode);
     exit(1);
+}
+
+[[noreturn]] void hatch_run()
+{
+    open_log();
+    log_print("Hatching File", LOG_ALWAYS);
+    open_heading(BANNER, "Hatch\n");
+    open_body();
+    winPrintf("\n");
+    hatch({area_name, file, desc, replaces});
+    // Writing the announcement reports of the hatched file (close_reports) is not built yet.
+    exit(run_exit_code());
 }
 
 [[noreturn]] void normal_run()
@@ -64,7 +77,7 @@ int main(int argc, char** argv)
     load_databases();
 
     if (hatch_mode)
-        mode_not_available("Hatching");
+        hatch_run();
     if (maint_mode)
         mode_not_available("The maintenance run");
     normal_run();

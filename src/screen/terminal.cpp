@@ -60,6 +60,11 @@ int terminal_raw_mode()
     return 1;
 }
 
+int terminal_is_keyboard()
+{
+    return isatty(STDIN_FILENO) ? 1 : 0;
+}
+
 void terminal_restore()
 {
     if (!raw_active)

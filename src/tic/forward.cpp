@@ -182,22 +182,27 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
                     sent == ProgressSent::again ? again.c_str() : nullptr);
 }
 
+const NodeRecord* area_recipient(const AreaRecord* area, const Address* address, bool log_missing)
+{
+    const NodeRecord* node = find_connected_system(address);
+    if (!node) {
+        winPrintf("Warning : Listed node does not exist!\n");
+        if (log_missing)
+            log_print("Node listed does not exist", LOG_ERROR);
+        return nullptr;
+    }
+    std::string forward_groups(field_text(node->forward_groups));
+    return compare_security(forward_groups.c_str(), area->forward_group) ? node : nullptr;
+}
+
 int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
                     HandedFile file_path)
 {
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
          a = next_addr_in_list(area->connected, &addr)) {
-        const NodeRecord* node = find_connected_system(a);
-        if (!node) {
-            winPrintf("Warning : Listed node does not exist!\n");
-            log_print("Node listed does not exist", LOG_ERROR);
-            continue;
-        }
-        if (sender && addr_compare(a, sender))
-            continue;
-        std::string forward_groups(field_text(node->forward_groups));
-        if (!compare_security(forward_groups.c_str(), area->forward_group))
+        const NodeRecord* node = area_recipient(area, a, true);
+        if (!node || (sender && addr_compare(a, sender)))
             continue;
         if (!deliver_to_system(tic, node, a, file_path))
             return 0;

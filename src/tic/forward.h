@@ -55,6 +55,11 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
                       HandedFile file_path);
 
+// The node record of `address`, listed as connected to `area`, when that system is to get the
+// area's files: null when it has no node record (warned about on screen, and in the log when
+// `log_missing`) or when its forward_groups lack the area's forward_group (no message).
+const NodeRecord* area_recipient(const AreaRecord* area, const Address* address, bool log_missing);
+
 // The toss's forwarding to one area: every system connected to `area`, in list order, gets
 // `file_path` by deliver_to_system, except `sender` (null: nobody left out) and systems whose
 // forward_groups lack the area's forward_group; a listed system without a node record is

@@ -181,19 +181,12 @@ TEST(StartupChecks, FurtherDomainsUseTheZoneAsExtension)
 }
 
 // Modes that this version does not have yet must never pass for a finished run.
-TEST(StartupChecks, ModesNotBuiltYetFailClearly)
+TEST(StartupChecks, MaintenanceNotBuiltYetFailsClearly)
 {
-    struct Case {
-        std::vector<std::string> args;
-        std::string text;
-    };
-    for (const Case& c : {Case{{"/HATCH"}, "Hatching"}, Case{{"/f", "X.ZIP"}, "Hatching"},
-                          Case{{"/MAINT"}, "The maintenance run"}}) {
-        StartupNode node;
-        RunResult r = node.run(c.args);
-        EXPECT_EQ(r.exit_code, 1) << c.args[0];
-        EXPECT_EQ(r.out, "\n" + c.text + " is not available in this version of Fendo\n\n");
-    }
+    StartupNode node;
+    RunResult r = node.run({"/MAINT"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "\nThe maintenance run is not available in this version of Fendo\n\n");
 }
 
 TEST(StartupChecks, UnchangedAreasAreNotRewritten)

@@ -167,18 +167,23 @@ TEST_F(RunLockNode, RunWaitsForTheHolderSaysSoAndTossesAfterTheRelease)
     EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
 }
 
-// The modes that are not available yet take the lock as well, before they say so.
+// The hatch and the mode that is not available yet take the lock as well, before they do or
+// say anything.
 TEST_F(RunLockNode, EveryModeWaitsForTheLock)
 {
     build_databases();
-    for (const char* mode : {"/HATCH", "/MAINT"}) {
+    struct Case {
+        const char* mode;
+        const char* said;
+    };
+    for (const Case& c : {Case{"/HATCH", "No area given"}, Case{"/MAINT", "not available"}}) {
         HeldLock held(path("fendo.lck"));
-        StartedProgram fendo(FENDO_BINARY, {mode}, dir.path());
-        EXPECT_TRUE(fendo.wait_for_output(WAITING)) << mode;
+        StartedProgram fendo(FENDO_BINARY, {c.mode}, dir.path());
+        EXPECT_TRUE(fendo.wait_for_output(WAITING)) << c.mode;
         held.release();
         RunResult run = fendo.finish();
-        EXPECT_EQ(run.exit_code, 1) << mode;
-        size_t said = run.out.find("not available in this version");
+        EXPECT_EQ(run.exit_code, 1) << c.mode;
+        size_t said = run.out.find(c.said);
         EXPECT_NE(said, std::string::npos) << run.out;
         EXPECT_LT(run.out.find(WAITING), said) << run.out;
     }

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "forward_node.h"
+#include "support/forward_node.h"
 #include "support/tmux.h"
 
 namespace {

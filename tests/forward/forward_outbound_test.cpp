@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forward_node.h"
 #include "netmail/msg.h"
+#include "support/forward_node.h"
 
 namespace fs = std::filesystem;
 

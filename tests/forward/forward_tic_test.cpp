@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "forward_node.h"
+#include "support/forward_node.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "forward_node.h"
+#include "support/forward_node.h"
 
 #include <cstring>
 #include <regex>

@@ -1,0 +1,188 @@
+#include "tic/hatch.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/address_list.h"
+#include "core/config.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/find.h"
+#include "dupe/dupe_check.h"
+#include "log/log.h"
+#include "log/run_result.h"
+#include "screen/window_output.h"
+#include "system/char_case.h"
+#include "system/fixed_field.h"
+#include "tic/file_crc.h"
+#include "tic/forward.h"
+#include "tic/hatch_form.h"
+#include "tic/hatch_tic.h"
+#include "tic/lookup.h"
+#include "tic/write_failure.h"
+
+namespace {
+
+const HatchField AREA_FIELD = {" Enter Area     : ",          "UUUUUUUUUUUUU", 1, "%-23s\n", false,
+                               "No area given; use /a <area>"};
+const HatchField FILE_FIELD = {" Enter filename : ",
+                               "UUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUU",
+                               2,
+                               "%-60s\n",
+                               true,
+                               "No file given; use /f <file>"};
+const HatchField DESC_FIELD = {" Enter Desc     : ",
+                               "************************************************************",
+                               3,
+                               "%-60s\n",
+                               true,
+                               "No description given; use /d \"<description>\""};
+const HatchField REPLACES_FIELD = {" Replaces       : ",
+                                   "UUUUUUUUUUUU",
+                                   4,
+                                   "%-25s\n",
+                                   true,
+                                   "No replaced file given; use /r <file>"};
+
+// The longest name a TIC's File line carries (8.3 and a little more is read by no peer).
+constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;
+
+// Shows `shown`, logs `logged` at `level` and ends the run with code 1.
+[[noreturn]] void hatch_fails(const char* shown, const char* logged, int level)
+{
+    winPrintf("%s", shown);
+    log_print(logged, level);
+    end_run(1, logged);
+}
+
+// Logs "Hatch : <text>" at `level`.
+void log_hatch(const std::string& text, int level)
+{
+    log_print(("Hatch : " + text).c_str(), level);
+}
+
+// `text` in upper case, as DOS converts it.
+std::string upper(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(charUp(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The file to hatch, found on disk: its path with the real names, its entry.
+struct FoundFile {
+    std::string path;
+    FindRecord entry;
+};
+
+// Looks `file` up as an ordinary file (any letter case). False when there is none.
+bool find_hatched_file(const char* file, FoundFile* found)
+{
+    if (tmlFindFirst(file, &found->entry, TML_FIND_FILES) != 0)
+        return false;
+    std::string given = file;
+    std::size_t slash = given.find_last_of("/\\");
+    std::string dir = slash == std::string::npos ? "" : given.substr(0, slash + 1);
+    found->path = dos_resolve(dir + found->entry.name);
+    return true;
+}
+
+// The area named by `in.area_name` (asked for when empty, then made upper case); ends the
+// run when there is none. `typed` tells whether the name was typed in.
+AreaRecord* hatch_area(HatchInputs in, bool* typed)
+{
+    *typed = ask_hatch_value(AREA_FIELD, in.area_name, sizeof in.area_name) == HatchValue::typed;
+    set_field(in.area_name, upper(in.area_name));
+    AreaRecord* area = find_area(in.area_name);
+    if (!area)
+        hatch_fails("\n Error : This area not known!\n", "Hatch : Area not known", LOG_ERROR);
+    log_hatch(std::string("In area ") + in.area_name, LOG_ALWAYS);
+    return area;
+}
+
+// The file named by `in.file` (asked for when empty); ends the run when there is none or
+// when its name does not fit a TIC.
+FoundFile hatch_file(HatchInputs in)
+{
+    ask_hatch_value(FILE_FIELD, in.file, sizeof in.file);
+    FoundFile found;
+    if (!find_hatched_file(in.file, &found))
+        hatch_fails("\n Error : Unable to find file!\n", "Hatch : Unable to find file", LOG_ALWAYS);
+    if (std::string(found.entry.name).size() > FILE_NAME_MAX)
+        hatch_fails("\n Error : File name longer than 12 characters!\n",
+                    "Hatch : File name longer than 12 characters", LOG_ERROR);
+    log_hatch(in.file, LOG_ERROR);
+    return found;
+}
+
+// Computes the CRC of the file, showing it.
+uint32_t hatched_crc(const FoundFile& found)
+{
+    winPrintf(" \xFE Finding CRC - ");
+    uint32_t crc = file_crc(found.path.c_str(), found.entry.size);
+    winPrintf("%lX\n", static_cast<unsigned long>(crc));
+    return crc;
+}
+
+// Refuses a file that the area's dupe file holds, else records it there, when dupe checking
+// is on for the area.
+void check_and_record_dupe(const TicFile* tic, const AreaRecord* area)
+{
+    if (!cf.dupe_check || !area->dupe_check)
+        return;
+    if (is_dupe(tic))
+        hatch_fails(" * Error : File is dupe!\n", "Error : File is dupe in this area", LOG_ERROR);
+    if (!add_dupe(tic)) {
+        toss_write_failed("Unable to write the dupe file of " + std::string(tic->area_tag), errno);
+        end_run(1, run_failure_reason());
+    }
+}
+
+// Delivers the file to every system connected to the area that is in its forwarding group.
+void send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
+{
+    Address addr;
+    for (Address* a = first_addr_in_list(area->connected, &addr); a;
+         a = next_addr_in_list(area->connected, &addr)) {
+        const NodeRecord* node = area_recipient(area, a, false);
+        if (!node)
+            continue;
+        char text[64];
+        winPrintf(" \xFE Sending to : %s\n", addr2str(text, a, 1));
+        if (!deliver_to_system(tic, node, a, HandedFile(found.path.c_str(), true)))
+            end_run(1, run_failure_reason());
+    }
+}
+
+}  // namespace
+
+void hatch(HatchInputs in)
+{
+    set_write_failure_note("The hatch stops here; the systems not served yet do not get the file",
+                           "hatch stopped");
+    bool area_typed = false;
+    AreaRecord* area = hatch_area(in, &area_typed);
+    FoundFile found = hatch_file(in);
+    ask_hatch_value(DESC_FIELD, in.desc, sizeof in.desc);
+    log_hatch(in.desc, LOG_ALWAYS);
+    if (area_typed || in.replaces[0])
+        ask_hatch_value(REPLACES_FIELD, in.replaces, sizeof in.replaces);
+    if (in.replaces[0])
+        log_hatch(std::string("Replaces ") + in.replaces, LOG_ALWAYS);
+
+    winPrintf("\n \xFE Creating TIC file\n");
+    Address ours;
+    area_aka(area->aka_index, &ours);
+    std::string name = upper(found.entry.name);
+    HatchedFile hatched = {in.area_name, name.c_str(), in.desc, 0,
+                           static_cast<int32_t>(found.entry.size)};
+    hatched.crc = hatched_crc(found);
+    TicFile* tic = hatch_tic_head(hatched, &ours);
+    check_and_record_dupe(tic, area);
+    winPrintf(" \xFE Adding path and seenby lines\n");
+    hatch_tic_route(tic, area, &ours, in.replaces);
+    // Announcing the file in the reports (report, mode 2) is not built yet.
+    send_to_area(tic, area, found);
+    free_tic(tic);
+    winPrintf(" \xFE Done\n\n");
+}

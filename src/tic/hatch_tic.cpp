@@ -1,0 +1,83 @@
+#include "tic/hatch_tic.h"
+
+#include <cstdio>
+#include <string>
+
+#include "log/log.h"
+#include "system/fixed_field.h"
+#include "tic/forward.h"
+#include "version.h"
+
+namespace {
+
+// Appends a new line to the TIC and returns it.
+TicLine* append_line(TicFile* tic, const std::string& text, uint16_t kind)
+{
+    TicLine* line = new_tic_line(text.c_str(), kind);
+    if (TicLine* last = find_last_line(tic->lines))
+        last->next = line;
+    else
+        tic->lines = line;
+    return line;
+}
+
+// Sets `field` to `text`, cut to its width; a cut is logged with `what`. Returns the field.
+template <std::size_t N>
+const char* take_field(char (&field)[N], const char* text, const char* what)
+{
+    set_field(field, text);
+    if (!fits_field(field, text)) {
+        char note[LOG_LINE_MAX + 1];
+        std::snprintf(note, sizeof note, "Hatch : %s cut to %zu characters: %s", what, N - 1,
+                      field);
+        log_print(note, LOG_ALWAYS);
+    }
+    return field;
+}
+
+std::string address_text(const Address* addr)
+{
+    char text[64];
+    return addr2str(text, addr, 0);
+}
+
+}  // namespace
+
+TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
+{
+    TicFile* tic = new_tic();
+    tic->file_size = file.size;
+    tic->origin = *ours;
+    tic->from = *ours;
+    tic->crc = file.crc;
+    set_field(tic->area_tag, file.area_tag);
+    set_field(tic->file_name, file.name);
+    const char* desc = take_field(tic->file_desc, file.desc, "Description");
+
+    const std::string ours_text = address_text(ours);
+    append_line(tic, std::string("Area ") + file.area_tag, TL_AREA);
+    append_line(tic, "Origin " + ours_text, TL_PLAIN);
+    append_line(tic, "From " + ours_text, TL_FROM);
+    append_line(tic, std::string("File ") + file.name, TL_PLAIN);
+    append_line(tic, std::string("Desc ") + desc, TL_PLAIN);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "CRC %lX", static_cast<unsigned long>(file.crc));
+    append_line(tic, crc, TL_PLAIN);
+    return tic;
+}
+
+void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
+                     const char* replaces)
+{
+    if (replaces[0])
+        append_line(
+            tic,
+            std::string("Replaces ") + take_field(tic->replaces_name, replaces, "Replaces name"),
+            TL_PLAIN);
+    tic->last_path = append_line(tic, "Created by FENDO v" FENDO_VERSION, TL_PLAIN);
+    tic_add_path(tic, area->aka_index);
+    tic->last_seenby = append_line(tic, "Seenby " + address_text(ours),
+                                   ours->point != 0 ? TL_SEENBY_POINT : TL_SEENBY);
+    tic_add_seen(tic, nullptr, area);
+    append_line(tic, "Pw", TL_PW);
+}

@@ -1,0 +1,29 @@
+// The TIC of a hatched file, built from nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/address.h"
+#include "core/area.h"
+#include "core/tic_file.h"
+
+// What the TIC announces.
+struct HatchedFile {
+    const char* area_tag;  // the area's tag in upper case
+    const char* name;      // the file's name and extension, in upper case, without directory
+    const char* desc;      // its description
+    uint32_t crc;          // its CRC-32
+    int32_t size;          // its size in bytes
+};
+
+// A new TIC with the lines Area, Origin, From, File, Desc and CRC for `file`, sent from `ours`
+// (written without domain), and its fields set (area_tag, origin, from, file_name, file_desc,
+// crc, file_size). A description longer than its field is cut to it, and the cut is logged.
+// Ends the run with code 1 without memory.
+TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours);
+
+// Appends the rest of the hatched file's TIC: "Replaces" when `replaces` is not empty (cut to
+// the field, the cut logged), the creator line, our Path line, our Seenby line, a Seenby line
+// for every system connected to `area`, and the Pw line that each recipient's TIC fills in.
+void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
+                     const char* replaces);
