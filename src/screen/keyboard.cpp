@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "screen/cp437.h"
@@ -138,6 +139,9 @@ TerminalKey decode_utf8(const uint8_t* bytes, size_t length, bool complete)
     return {size, ch < 0 ? uint16_t{0} : static_cast<uint16_t>(ch)};
 }
 
+// The keys of kbd_use_keys not yet read, last key first; empty optional: standard input.
+std::optional<std::vector<uint16_t>> scripted;
+
 // Bytes read from the terminal and not yet turned into keys.
 uint8_t waiting[LONGEST_SEQUENCE];
 size_t waiting_length = 0;
@@ -216,10 +220,27 @@ TerminalKey kbd_decode_terminal(const uint8_t* bytes, size_t length, bool comple
     return {1, control_key(bytes[0])};
 }
 
+void kbd_use_keys(std::vector<uint16_t> keys)
+{
+    scripted.emplace(keys.rbegin(), keys.rend());
+}
+
+void kbd_use_stdin()
+{
+    scripted.reset();
+}
+
 uint16_t kbd_read_key()
 {
     presenter_flush();
     fflush(stdout);
+    if (scripted) {
+        if (scripted->empty())
+            return KEY_ESC;
+        const uint16_t key = scripted->back();
+        scripted->pop_back();
+        return key;
+    }
     if (terminal_raw_mode())
         return read_terminal_key();
     return read_byte_key();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr uint16_t KEY_ESC = 0x011B;
 constexpr uint16_t KEY_BACKSPACE = 0x0E08;
@@ -27,6 +28,12 @@ constexpr uint16_t KEY_INSERT = 0x5200;
 // Waits for one key without echo and returns its code (Esc at the end of standard input).
 // Draws the pending screen first.
 uint16_t kbd_read_key();
+
+// Replaces the keyboard by `keys` (tests use it): kbd_read_key returns them in order and then
+// Esc for every further read, as at the end of standard input, until kbd_use_stdin.
+void kbd_use_keys(std::vector<uint16_t> keys);
+// Reads the keys from standard input again (the start-up state).
+void kbd_use_stdin();
 
 // The key of one byte of standard input that is no terminal; `byte` -1 is the end of input
 // (or a read error). LF and CR are Enter, 1Bh Esc, 7Fh and 08h Backspace, else the byte.

@@ -73,6 +73,27 @@ std::vector<std::string> TmuxServer::rows(int height, bool colours) const
     return rows;
 }
 
+RunResult TmuxServer::send_keys(const std::vector<std::string>& keys, bool literal) const
+{
+    std::vector<std::string> args = {"send-keys", "-t", session_};
+    if (literal)
+        args.push_back("-l");
+    args.insert(args.end(), keys.begin(), keys.end());
+    return run(args);
+}
+
+bool TmuxServer::wait_for_row(int row, const std::string& text, int height, int seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (rows(height).at(row) == text)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::string TmuxServer::cursor() const
 {
     std::string out = run({"display-message", "-p", "-t", session_, "#{cursor_x},#{cursor_y}"}).out;

@@ -27,6 +27,12 @@ public:
     // The pane's rows as text (with SGR colour sequences when `colours`), `height` of them:
     // rows the capture leaves out are empty.
     std::vector<std::string> rows(int height, bool colours = false) const;
+    // Types `keys` into the pane: tmux key names such as "Enter" and "Home", or with `literal`
+    // plain text. Returns tmux's result.
+    RunResult send_keys(const std::vector<std::string>& keys, bool literal = false) const;
+    // Waits up to `seconds` until row `row` of the pane (`height` rows) reads `text`; true when
+    // it does.
+    bool wait_for_row(int row, const std::string& text, int height, int seconds) const;
     // The pane's cursor as "x,y".
     std::string cursor() const;
 

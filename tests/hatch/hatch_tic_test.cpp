@@ -1,0 +1,193 @@
+// Whole hatch runs from the command line: the TIC that each system gets, and who gets it.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hatch_node.h"
+
+namespace {
+
+const std::string HATCHED_CRC = crc_hex(HATCHED_CONTENT);
+
+// The TIC that `pw`'s system gets for the standard file: the head, the Path line taken from
+// `sent` (checked on its own), the Seenby lines `seenbys` after ours, and the Pw line.
+Lines expected_tic(const Lines& sent, const Lines& seenbys, const std::string& pw,
+                   const Lines& replaces = {})
+{
+    Lines lines = {"Area TESTFILE",    "Origin 2:280/1",  "From 2:280/1",
+                   "File NEWFILE.ZIP", "Desc A new file", "CRC " + HATCHED_CRC};
+    lines.insert(lines.end(), replaces.begin(), replaces.end());
+    lines.push_back("Created by FENDO v1.22");
+    lines.push_back(lines.size() < sent.size() ? sent[lines.size()] : "(no Path line)");
+    lines.push_back("Seenby 2:280/1");
+    lines.insert(lines.end(), seenbys.begin(), seenbys.end());
+    lines.push_back("Pw " + pw);
+    return lines;
+}
+
+class HatchedTic : public HatchNode {};
+
+TEST_F(HatchedTic, EveryConnectedSystemOfTheGroupGetsTheFileWithItsOwnTic)
+{
+    // The uplink is served too; one system is outside the forward group, one has no record.
+    add_forward_area(AREA, {UPLINK, "2:280/3", "2:280/3.5", "2:280/4", "2:280/6", "2:280/7"});
+    add_downlink("2:280/3", {{"point_seenbys", "false"}});
+    add_downlink("2:280/3.5", {{"point_seenbys", "false"}});
+    add_downlink("2:280/4");
+    add_downlink("2:280/6", {{"forward_groups", toml_str("B")}});
+    std::filesystem::create_directories(path("outbound/01180003.pnt"));
+    RunResult run = hatch_file("testfile");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    const Lines nodes = {"Seenby 2:280/2", "Seenby 2:280/3", "Seenby 2:280/4", "Seenby 2:280/6",
+                         "Seenby 2:280/7"};
+    const Lines with_point = {"Seenby 2:280/2", "Seenby 2:280/3", "Seenby 2:280/3.5",
+                              "Seenby 2:280/4", "Seenby 2:280/6", "Seenby 2:280/7"};
+    struct Recipient {
+        std::string flow;
+        Lines seenbys;
+        std::string pw;
+    };
+    const Recipient recipients[] = {
+        {"outbound/01180002.hlo", with_point, UPLINK_PW},
+        {"outbound/01180003.clo", nodes, "PW3"},
+        {"outbound/01180003.pnt/00000005.clo", nodes, "PW3.5"},
+        {"outbound/01180004.clo", with_point, "PW4"},
+    };
+    for (const Recipient& r : recipients) {
+        Lines flow = flow_lines(r.flow);
+        ASSERT_EQ(flow.size(), 2u) << r.flow;
+        // The file where it lies, then the TIC, deleted after sending.
+        EXPECT_EQ(flow[0], path("files/NEWFILE.ZIP")) << r.flow;
+        EXPECT_TRUE(flow[1].starts_with("^" + path("ticout") + "/")) << flow[1];
+        std::vector<Lines> tics = sent_tics(r.flow);
+        ASSERT_EQ(tics.size(), 1u) << r.flow;
+        const Lines& sent = tics[0];
+        EXPECT_EQ(sent, expected_tic(sent, r.seenbys, r.pw)) << r.flow;
+        ASSERT_GT(sent.size(), 7u);
+        expect_path_line(sent[7], OUR_AKA);
+    }
+    EXPECT_EQ(names_in("outbound"),
+              (Lines{"01180002.hlo", "01180003.clo", "01180003.pnt", "01180004.clo"}));
+    EXPECT_EQ(tic_out_names().size(), 4u);
+    // The file stays where it is, and nothing is listed in the area.
+    EXPECT_EQ(read_file(path("files/NEWFILE.ZIP")), HATCHED_CONTENT);
+    EXPECT_EQ(names_in("areas/TESTFILE"), Lines{});
+
+    const std::string shown =
+        "\n Enter Area     : testfile\n Enter filename : " + path("files/NEWFILE.ZIP") +
+        "\n Enter Desc     : A new file\n"
+        "\n \u25A0 Creating TIC file\n \u25A0 Finding CRC - " +
+        HATCHED_CRC +
+        "\n \u25A0 Adding path and seenby lines\n"
+        " \u25A0 Sending to : 2:280/2\n \u25A0 Sending to : 2:280/3\n"
+        " \u25A0 Sending to : 2:280/3.5\n \u25A0 Sending to : 2:280/4\n"
+        "Warning : Listed node does not exist!\n \u25A0 Done\n";
+    EXPECT_NE(run.out.find(shown), std::string::npos) << run.out;
+    EXPECT_TRUE(logged('+', "Hatching File"));
+    EXPECT_TRUE(logged('+', "Hatch : In area TESTFILE"));
+    EXPECT_TRUE(logged('*', "Hatch : " + path("files/NEWFILE.ZIP")));
+    EXPECT_TRUE(logged('+', "Hatch : A new file"));
+    // The system without a record is warned about on the screen only.
+    for (const std::string& line : log_lines())
+        EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
+}
+
+TEST_F(HatchedTic, ReplacesLineOnlyWhenGivenAndCutToItsField)
+{
+    struct Case {
+        std::vector<std::string> args;  // after the standard switches
+        Lines replaces;                 // the Replaces line expected
+        std::string cut_note;           // logged, "" for none
+    };
+    const Case cases[] = {
+        {{}, {}, ""},
+        {{"/r", "old.zip"}, {"Replaces old.zip"}, ""},
+        {{"/r", "AN-OLDER-NAME.ZIP"},
+         {"Replaces AN-OLDER-NAM"},
+         "Hatch : Replaces name cut to 12 characters: AN-OLDER-NAM"},
+    };
+    add_forward_area(AREA, {"2:280/3"});
+    add_downlink("2:280/3");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path("outbound"));
+        std::filesystem::create_directory(path("outbound"));
+        Lines args = {"/HATCH", "/a", AREA, "/f", put_hatched(), "/d", "A new file", "/NODUP"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = hatch(args);
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
+        ASSERT_EQ(tics.size(), 1u) << run.out;
+        EXPECT_EQ(tics[0], expected_tic(tics[0], {"Seenby 2:280/3"}, "PW3", c.replaces));
+        bool prompted = run.out.find(" Replaces       : ") != std::string::npos;
+        EXPECT_EQ(prompted, !c.args.empty()) << run.out;
+        if (!c.args.empty()) {
+            EXPECT_NE(run.out.find(" Replaces       : " + c.args[1] + "\n"), std::string::npos)
+                << run.out;
+            EXPECT_TRUE(logged('+', "Hatch : Replaces " + c.args[1]));
+        }
+        EXPECT_TRUE(c.cut_note.empty() || logged('+', c.cut_note)) << c.cut_note;
+    }
+    // Only the long name was cut.
+    int cuts = 0;
+    for (const std::string& line : log_lines())
+        cuts += line.find("cut to") != std::string::npos;
+    EXPECT_EQ(cuts, 1);
+}
+
+TEST_F(HatchedTic, FileGivenWithDirectoryInAnyCaseNamesOnlyTheFile)
+{
+    add_forward_area(AREA, {"2:280/3"});
+    add_downlink("2:280/3");
+    put_hatched("NewFile.Zip");
+    RunResult run =
+        hatch({"/HATCH", "/a", AREA, "/f", path("FILES") + "\\newfile.zip", "/d", "A new file"});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    Lines flow = flow_lines("outbound/01180003.clo");
+    ASSERT_EQ(flow.size(), 2u) << run.out;
+    // The mailer gets the real path on disk; the TIC the name alone.
+    EXPECT_EQ(flow[0], path("files/NewFile.Zip"));
+    std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
+    ASSERT_EQ(tics.size(), 1u);
+    EXPECT_EQ(tics[0], expected_tic(tics[0], {"Seenby 2:280/3"}, "PW3"));
+}
+
+TEST_F(HatchedTic, NetmailAttachCarriesFileAndTicForEachSystem)
+{
+    config("outbound_type", "2");
+    config("separate_attaches", "false");
+    add_forward_area(AREA, {"2:280/3", "2:280/4"});
+    add_downlink("2:280/3");
+    add_downlink("2:280/4");
+    RunResult run = hatch_file();
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    // Each system's attaches (one message, or one per path when both do not fit a subject)
+    // name the file where it lies and that system's TIC.
+    std::string subjects;
+    for (const StoredAttach& message : attach_messages())
+        subjects += message.subject + "\n";
+    Lines tics = tic_out_names();
+    ASSERT_EQ(tics.size(), 2u) << run.out;
+    for (const std::string& tic : tics)
+        EXPECT_NE(subjects.find(path("ticout/" + tic)), std::string::npos) << subjects;
+    int files = 0;
+    for (std::size_t at = 0;
+         (at = subjects.find(path("files/NEWFILE.ZIP"), at)) != std::string::npos; ++at)
+        ++files;
+    EXPECT_EQ(files, 2) << subjects;
+    EXPECT_EQ(names_in("outbound"), Lines{});
+}
+
+TEST_F(HatchedTic, AreaWithoutConnectedSystemsWritesNoTic)
+{
+    add_forward_area(AREA, {});
+    RunResult run = hatch_file();
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_NE(run.out.find(" \u25A0 Adding path and seenby lines\n \u25A0 Done\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(tic_out_names(), Lines{});
+    EXPECT_EQ(names_in("outbound"), Lines{});
+}
+
+}  // namespace
