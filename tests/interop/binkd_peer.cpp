@@ -10,10 +10,21 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr int WAIT_SECONDS = 20;
+constexpr int PORT_TRIES = 3;
+
+std::string with_domain(const char* address)
+{
+    return std::string(address) + "@fidonet";
+}
 
 sockaddr_in loopback(int port)
 {
@@ -162,4 +173,84 @@ void BackgroundProcess::stop()
     int status;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+bool has_tic(const std::string& dir)
+{
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".TIC" || entry.path().extension() == ".tic")
+            return true;
+    return false;
+}
+
+void BinkdLinkedNodes::SetUp()
+{
+    binkd = find_binkd();
+    if (binkd.empty())
+        GTEST_SKIP() << "binkd is not installed";
+}
+
+std::string BinkdLinkedNodes::binkd_logs() const
+{
+    std::string logs;
+    for (const TossNodeDir* node : {&a, &b})
+        for (const char* name : {"binkd.log", "binkd.out"})
+            logs += "--- " + node->path(name) + "\n" + read_file(node->path(name));
+    return logs;
+}
+
+int BinkdLinkedNodes::start_server()
+{
+    for (int attempt = 0; attempt < PORT_TRIES; ++attempt) {
+        int port = free_loopback_port();
+        if (!port)
+            continue;
+        BinkdSetup setup{with_domain(NODE_B),
+                         b.path("outbound"),
+                         b.path("inbound"),
+                         b.dir.path(),
+                         port,
+                         with_domain(NODE_A),
+                         LINK_PW,
+                         "-"};
+        b.put("binkd.cfg", binkd_config(setup));
+        if (!server_.start(binkd, {"-s", b.path("binkd.cfg")}, b.dir.path(), b.path("binkd.out")))
+            continue;
+        if (wait_until([&] { return port_open(port) || !server_.running(); }, WAIT_SECONDS) &&
+            server_.running())
+            return port;
+        server_.stop();
+    }
+    return 0;
+}
+
+::testing::AssertionResult BinkdLinkedNodes::deliver_a_to_b(const std::function<bool()>& arrived)
+{
+    int port = start_server();
+    if (!port)
+        return ::testing::AssertionFailure() << "binkd B did not start\n" << binkd_logs();
+    BinkdSetup setup{with_domain(NODE_A),
+                     a.path("outbound"),
+                     a.path("binkd-in"),
+                     a.dir.path(),
+                     0,
+                     with_domain(NODE_B),
+                     LINK_PW,
+                     "127.0.0.1:" + std::to_string(port)};
+    fs::create_directories(a.path("binkd-in"));
+    a.put("binkd.cfg", binkd_config(setup));
+    if (!client_.start(binkd, {"-p", "-P", with_domain(NODE_B), a.path("binkd.cfg")}, a.dir.path(),
+                       a.path("binkd.out"))) {
+        server_.stop();
+        return ::testing::AssertionFailure() << "binkd A did not start\n" << binkd_logs();
+    }
+    bool client_done = wait_until([&] { return !client_.running(); }, WAIT_SECONDS);
+    client_.stop();
+    bool came = wait_until(arrived, WAIT_SECONDS);
+    server_.stop();
+    if (!client_done)
+        return ::testing::AssertionFailure() << "binkd A did not end\n" << binkd_logs();
+    if (!came)
+        return ::testing::AssertionFailure() << "nothing arrived at B\n" << binkd_logs();
+    return ::testing::AssertionSuccess();
 }

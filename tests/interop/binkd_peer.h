@@ -2,11 +2,15 @@
 // a server kept in the background, and bounded waits.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/toss_node.h"
 
 // The binkd program (on PATH or in /usr/sbin), or "" when it is not installed.
 std::string find_binkd();
@@ -55,4 +59,37 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// True when the directory `dir` holds a TIC (extension in either case).
+bool has_tic(const std::string& dir);
+
+// Two fendo nodes linked by binkd: A (2:250/1) calls B (2:250/2), which listens on loopback;
+// the link's password is the same on both sides, in binkd and in fendo's node records. Tests
+// are skipped when binkd is not installed.
+class BinkdLinkedNodes : public ::testing::Test {
+protected:
+    static constexpr const char* NODE_A = "2:250/1";
+    static constexpr const char* NODE_B = "2:250/2";
+    static constexpr const char* LINK_PW = "BINKPW";
+
+    void SetUp() override;
+
+    // One session: binkd B is started as a server, binkd A polls it once and sends A's
+    // outbound; then the test waits until `arrived` holds at B and stops binkd B. Fails, with
+    // both binkd logs, when a binkd did not start or end, or nothing arrived in time.
+    ::testing::AssertionResult deliver_a_to_b(const std::function<bool()>& arrived);
+    // Everything binkd wrote about the sessions, for failure messages.
+    std::string binkd_logs() const;
+
+    std::string binkd;
+    TossNodeDir a;
+    TossNodeDir b;
+
+private:
+    // Starts binkd B as a server on a free loopback port; returns the port, or 0.
+    int start_server();
+
+    BackgroundProcess server_;
+    BackgroundProcess client_;
 };
