@@ -121,15 +121,24 @@ uint32_t hatched_crc(const FoundFile& found)
     return crc;
 }
 
-// Refuses a file that the area's dupe file holds, else records it there, when dupe checking
-// is on for the area.
-void check_and_record_dupe(const TicFile* tic, const AreaRecord* area)
+// Dupe checking is on for the area.
+bool checks_dupes(const AreaRecord* area)
 {
-    if (!cf.dupe_check || !area->dupe_check)
-        return;
-    if (is_dupe(tic))
+    return cf.dupe_check && area->dupe_check;
+}
+
+// Refuses a file that the area's dupe file holds, when dupe checking is on for the area.
+void check_dupe(const TicFile* tic, const AreaRecord* area)
+{
+    if (checks_dupes(area) && is_dupe(tic))
         hatch_fails(" * Error : File is dupe!\n", "Error : File is dupe in this area", LOG_ERROR);
-    if (!add_dupe(tic)) {
+}
+
+// Records the file in the area's dupe file, when dupe checking is on for the area. Done once
+// every system has the file, so that a hatch that stopped on the way can simply be run again.
+void record_dupe(const TicFile* tic, const AreaRecord* area)
+{
+    if (checks_dupes(area) && !add_dupe(tic)) {
         toss_write_failed("Unable to write the dupe file of " + std::string(tic->area_tag), errno);
         end_run(1, run_failure_reason());
     }
@@ -175,11 +184,12 @@ void hatch(HatchInputs in)
                            static_cast<int32_t>(found.entry.size)};
     hatched.crc = hatched_crc(found);
     TicFile* tic = hatch_tic_head(hatched, &ours);
-    check_and_record_dupe(tic, area);
+    check_dupe(tic, area);
     winPrintf(" \xFE Adding path and seenby lines\n");
     hatch_tic_route(tic, area, &ours, in.replaces);
     // Announcing the file in the reports (report, mode 2) is not built yet.
     send_to_area(tic, area, found);
+    record_dupe(tic, area);
     free_tic(tic);
     winPrintf(" \xFE Done\n\n");
 }

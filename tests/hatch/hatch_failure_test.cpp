@@ -111,7 +111,9 @@ TEST_F(HatchAgain, DupeEndsWithCodeOneAndNodupHatchesItAgain)
     EXPECT_EQ(flow_lines("outbound/01180003.clo").size(), 4u);
 }
 
-TEST_F(HatchAgain, FailedDeliveryStopsTheHatchWithCodeOne)
+// The dupe file gets the file only once every system has it, so the sysop can run a hatch that
+// stopped on the way once more.
+TEST_F(HatchAgain, FailedDeliveryStopsTheHatchWithCodeOneAndCanBeRunAgain)
 {
     add_forward_area(AREA, {"2:280/3", "2:280/4"});
     add_downlink("2:280/3");
@@ -134,6 +136,13 @@ TEST_F(HatchAgain, FailedDeliveryStopsTheHatchWithCodeOne)
     for (const std::string& line : log_lines())
         logged_stop |= line.starts_with("* ") && line.ends_with("; hatch stopped");
     EXPECT_TRUE(logged_stop) << read_file(path("fendo.log"));
+
+    std::filesystem::remove(path("outbound/01180003.clo"));
+    RunResult again = hatch_file();
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(flow_lines("outbound/01180003.clo").size(), 2u);
+    EXPECT_EQ(flow_lines("outbound/01180004.clo").size(), 2u);
+    EXPECT_EQ(hatch_file().exit_code, 1);  // now a dupe
 }
 
 }  // namespace
