@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,7 @@ int no_dupe = 0;
 char file[128];
 char area_name[20];
 char desc[256];
+const char* desc_whole = nullptr;
 char replaces[128];
 
 namespace {
@@ -52,14 +54,22 @@ char* value_buffer(const char* name, size_t* size)
     return nullptr;
 }
 
-// Copies the value that follows a value switch; a missing value or one too long for its
-// buffer would act on the wrong thing, so both end the run like an unknown switch.
+// Copies the value that follows a value switch. A missing value, or a name too long for its
+// buffer, would act on the wrong thing, so both end the run like an unknown switch; a
+// description too long for its buffer is cut to it, and kept whole in `desc_whole` so that the
+// hatch can note the cut.
 void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
 {
     if (*i + 1 >= argc)
         unknown_parameter(argv[*i]);
     const char* value = argv[++*i];
-    if (strlen(value) >= size)
+    bool fits = strlen(value) < size;
+    if (buffer == desc) {
+        desc_whole = fits ? nullptr : value;
+        snprintf(buffer, size, "%s", value);
+        return;
+    }
+    if (!fits)
         unknown_parameter(value);
     strcpy(buffer, value);
 }

@@ -37,7 +37,7 @@ namespace {
     open_heading(BANNER, "Hatch\n");
     open_body();
     winPrintf("\n");
-    hatch({area_name, file, desc, replaces});
+    hatch({area_name, file, desc, replaces, desc_whole});
     // Writing the announcement reports of the hatched file (close_reports) is not built yet.
     exit(run_exit_code());
 }

@@ -7,7 +7,8 @@ extern int mgr_enabled;  // cleared by NOMGR
 extern int no_crc;       // NOCRC switch
 extern int no_dupe;      // NODUP switch
 
-extern char file[128];      // file to hatch (f)
-extern char area_name[20];  // area to hatch into (a)
-extern char desc[256];      // description of the hatched file (d)
-extern char replaces[128];  // file the hatched file replaces (r)
+extern char file[128];          // file to hatch (f)
+extern char area_name[20];      // area to hatch into (a)
+extern char desc[256];          // description of the hatched file (d)
+extern const char* desc_whole;  // the whole d value when it is longer than `desc`, else null
+extern char replaces[128];      // file the hatched file replaces (r)

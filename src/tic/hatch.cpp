@@ -180,7 +180,10 @@ void hatch(HatchInputs in)
     Address ours;
     area_aka(area->aka_index, &ours);
     std::string name = upper(found.entry.name);
-    HatchedFile hatched = {in.area_name, name.c_str(), in.desc, 0,
+    // A description given longer than its buffer goes whole to the TIC's field, which cuts it
+    // and notes the cut.
+    const char* desc = in.desc_whole ? in.desc_whole : in.desc;
+    HatchedFile hatched = {in.area_name, name.c_str(), desc, 0,
                            static_cast<int32_t>(found.entry.size)};
     hatched.crc = hatched_crc(found);
     TicFile* tic = hatch_tic_head(hatched, &ours);

@@ -8,6 +8,7 @@ struct HatchInputs {
     char (&file)[128];
     char (&desc)[256];
     char (&replaces)[128];
+    const char* desc_whole;  // the description as given when it is longer than `desc`, or null
 };
 
 // Runs the hatch in the open body window, the log open: asks for what is missing, builds the

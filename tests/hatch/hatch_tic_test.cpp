@@ -135,6 +135,24 @@ TEST_F(HatchedTic, ReplacesLineOnlyWhenGivenAndCutToItsField)
     EXPECT_EQ(cuts, 1);
 }
 
+// A description longer than its buffer is not refused: the TIC carries its first 255
+// characters, and the log notes the cut.
+TEST_F(HatchedTic, LongDescriptionIsCutToItsFieldAndNoted)
+{
+    add_forward_area(AREA, {"2:280/3"});
+    add_downlink("2:280/3");
+    const std::string whole(300, 'd');
+    RunResult run = hatch({"/HATCH", "/a", AREA, "/f", put_hatched(), "/d", whole});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
+    ASSERT_EQ(tics.size(), 1u) << run.out;
+    EXPECT_EQ(tics[0].at(4), "Desc " + whole.substr(0, 255));
+    bool noted = false;
+    for (const std::string& line : log_lines())
+        noted |= line.find("Hatch : Description cut to 255 characters: ddd") != std::string::npos;
+    EXPECT_TRUE(noted) << read_file(path("fendo.log"));
+}
+
 TEST_F(HatchedTic, FileGivenWithDirectoryInAnyCaseNamesOnlyTheFile)
 {
     add_forward_area(AREA, {"2:280/3"});
