@@ -59,14 +59,15 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
     for (const MsgLine* line = request->lines; line; line = line->next) {
         std::string word = command_word(line->text);
         const char* rest = word.empty() ? "" : word.c_str() + 1;
+        // A tear line ends the commands however long its first word is.
+        if (word.starts_with("---"))
+            break;
         if (word.size() > MGR_WORD_MAX)
             unknown_command(reply, word);
         else if (!word.empty() && letter_or_digit(word[0]))
             mgr_add_area(word.c_str(), reply, sender, node);
         else if (word.starts_with('+'))
             mgr_add_area(rest, reply, sender, node);
-        else if (word.starts_with("---"))
-            break;
         else if (word.starts_with('-'))
             msg_rem_area(rest, reply, sender);
         else if (word.starts_with('^'))

@@ -21,6 +21,8 @@ using RequestTest = ManagerNode;
 
 TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
 {
+    // A tear line ends the commands, also one whose first word is longer than a command word.
+    const std::string tear_line = std::string(100, '-') + " tear line";
     put_msg("10.msg", request({"\x01MSGID: 2:280/5 12345678",
                                "+FILES",
                                "-oldarea",
@@ -38,7 +40,7 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
                                "   ",
                                "%Query",
                                "%list",
-                               "--- tear line",
+                               tear_line,
                                "+PRIVATE",
                                "%HELP"}));
     RunResult result = run();
