@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the example node of examples/node.toml in a scratch directory and runs fendo on it:
 # first its help, then a run that tosses the example TICs of examples/inbound (/NOMGR), then a
-# normal run that answers a netmail request to the area manager FenMan.
+# normal run that answers a netmail request to the area manager FenMan, and last a hatch of a
+# local file into an area.
 # Usage: scripts/demo.sh BUILD_DIR
 set -e
 build=$(cd "${1:-build}" && pwd)
@@ -109,6 +110,19 @@ for msg in $(ls "$netmail" | sort -n); do
 done
 echo "-- UTILS in fendo.are now"
 "$build/fendocfg" dump | awk '/^\[\[area\]\]/ { a = 0 } /^name = "UTILS"/ { a = 1 } a && /^connected/'
+echo
+mkdir -p hatch
+printf 'Release notes of the node software, version 2.\r\n' > hatch/relnotes.txt
+echo "== fendo /HATCH /a utils /f hatch/relnotes.txt /d \"Release notes, version 2\""
+status=0
+"$build/fendo" /HATCH /a utils /f hatch/relnotes.txt /d "Release notes, version 2" || status=$?
+echo "(exit code $status)"
+for flow in $(find . -iname '*.?lo' -newer hatch/relnotes.txt | sort); do
+    echo "-- $flow (flow file for the mailer)"; cat "$flow"
+done
+tic=$(ls -t "$(setting tic_out_dir | tr '\\' /)"/*.[Tt][Ii][Cc] 2>/dev/null | head -n 1)
+[ -n "$tic" ] && { echo "-- $tic (the hatched file's TIC)"; tr -d '\r' < "$tic"; }
+echo
 log=$(setting log_path)
 [ -n "$log" ] && [ -f "$log" ] && { echo "-- $log"; cat "$log"; }
 exit 0
