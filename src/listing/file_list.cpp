@@ -11,6 +11,7 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool is_entry_of(const std::string& line, std::string_view name)
         return false;
     std::size_t end = line.find_first_of(" \n");
     std::string_view word = std::string_view(line).substr(0, end);
-    return word.size() == name.size() && strncasecmp(word.data(), name.data(), name.size()) == 0;
+    return same_text_any_case(word, name);
 }
 
 // True when a line of the list at `list_path` passes `wanted`; false also when it cannot be

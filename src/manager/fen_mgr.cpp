@@ -1,7 +1,5 @@
 #include "manager/fen_mgr.h"
 
-#include <strings.h>
-
 #include <string_view>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "manager/request_address.h"
 #include "netmail/msg_read.h"
 #include "screen/window_output.h"
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 
 namespace {
@@ -31,8 +30,7 @@ enum class Scanned { skipped, answered, kept, fatal };
 // The message's addressee is `name`, without regard to case.
 bool addressed_to(const Msg* msg, std::string_view name)
 {
-    std::string_view to = field_text(msg->to_name);
-    return to.size() == name.size() && strncasecmp(to.data(), name.data(), name.size()) == 0;
+    return same_text_any_case(field_text(msg->to_name), name);
 }
 
 // The message is addressed to the robot by one of its names.

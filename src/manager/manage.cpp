@@ -21,10 +21,7 @@ std::string command_word(std::string_view line)
     if (start == std::string_view::npos)
         return "";
     std::size_t end = line.find(' ', start);
-    std::string word(line.substr(start, end == std::string_view::npos ? end : end - start));
-    for (char& c : word)
-        c = static_cast<char>(charUp(static_cast<unsigned char>(c)));
-    return word;
+    return upper_text(line.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 bool letter_or_digit(char c)

@@ -1,7 +1,5 @@
 #include "manager/manage_msg.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "core/config.h"
@@ -12,6 +10,7 @@
 #include "manager/request_address.h"
 #include "netmail/msg_template.h"
 #include "screen/window_output.h"
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 #include "tic/lookup.h"
 
@@ -20,10 +19,7 @@ namespace {
 // The subject of `request` is the node's password, without regard to case.
 bool password_ok(const Msg* request, const NodeRecord* node)
 {
-    std::string_view given = field_text(request->subject);
-    std::string_view password = field_text(node->password);
-    return given.size() == password.size() &&
-           strncasecmp(given.data(), password.data(), given.size()) == 0;
+    return same_text_any_case(field_text(request->subject), field_text(node->password));
 }
 
 // Answers a refused request with the template `path` under `subject`. Returns what

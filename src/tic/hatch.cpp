@@ -57,15 +57,6 @@ void log_hatch(const std::string& text, int level)
     log_print(("Hatch : " + text).c_str(), level);
 }
 
-// `text` in upper case, as DOS converts it.
-std::string upper(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        c = static_cast<char>(charUp(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The file to hatch, found on disk: its path with the real names, its entry.
 struct FoundFile {
     std::string path;
@@ -89,7 +80,7 @@ bool find_hatched_file(const char* file, FoundFile* found)
 AreaRecord* hatch_area(HatchInputs in, bool* typed)
 {
     *typed = ask_hatch_value(AREA_FIELD, in.area_name, sizeof in.area_name) == HatchValue::typed;
-    set_field(in.area_name, upper(in.area_name));
+    set_field(in.area_name, upper_text(in.area_name));
     AreaRecord* area = find_area(in.area_name);
     if (!area)
         hatch_fails("\n Error : This area not known!\n", "Hatch : Area not known", LOG_ERROR);
@@ -179,7 +170,7 @@ void hatch(HatchInputs in)
     winPrintf("\n \xFE Creating TIC file\n");
     Address ours;
     area_aka(area->aka_index, &ours);
-    std::string name = upper(found.entry.name);
+    std::string name = upper_text(found.entry.name);
     // A description given longer than its buffer goes whole to the TIC's field, which cuts it
     // and notes the cut.
     const char* desc = in.desc_whole ? in.desc_whole : in.desc;

@@ -8,15 +8,6 @@
 
 namespace {
 
-// `tag` in lower case, as the area index keys it; other bytes than ASCII letters are kept.
-std::string tag_key(std::string_view tag)
-{
-    std::string key(tag);
-    for (char& c : key)
-        c = static_cast<char>(charLow(static_cast<unsigned char>(c)));
-    return key;
-}
-
 // The four numbers of an address as one key.
 uint64_t number_key(const Address* address)
 {
@@ -65,12 +56,12 @@ AreaIndex::AreaIndex(AreaRecord* list)
 {
     // emplace keeps the first area of a tag.
     for (AreaRecord* area = list; area; area = area->next)
-        first_.emplace(tag_key(field_text(area->name)), area);
+        first_.emplace(lower_text(field_text(area->name)), area);
 }
 
 AreaRecord* AreaIndex::find(const char* tag) const
 {
-    auto found = first_.find(tag_key(tag));
+    auto found = first_.find(lower_text(tag));
     return found == first_.end() ? nullptr : found->second;
 }
 

@@ -1,6 +1,5 @@
 #include "tic/process_tic.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
+#include "system/char_case.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
 #include "tic/create_area.h"
@@ -49,7 +49,7 @@ bool password_ok(const NodeRecord* node, const TicFile* tic)
         return false;
     std::string_view password = field_text(node->password);
     std::string_view pw = field_text(tic->pw);
-    return password.size() == pw.size() && strncasecmp(password.data(), pw.data(), pw.size()) == 0;
+    return same_text_any_case(password, pw);
 }
 
 // The sender's groups hold the area's group letter.

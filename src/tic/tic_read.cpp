@@ -1,7 +1,6 @@
 // Reading a TIC text file into a TicFile: every line kept in order, known keywords parsed.
 #include "tic/tic_read.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,14 +10,14 @@
 #include <string_view>
 
 #include "core/tic_file.h"
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 
 namespace {
 
 bool is_keyword(std::string_view word, const char* keyword)
 {
-    return word.size() == std::strlen(keyword) &&
-           strncasecmp(word.data(), keyword, word.size()) == 0;
+    return same_text_any_case(word, keyword);
 }
 
 // Sets `field` to `value` and `cut` to whether the value had to be cut to fit.

@@ -70,6 +70,25 @@ TEST(CaseTest, ConvertsAsciiLettersOnly)
     }
 }
 
+// Whole texts: only ASCII letters change, code page 437 bytes stay as they are.
+TEST(CharCase, TextsChangeOnlyAsciiLetters)
+{
+    EXPECT_EQ(upper_text("files-\x82\xe9 x1"), "FILES-\x82\xe9 X1");
+    EXPECT_EQ(lower_text("FILES-\x90 X1"), "files-\x90 x1");
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"FenMan", "fenman", true}, {"raid", "RAID", true},     {"", "", true},
+        {"fenman", "fenma", false}, {"fenma", "fenman", false}, {"\x82", "\x90", false},
+        {"a@", "A`", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(same_text_any_case(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 // Runs getDateTime under the time zone `tz` and returns its fields read as UTC seconds.
 time_t date_time_as_utc(const char* tz, DateTime* dt)
 {
