@@ -150,9 +150,7 @@ int addr_enum_exact(const Address* addr)
     return 1;
 }
 
-int compare_security(const char* groups, char letter)
+int compare_security(std::string_view groups, char letter)
 {
-    if (letter == '\0')
-        return 0;
-    return std::strchr(groups, letter) != nullptr;
+    return letter != '\0' && groups.find(letter) != std::string_view::npos;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #pragma pack(push, 1)
 struct Address {
@@ -26,5 +27,6 @@ int addr_enum(const Address* a, const Address* b);
 // 1 when every number of `addr` lies in -1..32766. Among such addresses the 16-bit differences
 // of addr_enum cannot wrap, so addr_enum is a true order there; else 0.
 int addr_enum_exact(const Address* addr);
-// 1 when `letter` occurs in `groups` (case-sensitive; NUL never matches), else 0.
-int compare_security(const char* groups, char letter);
+// 1 when `letter` occurs in `groups` (case-sensitive; NUL never matches), else 0. A group field
+// of a record is passed as its field_text, so that a full field is read no further.
+int compare_security(std::string_view groups, char letter);

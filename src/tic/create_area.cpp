@@ -61,10 +61,8 @@ bool connect_new_area(AreaRecord* area, const NodeRecord* sender)
     if (!area->connected || !add_node_to_list(area->connected, &sender->address, 1))
         return false;
     for (const NodeRecord* node = nodes; node; node = node->next) {
-        std::string autoadd(field_text(node->autoadd_groups));
-        std::string groups(field_text(node->groups));
-        if (compare_security(autoadd.c_str(), area->forward_group) &&
-            compare_security(groups.c_str(), area->forward_group) &&
+        if (compare_security(field_text(node->autoadd_groups), area->forward_group) &&
+            compare_security(field_text(node->groups), area->forward_group) &&
             !node_in_list(area->connected, &node->address) &&
             !add_node_to_list(area->connected, &node->address, 1))
             return false;

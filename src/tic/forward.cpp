@@ -191,8 +191,7 @@ const NodeRecord* area_recipient(const AreaRecord* area, const Address* address,
             log_print("Node listed does not exist", LOG_ERROR);
         return nullptr;
     }
-    std::string forward_groups(field_text(node->forward_groups));
-    return compare_security(forward_groups.c_str(), area->forward_group) ? node : nullptr;
+    return compare_security(field_text(node->forward_groups), area->forward_group) ? node : nullptr;
 }
 
 int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,

@@ -55,8 +55,7 @@ bool password_ok(const NodeRecord* node, const TicFile* tic)
 // The sender's groups hold the area's group letter.
 bool group_ok(const NodeRecord* node, const AreaRecord* area)
 {
-    std::string groups(field_text(node->groups));
-    return compare_security(groups.c_str(), area->group);
+    return compare_security(field_text(node->groups), area->group);
 }
 
 // A name that stays inside the inbound directory and names one file: no directory part,
