@@ -391,6 +391,11 @@ void FileCloser::operator()(FILE* f) const
         fclose(f);
 }
 
+FILE* dos_tmpfile()
+{
+    return tmpfile();
+}
+
 int dos_remove(const std::string& path)
 {
     // A file that exists as given needs no lookup.
@@ -687,12 +692,8 @@ bool ReplacementFile::flush_to_disk()
     return fsync(fd_) == 0;
 }
 
-int ReplacementFile::commit()
+bool ReplacementFile::close_written()
 {
-    if (!file_) {
-        errno = EBADF;
-        return 0;
-    }
     bool written = flush_to_disk();
     int saved = errno;
     if (fclose(file_) != 0 && written) {
@@ -701,15 +702,55 @@ int ReplacementFile::commit()
     }
     file_ = nullptr;
     fd_ = -1;
-    if (written && rename(temp_.c_str(), target_.c_str()) == 0) {
+    if (!written) {
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+    errno = saved;
+    return written;
+}
+
+int ReplacementFile::commit()
+{
+    if (!file_) {
+        errno = EBADF;
+        return 0;
+    }
+    if (!close_written())
+        return 0;
+    if (rename(temp_.c_str(), target_.c_str()) == 0) {
         temp_.clear();
         sync_directory(directory_prefix(target_));
         return 1;
     }
-    if (written)
-        saved = errno;
+    int saved = errno;
     unlink(temp_.c_str());
     temp_.clear();
     errno = saved;
     return 0;
+}
+
+int ReplacementFile::commit_new(const std::string& name)
+{
+    if (file_ && !close_written())
+        return 0;
+    if (temp_.empty()) {
+        errno = EBADF;
+        return 0;
+    }
+    std::string to = directory_prefix(target_) + name;
+    // A hard link claims the name only when no file has it, and shows the whole file at once.
+    if (link(temp_.c_str(), to.c_str()) != 0) {
+        int saved = errno;
+        if (saved != EEXIST) {
+            unlink(temp_.c_str());
+            temp_.clear();
+        }
+        errno = saved;
+        return 0;
+    }
+    unlink(temp_.c_str());
+    temp_.clear();
+    sync_directory(directory_prefix(target_));
+    return 1;
 }

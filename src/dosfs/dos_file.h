@@ -81,6 +81,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+// A new anonymous file in the system's temporary directory, open for binary reading and
+// writing; it disappears when closed. Returns the stream, or null with errno on failure.
+FILE* dos_tmpfile();
+
 // Deletes a file (not a directory). Returns 0 on success, -1 with errno on failure.
 int dos_remove(const std::string& path);
 
@@ -171,10 +175,19 @@ public:
     // Returns 1 on success, 0 on failure with errno (the target is then unchanged and the
     // temporary file removed). Only the first call can succeed.
     int commit();
+    // Finishes the file as commit() does, but gives it the new name `name` in the directory of
+    // the file it stands in for, never replacing a file: a reader that takes files by name sees
+    // it only once it is complete. Returns 1 on success; 0 with EEXIST when a file has exactly
+    // that name (the finished file is kept for a call with another name); 0 with another errno
+    // when it could not be written or named (the temporary file is then removed).
+    int commit_new(const std::string& name);
 
 private:
     // Flushes and syncs the temporary file; false with errno on any write error.
     bool flush_to_disk();
+    // Flushes, syncs and closes the temporary file; false with errno (and the temporary file
+    // removed) on any failure.
+    bool close_written();
 
     std::string target_;
     std::string temp_;

@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "log/run_result.h"
 #include "manager/fen_mgr.h"
+#include "report/report.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
 #include "tic/hatch.h"
@@ -38,7 +39,7 @@ namespace {
     open_body();
     winPrintf("\n");
     hatch({area_name, file, desc, replaces, desc_whole});
-    // Writing the announcement reports of the hatched file (close_reports) is not built yet.
+    close_reports();
     exit(run_exit_code());
 }
 
@@ -58,6 +59,7 @@ namespace {
         winCloseAll();
     }
 
+    close_reports();
     if (areas_changed && !save_areas(areas)) {
         log_print("ERROR : Unable to write fendo.are, its changes of this run are lost", LOG_ERROR);
         note_run_failure(EXIT_DATABASE_KEPT, "Unable to write fendo.are");
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     load_config();
     check_config();
     load_databases();
+    init_reports();
 
     if (hatch_mode)
         hatch_run();

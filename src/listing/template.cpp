@@ -2,38 +2,28 @@
 
 #include <cctype>
 
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 
 namespace {
 
-bool equals_nocase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The value of one keyword; empty for an unknown keyword or a missing record.
+// The value of one keyword for a file record; empty for an unknown keyword or a missing record.
 std::string keyword_value(std::string_view keyword, const TicFile* tic, const AreaRecord* area)
 {
     if (tic) {
-        if (equals_nocase(keyword, "NAME"))
+        if (same_text_any_case(keyword, "NAME"))
             return std::string(field_text(tic->file_name));
-        if (equals_nocase(keyword, "DESC"))
+        if (same_text_any_case(keyword, "DESC"))
             return std::string(field_text(tic->file_desc));
-        if (equals_nocase(keyword, "FILE_SIZE"))
+        if (same_text_any_case(keyword, "FILE_SIZE"))
             return std::to_string(tic->file_size);
-        if (equals_nocase(keyword, "TOTAL_SIZE"))
+        if (same_text_any_case(keyword, "TOTAL_SIZE"))
             return std::to_string(tic->total_size);
     }
     if (area) {
-        if (equals_nocase(keyword, "AREA"))
+        if (same_text_any_case(keyword, "AREA"))
             return std::string(field_text(area->name));
-        if (equals_nocase(keyword, "AREA_DESC"))
+        if (same_text_any_case(keyword, "AREA_DESC"))
             return std::string(field_text(area->description));
     }
     return {};
@@ -52,10 +42,9 @@ std::size_t read_width(std::string_view tmpl, std::size_t* pos)
     return width;
 }
 
-}  // namespace
-
-void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
-                    std::string* out)
+// Expands `tmpl` into `out`, `value_of` giving each keyword's text.
+template <typename KeywordValue>
+void expand(std::string_view tmpl, const KeywordValue& value_of, std::string* out)
 {
     out->clear();
     std::size_t pos = 0;
@@ -72,7 +61,7 @@ void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord*
         std::size_t end = tmpl.find('%', pos);
         std::string_view keyword =
             tmpl.substr(pos, end == std::string_view::npos ? tmpl.npos : end - pos);
-        std::string value = keyword_value(keyword, tic, area);
+        std::string value = value_of(keyword);
         std::size_t pad = value.size() < width ? width - value.size() : 0;
         if (right)
             out->append(pad, ' ');
@@ -81,4 +70,24 @@ void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord*
             out->append(pad, ' ');
         pos = end == std::string_view::npos ? tmpl.size() : end + 1;
     }
+}
+
+}  // namespace
+
+void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                    std::string* out)
+{
+    expand(
+        tmpl, [&](std::string_view keyword) { return keyword_value(keyword, tic, area); }, out);
+}
+
+void translate_total_line(std::string_view tmpl, int64_t total_size, std::string* out)
+{
+    expand(
+        tmpl,
+        [&](std::string_view keyword) {
+            return same_text_any_case(keyword, "TOTAL_SIZE") ? std::to_string(total_size)
+                                                             : std::string();
+        },
+        out);
 }

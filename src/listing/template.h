@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,6 @@ constexpr std::size_t TEMPLATE_MAX_WIDTH = 255;
 // `tic` or `area` gives empty values for its keywords. Never fails; `out` grows as needed.
 void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
                     std::string* out);
+// Expands `tmpl` as translate_line does, for a line about all files together: TOTAL_SIZE gives
+// `total_size`, every other keyword is empty.
+void translate_total_line(std::string_view tmpl, int64_t total_size, std::string* out);

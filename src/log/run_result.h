@@ -9,6 +9,8 @@ constexpr int EXIT_TIC_KEPT = 4;
 constexpr int EXIT_DATABASE_KEPT = 5;
 // A manager request could not be answered or removed; it stays to be answered again.
 constexpr int EXIT_REQUEST_KEPT = 6;
+// An announcement report could not be written; the files it took are tossed but not announced.
+constexpr int EXIT_REPORT_LOST = 7;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.

@@ -87,8 +87,7 @@ void renew_msgid(Msg* msg)
     for (MsgLine* line = msg->lines; line && line->text.starts_with('\x01'); line = line->next) {
         std::size_t blank = line->text.rfind(' ');
         if (line->text.starts_with("\x01MSGID: ") && blank != std::string::npos) {
-            ++msgid_serial;
-            line->text.replace(blank + 1, std::string::npos, serial_text(msgid_serial));
+            line->text.replace(blank + 1, std::string::npos, serial_text(next_msgid_serial()));
             return;
         }
     }
@@ -122,11 +121,17 @@ void split_msg(Msg* msg)
 
 }  // namespace
 
+uint32_t next_msgid_serial()
+{
+    msgid_serial = msgid_serial ? msgid_serial + 1 : static_cast<uint32_t>(std::time(nullptr));
+    return msgid_serial;
+}
+
 Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
                 const char* to_name, const char* from_name, const char* subject)
 {
     std::time_t now = std::time(nullptr);
-    msgid_serial = msgid_serial ? msgid_serial + 1 : static_cast<uint32_t>(now);
+    next_msgid_serial();
     Msg* msg = new (std::nothrow) Msg();
     if (!msg) {
         err = ERR_MEMORY;

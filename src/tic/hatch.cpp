@@ -11,6 +11,7 @@
 #include "dupe/dupe_check.h"
 #include "log/log.h"
 #include "log/run_result.h"
+#include "report/report.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -181,7 +182,7 @@ void hatch(HatchInputs in)
     check_dupe(tic, area);
     winPrintf(" \xFE Adding path and seenby lines\n");
     hatch_tic_route(tic, area, &ours, in.replaces);
-    // Announcing the file in the reports (report, mode 2) is not built yet.
+    report(tic, area, REPORT_HATCHED);
     send_to_area(tic, area, found);
     record_dupe(tic, area);
     free_tic(tic);

@@ -17,6 +17,7 @@
 #include "listing/file_list.h"
 #include "log/error.h"
 #include "log/log.h"
+#include "report/report.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/dos_time.h"
@@ -172,7 +173,7 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
         toss_write_failed("Unable to write " + shown_path(file_list_path(area)), errno);
         return -1;
     }
-    // Announcing the file in the reports (report, mode 1) is not built yet.
+    report(tic, area, REPORT_TOSSED);
     return 1;
 }
 

@@ -442,6 +442,25 @@ TEST_F(DosFileTest, ReplacementFileWithoutCommitLeavesTheOldFile)
     EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"Inbound", "c:", "fendo.are"}));
 }
 
+TEST_F(DosFileTest, ReplacementFileCommittedUnderANewNameNeverReplacesAFile)
+{
+    const std::string dir = tmp / "in";
+    std::filesystem::create_directory(dir);
+    write_file(dir + "/0001.PKT", "a packet of another program");
+    {
+        ReplacementFile out(dir + "/placeholder", "wb");
+        ASSERT_TRUE(out.ok());
+        fputs("complete packet", out.get());
+        EXPECT_EQ(out.commit_new("0001.PKT"), 0);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(read_file(dir + "/0001.PKT"), "a packet of another program");
+        EXPECT_EQ(out.commit_new("0002.PKT"), 1);
+        EXPECT_EQ(out.commit_new("0003.PKT"), 0);
+    }
+    EXPECT_EQ(read_file(dir + "/0002.PKT"), "complete packet");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"0001.PKT", "0002.PKT"}));
+}
+
 TEST_F(DosFileTest, LeftoversOfAKilledReplacementAreRemovedAndNothingElse)
 {
     const std::string dir = tmp / "lists";
