@@ -131,6 +131,8 @@ void TossNodeDir::build_databases()
 {
     std::string toml;
     append_table(&toml, "[config]", config_);
+    for (const TomlTable& report : reports_)
+        append_table(&toml, "[[report]]", report);
     append_table(
         &toml, "[[domain]]",
         {{"name", toml_str("fidonet")}, {"zone", "2"}, {"outbound", toml_str(path("outbound"))}});

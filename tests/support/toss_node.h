@@ -58,6 +58,10 @@ public:
     void add_node(const std::string& address, const std::string& password,
                   const std::string& groups, const TomlTable& changes = {});
 
+    // Adds a report definition (TOML values) after the ones added before: the first added is
+    // definition 0.
+    void add_report(const TomlTable& fields) { reports_.push_back(fields); }
+
     // Writes `content` into the node directory as `rel`.
     void put(const std::string& rel, const std::string& content) const;
     // Writes the standard file as inbound/TEST.ZIP and `tic` as inbound/<tic_name>.
@@ -84,6 +88,7 @@ private:
     TomlTable config_;
     std::vector<TomlTable> areas_;
     std::vector<TomlTable> nodes_;
+    std::vector<TomlTable> reports_;
 };
 
 // The fixture of whole runs: one node directory per test.
