@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"a long line is read in pieces, each kept whole",
                     "\\file\n" + std::string(300, 'x') + "\n", SECTION_FILE,
                     std::string(300, 'x') + "\n"},
-        SectionCase{"a translated line is cut to 255 characters", "\\file\n%DESC%%NAME%\n", SECTION_FILE,
-                    std::string(255, 'd') + "\n"}),
+        SectionCase{"a translated line is cut to 255 characters", "\\file\n%DESC%%NAME%\n",
+                    SECTION_FILE, std::string(255, 'd') + "\n"}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
