@@ -2,7 +2,8 @@
 # Builds the example node of examples/node.toml in a scratch directory and runs fendo on it:
 # first its help, then a run that tosses the example TICs of examples/inbound (/NOMGR), then a
 # normal run that answers a netmail request to the area manager FenMan, and last a hatch of a
-# local file into an area.
+# local file into an area. The packets of the announcement report are shown after the toss and
+# after the hatch.
 # Usage: scripts/demo.sh BUILD_DIR
 set -e
 build=$(cd "${1:-build}" && pwd)
@@ -55,6 +56,17 @@ show_msg() {
     tail -c +191 "$1" | tr -d '\000' | tr '\r' '\n' | cat -v | sed 's/^/   | /'
 }
 
+# show_pkt FILE: the header of a packet the reports wrote, then its first message: the date,
+# the names and subject, and the text (kludges shown as ^A).
+show_pkt() {
+    # shellcheck disable=SC2046
+    set -- "$1" $(od -An -tu2 -N58 "$1")
+    echo "-- $1 (packet for the echomail tosser)"
+    echo "   Packet from ${19}:${12}/$2 to ${20}:${13}/$3, type ${11}," \
+        "dated $4-$(($5 + 1))-$6 $7:$8:$9"
+    tail -c +73 "$1" | tr '\r\000' '\n\n' | cat -v | sed 's/^/   | /'
+}
+
 rm -rf "$node"
 mkdir -p "$node"
 cd "$node"
@@ -73,6 +85,7 @@ for key in unknown_reply_file password_reply_file help_reply_file; do
     file=$(setting "$key")
     cp "$top/examples/$(basename "$file")" "$file"
 done
+cp "$top/examples/NEWFILES.TPL" NEWFILES.TPL
 
 echo "== fendo /?   (in $node)"
 "$build/fendo" /? || true
@@ -92,6 +105,9 @@ for flow in $(find . -iname '*.?lo' | sort); do
 done
 tic=$(find . -path '*tic_out*' -iname '*.tic' | sort | head -n 1)
 [ -n "$tic" ] && { echo "-- $tic (a forwarded TIC)"; tr -d '\r' < "$tic"; }
+for packet in "$inbound"/*.PKT; do
+    [ -f "$packet" ] && show_pkt "$packet" && mv "$packet" "$packet.shown"
+done
 
 netmail=$(setting netmail_dir)
 write_request "$netmail/1.msg"
@@ -122,6 +138,9 @@ for flow in $(find . -iname '*.?lo' -newer hatch/relnotes.txt | sort); do
 done
 tic=$(ls -t "$(setting tic_out_dir | tr '\\' /)"/*.[Tt][Ii][Cc] 2>/dev/null | head -n 1)
 [ -n "$tic" ] && { echo "-- $tic (the hatched file's TIC)"; tr -d '\r' < "$tic"; }
+for packet in "$inbound"/*.PKT; do
+    [ -f "$packet" ] && show_pkt "$packet"
+done
 echo
 log=$(setting log_path)
 [ -n "$log" ] && [ -f "$log" ] && { echo "-- $log"; cat "$log"; }
