@@ -104,7 +104,8 @@ int finish_report_packet(PacketFile packet, const std::tm& now)
 void report_write_failed(const std::string& text, int error)
 {
     std::string line = text + " (" + std::strerror(error) + ")";
-    winPrintf(" Error : %s\n The files it announces are not announced\n", shown_text(line).c_str());
+    winPrintf(" Error : %s\n The files of that report are not announced\n",
+              shown_text(line).c_str());
     log_print(("ERROR : " + line + "; its files are not announced").c_str(), LOG_ERROR);
     note_run_failure(EXIT_REPORT_LOST, line);
 }
