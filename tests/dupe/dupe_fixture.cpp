@@ -1,6 +1,5 @@
 #include "dupe_fixture.h"
 
-#include <csignal>
 #include <filesystem>
 
 #include "dupe/dupe_check.h"
@@ -53,19 +52,4 @@ int write_numbered_dupes(const std::string& path, int count, uint32_t stamp)
         head = entry;
     }
     return write_dupes(head, path);
-}
-
-FileSizeLimit::FileSizeLimit(rlim_t bytes)
-{
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, old_handler_);
 }

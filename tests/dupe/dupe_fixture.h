@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <string>
 
 #include "core/config.h"
 #include "core/tic_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 class DupeTest : public ::testing::Test {
@@ -29,16 +28,3 @@ protected:
 
 // Writes a dupe list of `count` entries "F<n>.ZIP" with CRC n and stamp `stamp` to `path`.
 int write_numbered_dupes(const std::string& path, int count, uint32_t stamp);
-
-// Makes writes to regular files beyond `bytes` fail, as on a full disk, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "core/config.h"
 #include "core/tic_file.h"
 #include "screen/presenter.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 #include "tic/forward.h"
@@ -75,15 +75,11 @@ TEST_F(SendTic, TicThatCannotBeWrittenIsReportedDeletedAndNotAttached)
     Address to{2, 280, 3, 0, ""};
 
     // Files may not grow past 64 bytes for the moment: the TIC's one line does not fit.
-    rlimit old_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 64;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int sent = send_tic(tic.get(), &to, 'C', 1, (dir / "TEST.ZIP").c_str());
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    int sent;
+    {
+        FileSizeLimit full_disk(64);
+        sent = send_tic(tic.get(), &to, 'C', 1, (dir / "TEST.ZIP").c_str());
+    }
 
     EXPECT_EQ(sent, 0);
     EXPECT_NE(shown().find("Error : Unable to write " + dir.path() + "/ticout/TK"),

@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 
@@ -31,16 +29,8 @@ std::vector<std::string> dir_entries(const std::string& dir)
 template <typename Action>
 auto with_file_size_limit(rlim_t limit, Action action)
 {
-    rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-    auto result = action();
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, old_handler);
-    return result;
+    FileSizeLimit full_disk(limit);
+    return action();
 }
 
 // A test name made of a case's `what`.

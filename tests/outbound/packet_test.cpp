@@ -2,16 +2,15 @@
 // packet names, and that a packet shows up under its name only when it is complete.
 #include "outbound/packet.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "core/config.h"
 #include "outbound_fixture.h"
+#include "support/file_size_limit.h"
 #include "system/fixed_field.h"
 
 namespace {
@@ -157,18 +156,14 @@ TEST_F(PacketTest, PacketCutShortByAFullDiskLeavesNoFile)
     PacketFile packet = open_pkt();
     ASSERT_TRUE(packet);
     // Files cannot grow beyond 4 KiB: writing fails as on a full disk.
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    std::string text(10000, 'x');
-    pk_str(text.c_str(), packet->get());
     std::string at;
-    int named = create_pkt_name(packet.get(), march_21_1995(), &at);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    int named;
+    {
+        FileSizeLimit full_disk(4096);
+        std::string text(10000, 'x');
+        pk_str(text.c_str(), packet->get());
+        named = create_pkt_name(packet.get(), march_21_1995(), &at);
+    }
 
     EXPECT_EQ(named, 0);
     EXPECT_NE(errno, EEXIST);  // a write error, not a name that was taken

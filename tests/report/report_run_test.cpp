@@ -1,8 +1,5 @@
 // Announcement reports in whole toss runs: which definitions take a file, the message each
 // report becomes, its split, the packets the messages share, and what a fault leaves.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -10,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/report_packets.h"
 #include "support/toss_node.h"
 
@@ -301,15 +299,11 @@ TEST_F(ReportRun, PacketCutShortByAFullDiskIsRemovedAndTheRunFails)
     put_file_and_tic();
     build_databases();
 
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 2048;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    RunResult run = run_fendo({}, dir.path());
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    RunResult run;
+    {
+        FileSizeLimit full_disk(2048);
+        run = run_fendo({}, dir.path());
+    }
 
     EXPECT_EQ(run.exit_code, 7) << run.out;
     EXPECT_NE(run.out.find(" Error : Unable to write a report packet in " + path("inbound") + " ("),

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/toss_node.h"
 #include "system/dos_time.h"
 
@@ -279,15 +279,11 @@ TEST_F(CrossDevice, FullTargetEndsRunWithCode2AndKeepsSource)
 
     // Files cannot grow beyond 64 KiB: the copy fails as on a full disk. The limit and the
     // ignored SIGXFSZ are inherited by fendo.
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 64 * 1024;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    RunResult run = toss();
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    signal(SIGXFSZ, old_handler);
+    RunResult run;
+    {
+        FileSizeLimit full_disk(64 * 1024);
+        run = toss();
+    }
 
     EXPECT_EQ(run.exit_code, 2) << run.out;
     EXPECT_NE(run.out.find("\nOut of drive space on target drive.  Exit level 2\n"),
