@@ -9,6 +9,8 @@ constexpr int EXIT_TIC_KEPT = 4;
 constexpr int EXIT_DATABASE_KEPT = 5;
 // A manager request could not be answered or removed; it stays to be answered again.
 constexpr int EXIT_REQUEST_KEPT = 6;
+// Maintenance could not rewrite or delete a file; it stays as it was for the next run.
+constexpr int EXIT_MAINT_KEPT = 7;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.
