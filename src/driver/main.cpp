@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "driver/check_config.h"
 #include "driver/command_line.h"
+#include "driver/maint_run.h"
 #include "driver/run_lock.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
@@ -22,14 +23,6 @@
 #include "tic/toss.h"
 
 namespace {
-
-// The maintenance run is not part of this version yet: say so and fail, so that a cron job
-// or a script never takes the run for done.
-[[noreturn]] void mode_not_available(const char* mode)
-{
-    winPrintf("\n%s is not available in this version of Fendo\n\n", mode);
-    exit(1);
-}
 
 [[noreturn]] void hatch_run()
 {
@@ -82,6 +75,6 @@ int main(int argc, char** argv)
     if (hatch_mode)
         hatch_run();
     if (maint_mode)
-        mode_not_available("The maintenance run");
+        maint_run();
     normal_run();
 }

@@ -1,6 +1,7 @@
 // load_dupes and write_dupes: a whole dupe file as a list, for the maintenance run.
 #include "dupe/dupe_list.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "dosfs/dos_file.h"
@@ -10,7 +11,14 @@
 
 DupeEntry* load_dupes(const std::string& path)
 {
+    bool unreadable = false;
+    return load_dupes(path, &unreadable);
+}
+
+DupeEntry* load_dupes(const std::string& path, bool* unreadable)
+{
     FilePtr file(dos_fopen(path, "rb"));
+    *unreadable = !file && errno != ENOENT;
     if (!file)
         return nullptr;
     DupeReader reader(file.get());
@@ -29,7 +37,21 @@ DupeEntry* load_dupes(const std::string& path)
         *tail = entry;
         tail = &entry->next;
     }
+    if (reader.failed()) {
+        *unreadable = true;
+        free_dupes(head);
+        return nullptr;
+    }
     return head;
+}
+
+void free_dupes(DupeEntry* list)
+{
+    while (list) {
+        DupeEntry* next = list->next;
+        delete list;
+        list = next;
+    }
 }
 
 int write_dupes(DupeEntry* list, const std::string& path)

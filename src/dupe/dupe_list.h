@@ -17,6 +17,12 @@ struct DupeEntry {
 // none. Blank lines are skipped; numbers that a damaged line lacks are 0; names are cut to 12
 // characters and lines to 79 (the rest of a longer line is skipped).
 DupeEntry* load_dupes(const std::string& path);
+// As load_dupes; `*unreadable` tells whether the file exists but could not be opened or read to
+// its end (the list is then null), so that a caller does not take it for an empty file.
+DupeEntry* load_dupes(const std::string& path, bool* unreadable);
+
+// Releases every entry of `list` (null is allowed).
+void free_dupes(DupeEntry* list);
 
 // Replaces the dupe file with the entries of `list` (atomically: a temporary file renamed over
 // it) and releases every entry. Returns 1 on success, 0 when the file could not be written

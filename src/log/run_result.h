@@ -11,6 +11,8 @@ constexpr int EXIT_DATABASE_KEPT = 5;
 constexpr int EXIT_REQUEST_KEPT = 6;
 // An announcement report could not be written; the files it took are tossed but not announced.
 constexpr int EXIT_REPORT_LOST = 7;
+// Maintenance could not rewrite or delete a file; it stays as it was for the next run.
+constexpr int EXIT_MAINT_KEPT = 8;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.

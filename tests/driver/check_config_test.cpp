@@ -180,15 +180,6 @@ TEST(StartupChecks, FurtherDomainsUseTheZoneAsExtension)
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
-// Modes that this version does not have yet must never pass for a finished run.
-TEST(StartupChecks, MaintenanceNotBuiltYetFailsClearly)
-{
-    StartupNode node;
-    RunResult r = node.run({"/MAINT"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "\nThe maintenance run is not available in this version of Fendo\n\n");
-}
-
 TEST(StartupChecks, UnchangedAreasAreNotRewritten)
 {
     StartupNode node;

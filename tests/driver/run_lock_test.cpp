@@ -167,22 +167,22 @@ TEST_F(RunLockNode, RunWaitsForTheHolderSaysSoAndTossesAfterTheRelease)
     EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
 }
 
-// The hatch and the mode that is not available yet take the lock as well, before they do or
-// say anything.
+// The hatch and the maintenance run take the lock as well, before they do or say anything.
 TEST_F(RunLockNode, EveryModeWaitsForTheLock)
 {
     build_databases();
     struct Case {
         const char* mode;
         const char* said;
+        int exit_code;
     };
-    for (const Case& c : {Case{"/HATCH", "No area given"}, Case{"/MAINT", "not available"}}) {
+    for (const Case& c : {Case{"/HATCH", "No area given", 1}, Case{"/MAINT", "Packing DUPE", 0}}) {
         HeldLock held(path("fendo.lck"));
         StartedProgram fendo(FENDO_BINARY, {c.mode}, dir.path());
         EXPECT_TRUE(fendo.wait_for_output(WAITING)) << c.mode;
         held.release();
         RunResult run = fendo.finish();
-        EXPECT_EQ(run.exit_code, 1) << c.mode;
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.mode;
         size_t said = run.out.find(c.said);
         EXPECT_NE(said, std::string::npos) << run.out;
         EXPECT_LT(run.out.find(WAITING), said) << run.out;

@@ -1,0 +1,79 @@
+#include "maint/attach_scan.h"
+
+#include <optional>
+#include <sstream>
+
+#include "core/config.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "log/error.h"
+#include "netmail/msg.h"
+#include "netmail/msg_read.h"
+#include "system/char_case.h"
+#include "system/fixed_field.h"
+
+namespace {
+
+// Up to two blank-separated paths of a subject.
+void add_subject_paths(const char* subject, std::vector<std::string>* out)
+{
+    std::istringstream words(subject);
+    std::string path;
+    for (int taken = 0; taken < 2 && words >> path; ++taken)
+        out->push_back(path);
+}
+
+// Reads the message `path`; adds its paths when it is an attach of ours. False with the scan's
+// failure set when it cannot be read.
+bool scan_message(const std::string& path, AttachScan* scan)
+{
+    FilePtr file(dos_fopen(path, "rb"));
+    if (!file) {
+        err = ERR_READ;
+        scan->failure = AttachScan::open_failed;
+        scan->failed_path = shown_path(path);
+        return false;
+    }
+    Msg* msg = read_msg_hdr(file.get());
+    if (!msg) {
+        scan->failure = AttachScan::header_failed;
+        scan->failed_path = shown_path(path);
+        return false;
+    }
+    if (same_text_any_case(msg->from_name, "fendo") && (msg->attribute & MSG_ATTR_FILE_ATTACHED))
+        add_subject_paths(msg->subject, &scan->paths);
+    free_msg(msg);
+    return true;
+}
+
+AttachScan scan_netmail()
+{
+    AttachScan scan;
+    char pattern[256];
+    dircat(pattern, cf.netmail_dir, "*.MSG");
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec)) {
+        char path[512];
+        dircat(path, cf.netmail_dir, rec.name);
+        if (!scan_message(path, &scan))
+            break;
+    }
+    return scan;
+}
+
+}  // namespace
+
+const AttachScan& attach_messages()
+{
+    static std::optional<AttachScan> scan;
+    if (!scan)
+        scan = scan_netmail();
+    return *scan;
+}
+
+std::string base_name(const std::string& path)
+{
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}

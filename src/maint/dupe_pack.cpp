@@ -1,0 +1,82 @@
+#include "maint/dupe_pack.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/area.h"
+#include "core/config.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "dupe/dupe_list.h"
+#include "maint/dupe_limits.h"
+#include "maint/dupe_owner.h"
+#include "maint/maint_failure.h"
+#include "screen/window_output.h"
+#include "system/shown_text.h"
+
+namespace {
+
+void delete_dupe_file(const std::string& tag, const std::string& path)
+{
+    winPrintf("  \xFE Deleting out of date dupe file for area %s\n", shown_text(tag).c_str());
+    if (dos_remove(path) != 0)
+        report_kept("delete", path);
+}
+
+void pack_dupe_file(const std::string& tag, const std::string& path, const AreaRecord* area,
+                    std::time_t now)
+{
+    winPrintf("  \xFE Processing area %s", shown_text(tag).c_str());
+    bool unreadable = false;
+    DupeEntry* list = load_dupes(path, &unreadable);
+    if (unreadable) {
+        report_kept("read", path);
+        return;
+    }
+    winPrintf(", (age)");
+    list = age_pack(list, area, now);
+    winPrintf(", (number)");
+    list = number_pack(list, area);
+    winPrintf(", (writing) - ");
+    if (!write_dupes(list, path)) {
+        report_kept("write", path);
+        return;
+    }
+    winPrintf(" Done!\n");
+}
+
+// The names of the dupe files, read before any is changed.
+std::vector<std::string> dupe_file_names()
+{
+    std::vector<std::string> names;
+    char pattern[256];
+    dircat(pattern, cf.dupe_dir, "*.DUP");
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec))
+        names.push_back(rec.name);
+    return names;
+}
+
+}  // namespace
+
+void dupe_pack()
+{
+    std::vector<std::string> names = dupe_file_names();
+    if (names.empty()) {
+        winPrintf("\n  No dupe files to process\n\n");
+        return;
+    }
+    DupeOwners owners(areas);
+    std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        std::string tag = name.substr(0, name.rfind('.'));
+        char path[512];
+        dircat(path, cf.dupe_dir, name.c_str());
+        if (const AreaRecord* area = owners.owner(tag))
+            pack_dupe_file(tag, path, area, now);
+        else
+            delete_dupe_file(tag, path);
+    }
+}

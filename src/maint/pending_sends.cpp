@@ -1,0 +1,78 @@
+#include "maint/pending_sends.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/config.h"
+#include "core/tic_file.h"
+#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dosfs/find.h"
+#include "maint/attach_scan.h"
+#include "outbound/flow_read.h"
+#include "screen/window_output.h"
+#include "system/char_case.h"
+#include "system/fixed_field.h"
+#include "system/shown_text.h"
+#include "tic/tic_read.h"
+
+PendingSends::PendingSends()
+{
+    read_outgoing_tics();
+    read_flow_files();
+    read_attach_messages();
+}
+
+bool PendingSends::still_to_send(std::string_view name) const
+{
+    return !complete_ || names_.contains(lower_text(name));
+}
+
+void PendingSends::add(std::string_view name)
+{
+    if (!name.empty())
+        names_.insert(lower_text(name));
+}
+
+void PendingSends::read_outgoing_tics()
+{
+    char pattern[256];
+    dircat(pattern, cf.tic_out_dir, "tk*.tic");
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec)) {
+        char path[512];
+        dircat(path, cf.tic_out_dir, rec.name);
+        int fd = dos_open_fd(path, O_RDONLY);
+        if (fd < 0) {
+            winPrintf("  \xFE Error opening file : %s\n", shown_text(rec.name).c_str());
+            complete_ = false;
+            continue;
+        }
+        TicFile* tic = read_tic(fd);
+        close(fd);
+        add(field_text(tic->file_name));
+        free_tic(tic);
+    }
+}
+
+void PendingSends::read_flow_files()
+{
+    PendingFlowLines flow = read_pending_flow_lines();
+    for (const std::string& path : flow.paths)
+        add(base_name(path));
+    for (const std::string& path : flow.unreadable) {
+        winPrintf("  \xFE Error reading flow file : %s\n", shown_path(path).c_str());
+        complete_ = false;
+    }
+}
+
+void PendingSends::read_attach_messages()
+{
+    const AttachScan& scan = attach_messages();
+    for (const std::string& path : scan.paths)
+        add(base_name(path));
+    if (scan.failure != AttachScan::none) {
+        winPrintf("  \xFE Error reading message : %s\n", scan.failed_path.c_str());
+        complete_ = false;
+    }
+}
