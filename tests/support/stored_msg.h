@@ -34,3 +34,6 @@ struct StoredMsg {
 // Reads the stored message `path`; fails the test and returns an empty one when the file holds
 // no whole header.
 StoredMsg read_stored_msg(const std::string& path);
+// Every stored message "<number>.msg" (any letter case) of the directory `dir`, in number
+// order.
+std::vector<StoredMsg> read_stored_msgs(const std::string& dir);
