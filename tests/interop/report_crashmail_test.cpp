@@ -137,6 +137,10 @@ TEST_P(ReportStored, CrashmailStoresTheAnnouncementWithItsKludges)
     EXPECT_EQ(msg.from_name, "Fendo");
     EXPECT_EQ(msg.to_name, "All");
     EXPECT_EQ(msg.subject, "New files");
+    EXPECT_TRUE(std::regex_match(
+        msg.date_time,
+        std::regex("[0-3][0-9] [A-Z][a-z][a-z] [0-9][0-9]  [0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        << msg.date_time;
     // Stored echomail carries no addresses in its header.
     EXPECT_EQ(msg.orig_net, c.addressed ? 280 : 0);
     EXPECT_EQ(msg.orig_node, c.addressed ? 1 : 0);

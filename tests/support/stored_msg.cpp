@@ -50,6 +50,7 @@ StoredMsg read_stored_msg(const std::string& path)
     msg.from_name = field_text(h.from_name);
     msg.to_name = field_text(h.to_name);
     msg.subject = field_text(h.subject);
+    msg.date_time = field_text(h.date_time);
     msg.orig_net = h.orig_net;
     msg.orig_node = h.orig_node;
     msg.dest_net = h.dest_net;

@@ -21,7 +21,7 @@ struct StoredMsgText {
 
 // A stored message as read back from its file.
 struct StoredMsg {
-    std::string from_name, to_name, subject;
+    std::string from_name, to_name, subject, date_time;
     int16_t orig_net = 0, orig_node = 0, dest_net = 0, dest_node = 0;
     uint16_t attribute = 0;
     // The text up to its NUL split at each CR (the LF that ends the text is a line of its own);
