@@ -67,8 +67,8 @@ protected:
     }
 
     // Tosses the standard file with fendo, then the inbound with crashmail; returns the names
-    // of the packets fendo left there. Fails the test when crashmail leaves a packet, takes a
-    // message as bad or dupe, or names no packet it tossed.
+    // of the packets fendo left there. Fails the test when crashmail does not report each of
+    // them tossed, leaves one, or takes a message as bad or as a dupe.
     std::vector<std::string> toss_both()
     {
         put_file_and_tic();
