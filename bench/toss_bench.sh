@@ -26,31 +26,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 failed=0
 
 . "$(dirname "$0")/lib/timing.sh"
-
-# check_tossed DIR COUNT: every TIC was tossed (empty inbound), the areas hold COUNT files,
-# and COUNT files went to the downlinks: COUNT TICs written, a file line and a "^" TIC line
-# for each in the crash flow files.
-check_tossed() {
-    left=$(find "$1/inbound" -type f | wc -l)
-    placed=$(find "$1/areas" -type f ! -name FILES.BBS | wc -l)
-    if [ "$left" -ne 0 ] || [ "$placed" -ne "$2" ]; then
-        echo "toss_bench: $1: $left files left in the inbound, $placed placed (want $2)" >&2
-        exit 1
-    fi
-    tics=$(find "$1/tic_out" -type f | wc -l)
-    files=$(find "$1/outbound" -name '*.clo' -exec cat {} + | grep -vc '^\^' || true)
-    kills=$(find "$1/outbound" -name '*.clo' -exec cat {} + | grep -c '^\^' || true)
-    if [ "$tics" -ne "$2" ] || [ "$files" -ne "$2" ] || [ "$kills" -ne "$2" ]; then
-        echo "toss_bench: $1: $tics TICs, $files file and $kills TIC lines sent (want $2)" >&2
-        exit 1
-    fi
-}
-
-# new_node DIR AREAS TICS FIRST [DUPES]: generated data plus its databases.
-new_node() {
-    "$build/toss_generate" "$@"
-    "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null
-}
+. "$(dirname "$0")/lib/toss_node.sh"
 
 report() {  # LABEL TICS SECONDS PEAK_KIB
     printf "  %-28s %6d TICs %8.3f s %8s TICs/s %8d KiB peak\n" "$1" "$2" "$3" \

@@ -4,20 +4,22 @@
 now_ns() { date +%s%N; }
 
 # run_timed DIR PROGRAM ARGS...: runs the program in DIR with its output discarded; sets
-# `seconds` (wall clock) and `peak_kib` (maximum resident set of the process).
+# `seconds` (wall clock), `cpu_seconds` (user and system time) and `peak_kib` (maximum
+# resident set of the process).
 run_timed() {
     dir=$1
     shift
     sync
     start=$(now_ns)
-    if ! (cd "$dir" && /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
+    if ! (cd "$dir" && /usr/bin/time -f "%U %S %M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
         echo "$(basename "$0"): $* failed in $dir" >&2
         cat "$work/stderr" >&2
         exit 1
     fi
     end=$(now_ns)
     seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    peak_kib=$(tail -n 1 "$work/rss")
+    cpu_seconds=$(tail -n 1 "$work/rss" | awk '{ printf "%.3f", $1 + $2 }')
+    peak_kib=$(tail -n 1 "$work/rss" | awk '{ print $3 }')
 }
 
 per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }

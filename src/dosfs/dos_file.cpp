@@ -652,20 +652,22 @@ ReplacementFile::ReplacementFile(const std::string& path, const char* mode, Repl
     if (!replaced_file(path, what, &target_))
         return;
     std::string temp = directory_prefix(target_) + temp_name_base(target_) + "XXXXXX";
+    DirChange created(temp);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return;
+    created.done({}, temp.substr(temp.rfind('/') + 1));
     if (!take_over_attributes(fd, target_, what, allowed)) {
         int saved = errno;
         close(fd);
-        unlink(temp.c_str());
+        unlink_noting(temp);
         errno = saved;
         return;
     }
     file_ = stream_on(fd, mode);
     if (!file_) {
         int saved = errno;
-        unlink(temp.c_str());
+        unlink_noting(temp);
         errno = saved;
         return;
     }
@@ -678,7 +680,7 @@ ReplacementFile::~ReplacementFile()
     if (file_)
         fclose(file_);
     if (!temp_.empty())
-        unlink(temp_.c_str());
+        unlink_noting(temp_);
 }
 
 bool ReplacementFile::flush_to_disk()
@@ -703,7 +705,7 @@ bool ReplacementFile::close_written()
     file_ = nullptr;
     fd_ = -1;
     if (!written) {
-        unlink(temp_.c_str());
+        unlink_noting(temp_);
         temp_.clear();
     }
     errno = saved;
@@ -718,13 +720,13 @@ int ReplacementFile::commit()
     }
     if (!close_written())
         return 0;
-    if (rename(temp_.c_str(), target_.c_str()) == 0) {
+    if (rename_noting(temp_, target_) == 0) {
         temp_.clear();
         sync_directory(directory_prefix(target_));
         return 1;
     }
     int saved = errno;
-    unlink(temp_.c_str());
+    unlink_noting(temp_);
     temp_.clear();
     errno = saved;
     return 0;
@@ -740,16 +742,18 @@ int ReplacementFile::commit_new(const std::string& name)
     }
     std::string to = directory_prefix(target_) + name;
     // A hard link claims the name only when no file has it, and shows the whole file at once.
+    DirChange linked(to);
     if (link(temp_.c_str(), to.c_str()) != 0) {
         int saved = errno;
         if (saved != EEXIST) {
-            unlink(temp_.c_str());
+            unlink_noting(temp_);
             temp_.clear();
         }
         errno = saved;
         return 0;
     }
-    unlink(temp_.c_str());
+    linked.added();
+    unlink_noting(temp_);
     temp_.clear();
     sync_directory(directory_prefix(target_));
     return 1;

@@ -77,6 +77,23 @@ const OwnChange OWN_CHANGES[] = {
      "Old.ZIP"},
     {"make a directory", [](const TempDir& tmp) { ASSERT_EQ(dos_mkdir(tmp / "Dir"), 0); }, "Dir",
      nullptr},
+    {"replace",
+     [](const TempDir& tmp) {
+         ReplacementFile file(tmp / "old.zip", "wb");
+         ASSERT_TRUE(file.ok());
+         ASSERT_EQ(file.commit(), 1);
+     },
+     "Old.ZIP", nullptr},
+    {"finish under a new name",
+     [](const TempDir& tmp) {
+         ReplacementFile file(tmp / "packet", "wb", Replacing::name);
+         ASSERT_TRUE(file.ok());
+         ASSERT_EQ(file.commit_new("0000ABCD.PKT"), 1);
+     },
+     "0000ABCD.PKT", nullptr},
+    {"drop a replacement",
+     [](const TempDir& tmp) { ASSERT_TRUE(ReplacementFile(tmp / "Keep.TXT", "wb").ok()); }, nullptr,
+     nullptr},
 };
 
 // `name` with the case of every letter turned.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -65,26 +66,66 @@ std::string type2_packet(const PacketMsg& m)
 CrashmailPeer::CrashmailPeer(const std::string& dir, const std::string& aka,
                              const std::string& link, const std::string& netmail_dir,
                              bool kill_sent)
-    : dir_(dir), program_(find_crashmail())
+    : dir_(dir),
+      program_(find_crashmail()),
+      aka_(aka),
+      link_(link),
+      netmail_dir_(netmail_dir),
+      inbound_(path("inbound")),
+      kill_sent_(kill_sent)
 {
     for (const char* sub : {"inbound", "outbound", "tmp", "packets", "bad"})
         std::filesystem::create_directories(path(sub));
-    std::string prefs = "SYSOP \"Test Sysop\"\nLOGLEVEL 6\nDUPEMODE IGNORE\nDEFAULTZONE 2\n";
+    std::filesystem::create_directories(netmail_dir);
+    write_prefs();
+}
+
+void CrashmailPeer::toss_from(const std::string& inbound)
+{
+    inbound_ = inbound;
+    write_prefs();
+}
+
+void CrashmailPeer::add_echo_area(const std::string& tag, const std::string& area_dir,
+                                  const std::vector<std::string>& links)
+{
+    std::filesystem::create_directories(area_dir);
+    echo_areas_.push_back({tag, area_dir, links});
+    write_prefs();
+}
+
+void CrashmailPeer::write_prefs() const
+{
+    bool echomail = !echo_areas_.empty();
+    std::string prefs = "SYSOP \"Test Sysop\"\nLOGLEVEL 6\nDEFAULTZONE 2\n";
+    prefs += echomail ? "DUPEMODE BAD\nIMPORTSEENBY\n" : "DUPEMODE IGNORE\n";
     prefs += "LOGFILE " + quoted(path("crashmail.log")) + "\n";
     prefs += "DUPEFILE " + quoted(path("dupes")) + " 200\n";
-    prefs += "INBOUND " + quoted(path("inbound")) + "\n";
+    prefs += "INBOUND " + quoted(inbound_) + "\n";
     prefs += "OUTBOUND " + quoted(path("outbound")) + "\n";
     prefs += "TEMPDIR " + quoted(path("tmp")) + "\n";
     prefs += "CREATEPKTDIR " + quoted(path("tmp")) + "\n";
     prefs += "PACKETDIR " + quoted(path("packets")) + "\n";
     prefs += "STATSFILE " + quoted(path("stats")) + "\n";
-    prefs += "AKA " + aka + "\nDOMAIN \"FidoNet\"\n";
-    if (kill_sent)
+    prefs += "AKA " + aka_ + "\nDOMAIN \"FidoNet\"\n";
+    if (kill_sent_)
         prefs += "ALLOWKILLSENT\n";
-    prefs += "NODE " + link + " \"\" \"\"\n";
-    prefs += "ROUTE \"*:*/*.*\" " + quoted(link) + " " + aka + "\n";
-    prefs += "NETMAIL \"NETMAIL\" " + aka + " MSG " + quoted(netmail_dir) + "\n";
-    prefs += "AREA \"BAD\" " + aka + " MSG " + quoted(path("bad")) + "\n";
+    std::vector<std::string> nodes = {link_};
+    for (const EchoArea& area : echo_areas_)
+        for (const std::string& link : area.links)
+            if (std::find(nodes.begin(), nodes.end(), link) == nodes.end())
+                nodes.push_back(link);
+    for (const std::string& node : nodes)
+        prefs += "NODE " + node + " \"\" \"\"\n";
+    prefs += "ROUTE \"*:*/*.*\" " + quoted(link_) + " " + aka_ + "\n";
+    prefs += "NETMAIL \"NETMAIL\" " + aka_ + " MSG " + quoted(netmail_dir_) + "\n";
+    prefs += "AREA \"BAD\" " + aka_ + " MSG " + quoted(path("bad")) + "\n";
+    for (const EchoArea& area : echo_areas_) {
+        prefs += "AREA " + quoted(area.tag) + " " + aka_ + " MSG " + quoted(area.dir) + "\nEXPORT";
+        for (const std::string& link : area.links)
+            prefs += " " + link;
+        prefs += "\n";
+    }
     write_file(path("crashmail.prefs"), prefs);
 }
 

@@ -22,12 +22,22 @@ std::string type2_packet(const PacketMsg& m);
 
 // crashmail with the address `aka` (zone 2 by default) and the one link `link`, through which
 // all netmail is routed. Its settings and its directories (inbound, outbound, tmp, packets,
-// bad) lie in `dir`; the netmail area is stored as *.msg in `netmail_dir`. With `kill_sent` it
-// deletes the Kill/Sent netmail it has exported; otherwise it only marks it Sent.
+// bad) lie in `dir`; the netmail area and the BAD area are stored as *.msg in `netmail_dir`
+// and in path("bad"). With `kill_sent` it deletes the Kill/Sent netmail it has exported;
+// otherwise it only marks it Sent. It has no echomail area and no dupe checking until
+// add_echo_area adds them.
 class CrashmailPeer {
 public:
     CrashmailPeer(const std::string& dir, const std::string& aka, const std::string& link,
                   const std::string& netmail_dir, bool kill_sent = false);
+
+    // Makes TOSS take the packets of `inbound` instead of those of its own inbound directory.
+    void toss_from(const std::string& inbound);
+    // Adds the echomail area `tag`, stored as *.msg in `area_dir` (created), which takes
+    // echomail from each of `links` (each made a node of crashmail). From then on tossing
+    // checks dupes (a dupe goes to the BAD area) and keeps the SEEN-BY lines it imports.
+    void add_echo_area(const std::string& tag, const std::string& area_dir,
+                       const std::vector<std::string>& links);
 
     // True when crashmail is installed.
     bool installed() const { return !program_.empty(); }
@@ -41,6 +51,16 @@ public:
     std::vector<std::pair<std::string, std::string>> outbound_files() const;
 
 private:
+    struct EchoArea {
+        std::string tag, dir;
+        std::vector<std::string> links;
+    };
+    // Writes crashmail.prefs from the settings so far.
+    void write_prefs() const;
+
     std::string dir_;
     std::string program_;
+    std::string aka_, link_, netmail_dir_, inbound_;
+    bool kill_sent_;
+    std::vector<EchoArea> echo_areas_;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <regex>
+
 #include "netmail/msg.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
@@ -46,6 +50,7 @@ StoredMsg read_stored_msg(const std::string& path)
     msg.from_name = field_text(h.from_name);
     msg.to_name = field_text(h.to_name);
     msg.subject = field_text(h.subject);
+    msg.date_time = field_text(h.date_time);
     msg.orig_net = h.orig_net;
     msg.orig_node = h.orig_node;
     msg.dest_net = h.dest_net;
@@ -59,4 +64,20 @@ StoredMsg read_stored_msg(const std::string& path)
     if (start < text.size())
         msg.lines.push_back(text.substr(start));
     return msg;
+}
+
+std::vector<StoredMsg> read_stored_msgs(const std::string& dir)
+{
+    static const std::regex msg_name("([0-9]+)\\.msg", std::regex::icase);
+    std::map<unsigned long, std::string> by_number;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        std::smatch m;
+        if (std::regex_match(name, m, msg_name))
+            by_number[std::stoul(m[1])] = entry.path().string();
+    }
+    std::vector<StoredMsg> msgs;
+    for (const auto& [number, path] : by_number)
+        msgs.push_back(read_stored_msg(path));
+    return msgs;
 }

@@ -21,7 +21,7 @@ struct StoredMsgText {
 
 // A stored message as read back from its file.
 struct StoredMsg {
-    std::string from_name, to_name, subject;
+    std::string from_name, to_name, subject, date_time;
     int16_t orig_net = 0, orig_node = 0, dest_net = 0, dest_node = 0;
     uint16_t attribute = 0;
     // The text up to its NUL split at each CR (the LF that ends the text is a line of its own);
@@ -34,3 +34,6 @@ struct StoredMsg {
 // Reads the stored message `path`; fails the test and returns an empty one when the file holds
 // no whole header.
 StoredMsg read_stored_msg(const std::string& path);
+// Every stored message "<number>.msg" (any letter case) of the directory `dir`, in number
+// order.
+std::vector<StoredMsg> read_stored_msgs(const std::string& dir);
