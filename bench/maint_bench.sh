@@ -12,14 +12,8 @@
 # Usage: bench/maint_bench.sh BUILD_DIR   (needs fendo, fendocfg, maint_generate)
 # Prints every figure, then exits 1 when a limit was exceeded.
 set -e
-build=$(cd "${1:-build}" && pwd)
-for prog in fendo fendocfg maint_generate; do
-    [ -x "$build/$prog" ] || { echo "maint_bench: $build/$prog is missing" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/maint-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failed=0
 . "$(dirname "$0")/lib/timing.sh"
+bench_start maint_bench "${1:-build}" fendo fendocfg maint_generate
 
 AREAS=100
 ENTRIES=100000

@@ -11,14 +11,8 @@
 # Usage: bench/manager_bench.sh BUILD_DIR   (needs fendo, fendocfg, manager_generate)
 # Prints every figure, then exits 1 when the limit was exceeded.
 set -e
-build=$(cd "${1:-build}" && pwd)
-for prog in fendo fendocfg manager_generate; do
-    [ -x "$build/$prog" ] || { echo "manager_bench: $build/$prog is missing" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/manager-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failed=0
 . "$(dirname "$0")/lib/timing.sh"
+bench_start manager_bench "${1:-build}" fendo fendocfg manager_generate
 
 AREAS=10000
 NODES=1000

@@ -10,15 +10,9 @@
 # Usage: bench/report_bench.sh BUILD_DIR   (needs fendo, fendocfg, toss_generate)
 # Prints every figure, then exits 1 when a limit was exceeded.
 set -e
-build=$(cd "${1:-build}" && pwd)
-for prog in fendo fendocfg toss_generate; do
-    [ -x "$build/$prog" ] || { echo "report_bench: $build/$prog is missing" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/report-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failed=0
 
 . "$(dirname "$0")/lib/timing.sh"
+bench_start report_bench "${1:-build}" fendo fendocfg toss_generate
 . "$(dirname "$0")/lib/toss_node.sh"
 
 areas=1000

@@ -17,15 +17,9 @@
 # Usage: bench/toss_bench.sh BUILD_DIR   (needs fendo, fendocfg, toss_generate, toss_reference)
 # Prints every figure, then exits 1 when a limit was exceeded.
 set -e
-build=$(cd "${1:-build}" && pwd)
-for prog in fendo fendocfg toss_generate toss_reference; do
-    [ -x "$build/$prog" ] || { echo "toss_bench: $build/$prog is missing" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/toss-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
-failed=0
 
 . "$(dirname "$0")/lib/timing.sh"
+bench_start toss_bench "${1:-build}" fendo fendocfg toss_generate toss_reference
 . "$(dirname "$0")/lib/toss_node.sh"
 
 report() {  # LABEL TICS SECONDS PEAK_KIB

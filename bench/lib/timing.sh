@@ -1,5 +1,20 @@
-# Shared by the benchmark scripts (sourced, not run): timed runs, ratios and limits.
-# The script sets `work` (its scratch directory) and `failed=0` before using these.
+# Shared by the benchmark scripts (sourced, not run): the scratch directory, timed runs,
+# ratios and limits. The script calls bench_start before using the others.
+
+# bench_start NAME BUILD_DIR PROGRAM...: sets `build` to BUILD_DIR as an absolute path and ends
+# the script when one of the programs is missing there; makes the scratch directory `work`
+# (removed when the script ends) and sets `failed=0`.
+bench_start() {
+    bench_name=$1
+    build=$(cd "$2" && pwd)
+    shift 2
+    for prog in "$@"; do
+        [ -x "$build/$prog" ] || { echo "$bench_name: $build/$prog is missing" >&2; exit 1; }
+    done
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$bench_name.XXXXXX")
+    trap 'rm -rf "$work"' EXIT INT TERM
+    failed=0
+}
 
 now_ns() { date +%s%N; }
 
