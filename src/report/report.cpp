@@ -30,12 +30,12 @@ bool report_takes(int i, const AreaRecord* area, int type)
     return type == REPORT_TOSSED || (type == REPORT_HATCHED && def.include_hatched);
 }
 
-// Adds the trailer to the text of report `i`. False when its template cannot be read: the
+// Adds the trailer to the text of report `i`. False when its template could not be read: the
 // report is then dropped, and the sysop told why.
 bool add_trailer(int i)
 {
-    FilePtr tmpl = open_template(cf.reports[i]);
-    if (!tmpl) {
+    ReportStream& stream = report_streams[i];
+    if (!stream.tmpl) {
         std::string line = "Report template " +
                            shown_path(field_text(cf.reports[i].template_path)) +
                            " not found, report " + std::to_string(i) + " is not written";
@@ -43,7 +43,7 @@ bool add_trailer(int i)
         log_print(("ERROR : " + line).c_str(), LOG_ERROR);
         return false;
     }
-    trailer_trans(tmpl.get(), file_sizes[i], report_streams[i].text.get());
+    trailer_trans(*stream.tmpl, file_sizes[i], stream.text.get());
     return true;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "dosfs/dos_file.h"
 #include "outbound/packet.h"
@@ -16,6 +18,8 @@ struct ReportStream {
     FilePtr text;          // the text of its current message, a temporary file; null: none yet
     PacketFile packet;     // at the end of the run: the packet its message went into, still open
     bool dropped = false;  // its text could not be created: the report is off for this run
+    // Its template, read when the report takes its first file; nothing when it cannot be read.
+    std::optional<std::string> tmpl;
 };
 
 extern ReportStream report_streams[REPORT_COUNT];

@@ -1,9 +1,9 @@
 #include "report/report_template.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "dosfs/dos_file.h"
 #include "listing/template.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -16,17 +16,34 @@ bool begins_with_marker(std::string_view line, std::string_view marker)
            same_text_any_case(line.substr(0, marker.size()), marker);
 }
 
+// The next piece of `tmpl` from `*pos` on, as a line buffer of TEMPLATE_LINE_PIECE characters
+// reads it: up to and with a line end, or that many characters; text from a NUL on is left
+// out. False at the end of the template.
+bool next_piece(std::string_view tmpl, std::size_t* pos, std::string_view* piece)
+{
+    if (*pos >= tmpl.size())
+        return false;
+    std::size_t end = tmpl.find('\n', *pos);
+    std::size_t size = end == std::string_view::npos ? tmpl.size() - *pos : end + 1 - *pos;
+    if (size > TEMPLATE_LINE_PIECE)
+        size = TEMPLATE_LINE_PIECE;
+    *piece = tmpl.substr(*pos, size);
+    *pos += size;
+    *piece = piece->substr(0, piece->find('\0'));
+    return true;
+}
+
 // The section of tmplt_trans, each line translated by `translate(line, out)`.
 template <typename Translate>
-int write_section(FILE* tmpl, const char* start, const char* end, const Translate& translate,
-                  FILE* out)
+int write_section(std::string_view tmpl, const char* start, const char* end,
+                  const Translate& translate, FILE* out)
 {
-    char piece[TEMPLATE_LINE_PIECE + 1];
     bool inside = false;
     int written = 0;
     std::string line;
-    while (std::fgets(piece, sizeof piece, tmpl)) {
-        std::string_view text(piece, std::strlen(piece));
+    std::size_t pos = 0;
+    std::string_view text;
+    while (next_piece(tmpl, &pos, &text)) {
         if (!inside) {
             inside = begins_with_marker(text, start);
             continue;
@@ -49,15 +66,25 @@ int write_section(FILE* tmpl, const char* start, const char* end, const Translat
 
 }  // namespace
 
-FilePtr open_template(const ReportDef& def)
+std::optional<std::string> read_template(const ReportDef& def)
 {
     std::string_view path = field_text(def.template_path);
     if (path.empty())
-        return nullptr;
-    return FilePtr(dos_fopen(std::string(path), "r"));
+        return std::nullopt;
+    FilePtr file(dos_fopen(std::string(path), "r"));
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, n);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return text;
 }
 
-int tmplt_trans(FILE* tmpl, const char* start, const char* end, const TicFile* tic,
+int tmplt_trans(std::string_view tmpl, const char* start, const char* end, const TicFile* tic,
                 const AreaRecord* area, FILE* out)
 {
     return write_section(
@@ -66,7 +93,7 @@ int tmplt_trans(FILE* tmpl, const char* start, const char* end, const TicFile* t
         out);
 }
 
-int trailer_trans(FILE* tmpl, int64_t total_size, FILE* out)
+int trailer_trans(std::string_view tmpl, int64_t total_size, FILE* out)
 {
     return write_section(
         tmpl, SECTION_TRAILER, SECTION_END,

@@ -11,13 +11,13 @@
 namespace {
 
 // Writes the section `marker` of report `i`'s template into its text. Returns the characters
-// written, or -1 when the template cannot be read.
+// written, or -1 when the template could not be read.
 int add_section(int i, const char* marker, const TicFile* tic, const AreaRecord* area)
 {
-    FilePtr tmpl = open_template(cf.reports[i]);
-    if (!tmpl)
+    ReportStream& stream = report_streams[i];
+    if (!stream.tmpl)
         return -1;
-    return tmplt_trans(tmpl.get(), marker, SECTION_END, tic, area, report_streams[i].text.get());
+    return tmplt_trans(*stream.tmpl, marker, SECTION_END, tic, area, stream.text.get());
 }
 
 // Sends the text of report `i` as one message in a packet of its own and closes the text.
@@ -42,6 +42,8 @@ int open_report(int i, const TicFile* tic, const AreaRecord* area, bool first)
         stream.dropped = true;
         return -1;
     }
+    if (first)
+        stream.tmpl = read_template(cf.reports[i]);
     int written = add_section(i, first ? SECTION_HEADER : SECTION_CONTINUATION, tic, area);
     return written < 0 ? 0 : written;
 }

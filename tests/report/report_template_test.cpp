@@ -14,15 +14,15 @@
 
 namespace {
 
-// The template `bytes` as a file, opened as the reports open it.
-FilePtr template_of(const TempDir& dir, const std::string& bytes)
+// The template `bytes` as a file, read as the reports read it.
+std::string template_of(const TempDir& dir, const std::string& bytes)
 {
     write_file(dir / "report.tpl", bytes);
     ReportDef def{};
     set_field(def.template_path, dir / "report.tpl");
-    FilePtr f = open_template(def);
-    EXPECT_TRUE(f);
-    return f;
+    std::optional<std::string> text = read_template(def);
+    EXPECT_TRUE(text);
+    return text.value_or("");
 }
 
 std::string contents(FILE* f)
@@ -54,10 +54,9 @@ TEST_P(TemplateSection, WritesTheTranslatedLinesOfTheSection)
     AreaRecord area{};
     set_field(area.name, "UTILS");
     TempDir dir;
-    FilePtr in = template_of(dir, c.tmpl);
-    ASSERT_TRUE(in);
+    std::string in = template_of(dir, c.tmpl);
     FILE* out = std::tmpfile();
-    int written = tmplt_trans(in.get(), c.start, SECTION_END, &tic, &area, out);
+    int written = tmplt_trans(in, c.start, SECTION_END, &tic, &area, out);
     std::string text = contents(out);
     EXPECT_EQ(text, c.written);
     EXPECT_EQ(written, static_cast<int>(text.size()));
@@ -81,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"a long line is read in pieces, each kept whole",
                     "\\file\n" + std::string(300, 'x') + "\n", SECTION_FILE,
                     std::string(300, 'x') + "\n"},
+        SectionCase{"no NUL reaches the text, it ends its piece",
+                    std::string("\\file\nab\0cd\nef\n", 16), SECTION_FILE, "abef\n"},
         SectionCase{"a translated line is cut to 255 characters", "\\file\n%DESC%%NAME%\n",
                     SECTION_FILE, std::string(255, 'd') + "\n"}),
     [](const auto& info) {
@@ -94,11 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrailerSection, ShowsTheTotalAndNoFileOrAreaValues)
 {
     TempDir dir;
-    FilePtr in = template_of(
+    std::string in = template_of(
         dir, "\\file\n%NAME%\n\\trailer\n%TOTAL_SIZE% [%NAME%%FILE_SIZE%%AREA%%DESC%]\n");
-    ASSERT_TRUE(in);
     FILE* out = std::tmpfile();
-    EXPECT_EQ(trailer_trans(in.get(), 5000000000LL, out), 14);
+    EXPECT_EQ(trailer_trans(in, 5000000000LL, out), 14);
     EXPECT_EQ(contents(out), "5000000000 []\n");
     std::fclose(out);
 }
@@ -107,7 +107,7 @@ TEST(TemplateFile, MissingOrUnnamedTemplateCannotBeOpened)
 {
     TempDir dir;
     ReportDef def{};
-    EXPECT_FALSE(open_template(def));
+    EXPECT_FALSE(read_template(def));
     set_field(def.template_path, dir / "none.tpl");
-    EXPECT_FALSE(open_template(def));
+    EXPECT_FALSE(read_template(def));
 }
