@@ -22,7 +22,7 @@ ENTRIES=100000
 new_node() {
     rm -rf "${1:?}"
     "$build/maint_generate" "$1" "$2" "$ENTRIES" "$3"
-    "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null
+    build_databases "$1"
 }
 
 # check_done DIR AREAS FILES: half of the holding files are left, every dupe file whole.

@@ -21,7 +21,7 @@ NODES=1000
 new_node() {
     rm -rf "${1:?}"
     "$build/manager_generate" "$1" "$AREAS" "$NODES" "$2"
-    "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null
+    build_databases "$1"
 }
 
 # check_answered DIR REQUESTS: every request was processed and deleted, and answered.

@@ -1,5 +1,5 @@
-# Shared by the benchmark scripts (sourced, not run): the scratch directory, timed runs,
-# ratios and limits. The script calls bench_start before using the others.
+# Shared by the benchmark scripts (sourced, not run): the scratch directory, node databases,
+# timed runs, ratios and limits. The script calls bench_start before using the others.
 
 # bench_start NAME BUILD_DIR PROGRAM...: sets `build` to BUILD_DIR as an absolute path and ends
 # the script when one of the programs is missing there; makes the scratch directory `work`
@@ -36,6 +36,9 @@ run_timed() {
     cpu_seconds=$(tail -n 1 "$work/rss" | awk '{ printf "%.3f", $1 + $2 }')
     peak_kib=$(tail -n 1 "$work/rss" | awk '{ print $3 }')
 }
+
+# build_databases DIR: the databases of the node described by DIR/node.toml.
+build_databases() { "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null; }
 
 per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
 

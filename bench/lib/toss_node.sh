@@ -1,11 +1,8 @@
 # Shared by the toss benchmark scripts (sourced, not run): generated nodes and the check that
-# a run tossed them. The script sets `build` (the build directory) before using these.
+# a run tossed them. The script sources timing.sh and calls bench_start before using these.
 
 # generate_node DIR AREAS TICS FIRST [DUPES]: generated data (see bench/toss_generate.cpp).
 generate_node() { "$build/toss_generate" "$@"; }
-
-# build_databases DIR: the databases of the node described by DIR/node.toml.
-build_databases() { "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null; }
 
 # new_node DIR AREAS TICS FIRST [DUPES]: generated data plus its databases.
 new_node() {
