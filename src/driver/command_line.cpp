@@ -10,12 +10,14 @@
 #include "driver/screens.h"
 #include "screen/lib_init.h"
 #include "screen/window_output.h"
+#include "tic/file_wait.h"
 
 int hatch_mode = 0;
 int maint_mode = 0;
 int mgr_enabled = 1;
 int no_crc = 0;
 int no_dupe = 0;
+int wait_hours = DEFAULT_WAIT_HOURS;
 
 char file[128];
 char area_name[20];
@@ -74,6 +76,38 @@ void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
     strcpy(buffer, value);
 }
 
+// Takes the number of hours that follows WAIT: decimal digits only, at most nine of them, so
+// that the seconds it makes cannot overflow. Anything else ends the run like an unknown switch.
+void take_hours(int argc, char** argv, int* i)
+{
+    if (*i + 1 >= argc)
+        unknown_parameter(argv[*i]);
+    const char* value = argv[++*i];
+    const size_t digits = strspn(value, "0123456789");
+    if (digits == 0 || digits > 9 || value[digits] != '\0')
+        unknown_parameter(value);
+    wait_hours = atoi(value);
+}
+
+// The Linux spellings of the help switch.
+bool is_help_switch(const char* arg)
+{
+    return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0;
+}
+
+[[noreturn]] void show_help()
+{
+    if (hatch_mode)
+        help_hatch();
+    help_screen();
+}
+
+[[noreturn]] void show_version()
+{
+    winPrintf("%s\n", BANNER);
+    exit(0);
+}
+
 }  // namespace
 
 void cmd_line(int argc, char** argv)
@@ -99,10 +133,12 @@ void cmd_line(int argc, char** argv)
             mgr_enabled = 0;
         } else if (strcasecmp(name, "maint") == 0) {
             maint_mode = 1;
-        } else if (strcmp(name, "?") == 0) {
-            if (hatch_mode)
-                help_hatch();
-            help_screen();
+        } else if (strcmp(name, "?") == 0 || is_help_switch(arg)) {
+            show_help();
+        } else if (strcmp(arg, "--version") == 0) {
+            show_version();
+        } else if (strcasecmp(name, "wait") == 0) {
+            take_hours(argc, argv, &i);
         } else if (strcasecmp(name, "nocrc") == 0) {
             no_crc = 1;
         } else if (strcasecmp(name, "nodup") == 0) {

@@ -42,7 +42,7 @@ namespace {
     open_heading(BANNER, "Processing TK*.TIC files\n");
     open_body();
     alt_errstr[0] = '\0';
-    tic_toss();
+    tic_toss(wait_hours);
     winCloseAll();
 
     if (mgr_enabled) {

@@ -6,6 +6,7 @@ extern int maint_mode;   // MAINT switch
 extern int mgr_enabled;  // cleared by NOMGR
 extern int no_crc;       // NOCRC switch
 extern int no_dupe;      // NODUP switch
+extern int wait_hours;   // WAIT switch: hours a TIC waits for its file (default 48)
 
 extern char file[128];          // file to hatch (f)
 extern char area_name[20];      // area to hatch into (a)

@@ -53,6 +53,7 @@ void help_screen()
         "    /MAINT : Pack the dupe files according to area information\n",
         "    /NODUP : Turn off any dupe checking for this session\n",
         "    /NOCRC : Turn off any crc checking for this session\n",
+        "    /WAIT <n> : Wait up to n hours for the file of a TIC (default 48)\n",
         "\n",
         "  Use \"FENDO /HATCH /?\" to get help on hatching files\n\n",
         nullptr,

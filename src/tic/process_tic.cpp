@@ -22,8 +22,10 @@
 #include "system/char_case.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
+#include "system/shown_text.h"
 #include "tic/create_area.h"
 #include "tic/file_crc.h"
+#include "tic/file_wait.h"
 #include "tic/forward.h"
 #include "tic/lookup.h"
 #include "tic/move_attach.h"
@@ -134,12 +136,32 @@ bool forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender, 
     return true;
 }
 
+// The TIC's file has not come yet: its name is a plain one, nothing of that name is in the
+// inbound, and the TIC is young enough to wait for it.
+bool file_still_to_come(const TicFile* tic, const char* file_path, const char* tic_path,
+                        int wait_hours)
+{
+    return !tic->file_name_cut && plain_file_name(tic->file_name) && !dos_exists(file_path) &&
+           tic_may_wait(tic_path, wait_hours);
+}
+
+// Shows and logs that the TIC stays in the inbound for its file; TIC_WAITING.
+int wait_for_file(const TicFile* tic)
+{
+    winPrintf("    Waiting for %s\n", shown_text(tic->file_name).c_str());
+    log_print((std::string("Waiting for ") + tic->file_name).c_str(), LOG_FILE);
+    return TIC_WAITING;
+}
+
 // Checks the TIC's file in the inbound directory (`file_path`): there, with the announced CRC,
-// not a dupe. Returns 1, or fail's 0 (the TIC renamed).
+// not a dupe. Returns 1; TIC_WAITING when the file has still to come; or fail's 0 (the TIC
+// renamed).
 int check_inbound_file(TicFile* tic, const AreaRecord* area, const char* file_path,
-                       const char* tic_path)
+                       const char* tic_path, int wait_hours)
 {
     if (!find_inbound_file(tic, file_path)) {
+        if (file_still_to_come(tic, file_path, tic_path, wait_hours))
+            return wait_for_file(tic);
         // A name cut to its field is shown as such.
         set_field(alt_errstr, std::string(tic->file_name) + (tic->file_name_cut ? "..." : ""));
         return fail(ERR_NO_FILE, tic_path);
@@ -180,7 +202,7 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
 }  // namespace
 
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
-                const TossProgress* resume)
+                const TossProgress* resume, int wait_hours)
 {
     NodeRecord* sender = find_connected_system(&tic->from);
     if (!sender || !password_ok(sender, tic))
@@ -207,8 +229,9 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
         if (!find_inbound_file(tic, file_path))
             find_inbound_file(tic, toss.dest.c_str());
     } else {
-        if (!check_inbound_file(tic, area, file_path, tic_path))
-            return 0;
+        int checked = check_inbound_file(tic, area, file_path, tic_path, wait_hours);
+        if (checked != 1)
+            return checked;
         if (!choose_destination(tic, area, &toss)) {
             tic_fail(tic_path);
             return 0;

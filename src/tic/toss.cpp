@@ -58,9 +58,15 @@ void log_tic(const TicFile* tic)
     }
 }
 
+// What the toss of one run keeps across its TICs.
+struct TossRun {
+    int wait_hours;   // how long a TIC waits for its file
+    int waiting = 0;  // the TICs left to wait
+};
+
 // Reads, shows, checks and places the TIC `name` of the inbound directory; `resume` when an
 // earlier run began it. Returns false when a write failed and the toss has to stop.
-bool toss_one(const char* name, const TossProgress* resume)
+bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
 {
     // The TIC's log lines go out together once it is done.
     LogBatch log_batch;
@@ -80,10 +86,14 @@ bool toss_one(const char* name, const TossProgress* resume)
 
     show_tic(tic);
     log_tic(tic);
-    int result = process_tic(tic, name, tic_path, resume);
+    int result = process_tic(tic, name, tic_path, resume, run->wait_hours);
     free_tic(tic);
     if (result < 0)
         return false;
+    if (result == TIC_WAITING) {
+        ++run->waiting;
+        return true;
+    }
     // A failed TIC has been renamed (or, without a free name, must stay as it is).
     if (result > 0 && dos_remove(tic_path) != 0) {
         toss_write_failed("Unable to delete " + shown_path(tic_path), errno);
@@ -94,7 +104,7 @@ bool toss_one(const char* name, const TossProgress* resume)
 
 // Finishes the toss that an earlier run began and did not end. Returns false when that failed
 // and the toss has to stop.
-bool finish_pending_toss()
+bool finish_pending_toss(TossRun* run)
 {
     const TossProgress* pending = progress_pending();
     if (!pending)
@@ -105,14 +115,26 @@ bool finish_pending_toss()
     if (!dos_exists(tic_path))
         return progress_clear() == 1;
     std::string name = pending->tic_name;
-    return toss_one(name.c_str(), pending);
+    return toss_one(name.c_str(), pending, run);
+}
+
+// Shows and logs how many TICs wait for their files, when any do.
+void report_waiting(const TossRun& run)
+{
+    if (run.waiting == 0)
+        return;
+    char text[64];
+    snprintf(text, sizeof text, "%d TICs waiting for their files", run.waiting);
+    winPrintf("%s\n", text);
+    log_print(text, LOG_ALWAYS);
 }
 
 }  // namespace
 
-void tic_toss()
+void tic_toss(int wait_hours)
 {
-    if (!progress_open() || !finish_pending_toss())
+    TossRun run{wait_hours};
+    if (!progress_open() || !finish_pending_toss(&run))
         return;
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, cf.inbound_dir, INBOUND_TIC_PATTERN);
@@ -122,8 +144,9 @@ void tic_toss()
         return;
     }
     do
-        if (!toss_one(found.name, nullptr))
+        if (!toss_one(found.name, nullptr, &run))
             return;
     while (tmlFindNext(&found) == 0);
+    report_waiting(run);
     winPrintf("Tic processing done.\n");
 }

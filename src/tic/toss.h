@@ -8,5 +8,7 @@ constexpr const char* INBOUND_TIC_PATTERN = "*.tic";
 // Finishes the toss an earlier run left unfinished (see toss_progress.h), then processes every
 // *.TIC of cf.inbound_dir in name order, showing and logging each one. Stops at the first write
 // that fails (reported, exit code 4 recorded for the run): that TIC and the ones after it stay
-// for the next run. No result; ends the run with code 1 when a TIC cannot be opened.
-void tic_toss();
+// for the next run. A TIC whose file has not come yet stays in the inbound for up to
+// `wait_hours` hours (see file_wait.h); before "Tic processing done." the toss says how many
+// wait. No result; ends the run with code 1 when a TIC cannot be opened.
+void tic_toss(int wait_hours);

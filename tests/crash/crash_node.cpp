@@ -113,7 +113,26 @@ CrashNode::CrashNode(int tic_count)
             file.content += static_cast<char>(random());
         files_.push_back(file);
     }
+    // Sorted after the first TIC and after the middle one, so that the toss meets them on the way.
+    for (int after : {0, tic_count / 2}) {
+        char name[16];
+        snprintf(name, sizeof name, "T%04dW", after);
+        if (waiting_.empty() || waiting_.back().tic_name != std::string(name) + ".TIC")
+            waiting_.push_back(
+                {std::string(name) + ".TIC", std::string(name) + ".ZIP", tossed[0], ""});
+    }
     build_databases();
+}
+
+// The TIC that announces `file`.
+TicText CrashNode::tic_of(const InboundFile& file)
+{
+    TicText tic;
+    tic.area = file.area;
+    tic.file = file.name;
+    tic.desc = "Payload of " + file.tic_name;
+    tic.crc = crc_hex(file.content);
+    return tic;
 }
 
 void CrashNode::reset() const
@@ -126,13 +145,10 @@ void CrashNode::reset() const
     fs::remove(path("fendo.log"));
     for (const InboundFile& file : files_) {
         put("inbound/" + file.name, file.content);
-        TicText tic;
-        tic.area = file.area;
-        tic.file = file.name;
-        tic.desc = "Payload of " + file.tic_name;
-        tic.crc = crc_hex(file.content);
-        put_tic(tic, file.tic_name);
+        put_tic(tic_of(file), file.tic_name);
     }
+    for (const InboundFile& file : waiting_)
+        put_tic(tic_of(file), file.tic_name);
 }
 
 std::string CrashNode::placement(const InboundFile& file)
@@ -143,8 +159,15 @@ std::string CrashNode::placement(const InboundFile& file)
 std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
 {
     std::vector<std::string> broken;
+    std::set<std::string> waiting;
+    for (const InboundFile& file : waiting_) {
+        waiting.insert(file.tic_name);
+        if (read_file(path("inbound/" + file.tic_name)) != tic_of(file).to_text())
+            broken.push_back("a waiting TIC is gone or changed: " + file.tic_name);
+    }
     for (const std::string& name : names_in("inbound"))
-        broken.push_back("left in the inbound: " + name);
+        if (!waiting.contains(name))
+            broken.push_back("left in the inbound: " + name);
     if (!read_file(path(PROGRESS_FILE)).empty())
         broken.push_back("the progress record is not empty: " + read_file(path(PROGRESS_FILE)));
     for (const std::string& name : names_in("netmail"))

@@ -38,7 +38,8 @@ struct InboundFile {
 class CrashNode : public TossNodeDir {
 public:
     // The node with the areas and downlinks below and `tic_count` TICs, each for the next area
-    // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB. Builds the databases.
+    // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB, and between them two TICs
+    // whose files never come. Builds the databases.
     explicit CrashNode(int tic_count);
 
     static const std::vector<Downlink> DOWNLINKS;
@@ -49,19 +50,24 @@ public:
     void reset() const;
     // The rules a finished toss keeps, each broken one as a line: every file placed exactly once
     // (its area, or holding for pass-through), listed once, recorded once in its area's dupe
-    // file, forwarded to every downlink of its area chain with a TIC naming it, no inbound file
-    // left, no TK*.TIC empty or named by no flow file, no progress left. At most
-    // `allowed_repeats` (downlink, file) pairs may have a flow-file line more than once: each
-    // cut can repeat the forward that it cut.
+    // file, forwarded to every downlink of its area chain with a TIC naming it, nothing left in
+    // the inbound but the waiting TICs as they were written, no TK*.TIC empty or named by no flow
+    // file, no progress left. At most `allowed_repeats` (downlink, file) pairs may have a flow-file
+    // line more than once: each cut can repeat the forward that it cut.
     std::vector<std::string> broken_rules(int allowed_repeats) const;
 
     const std::vector<InboundFile>& files() const { return files_; }
+    // The TICs among them whose files have not come: they wait in the inbound untouched.
+    const std::vector<InboundFile>& waiting() const { return waiting_; }
     // Where a toss places `file`, relative to the node directory: in its area, or in holding
     // for a pass-through area.
     static std::string placement(const InboundFile& file);
 
 private:
+    static TicText tic_of(const InboundFile& file);
+
     std::vector<InboundFile> files_;
+    std::vector<InboundFile> waiting_;
 };
 
 // The broken rules as one text for a failure message (the first `limit` of them).

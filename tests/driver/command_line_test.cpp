@@ -13,10 +13,11 @@ namespace {
 const char* const RULE =
     "────────────────────────────────────────────────────────────────────────────────";
 
+const std::string BANNER = "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95";
+
 std::string banner_and_title(const std::string& title)
 {
-    return "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992-95\n" + title + "\n\n" +
-           RULE + "\n";
+    return BANNER + "\n" + title + "\n\n" + RULE + "\n";
 }
 
 const std::string GENERAL_HELP = banner_and_title("Help") +
@@ -28,6 +29,8 @@ const std::string GENERAL_HELP = banner_and_title("Help") +
                                  "    /MAINT : Pack the dupe files according to area information\n"
                                  "    /NODUP : Turn off any dupe checking for this session\n"
                                  "    /NOCRC : Turn off any crc checking for this session\n"
+                                 "    /WAIT <n> : Wait up to n hours for the file of a TIC "
+                                 "(default 48)\n"
                                  "\n"
                                  "  Use \"FENDO /HATCH /?\" to get help on hatching files\n"
                                  "\n";
@@ -103,9 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         TWENTY + " : Unknown command line parameter!\n\n"},
         CommandLineCase{"area tag that just fits", {"/a", NINETEEN, "/?"}, 0, HATCH_HELP},
-        CommandLineCase{"value switches take the next word whatever it is",
-                        {"/d", "/?", "/?"},
-                        0,
-                        HATCH_HELP}));
+        CommandLineCase{
+            "value switches take the next word whatever it is", {"/d", "/?", "/?"}, 0, HATCH_HELP},
+        CommandLineCase{"--help", {"--help"}, 0, GENERAL_HELP},
+        CommandLineCase{"-h", {"-h"}, 0, GENERAL_HELP},
+        CommandLineCase{"--help after HATCH", {"/HATCH", "--help"}, 0, HATCH_HELP},
+        CommandLineCase{
+            "the Linux spellings are exact", {"-H"}, 2, "-H : Unknown command line parameter!\n\n"},
+        CommandLineCase{"--version", {"/nomgr", "--version", "/bogus"}, 0, BANNER + "\n"},
+        CommandLineCase{
+            "WAIT takes hours and is no hatch switch", {"/WAIT", "0", "/?"}, 0, GENERAL_HELP},
+        CommandLineCase{"WAIT of nine digits", {"-wait", "999999999", "/?"}, 0, GENERAL_HELP},
+        CommandLineCase{
+            "WAIT without hours", {"/WAIT"}, 2, "/WAIT : Unknown command line parameter!\n\n"},
+        CommandLineCase{"WAIT of ten digits",
+                        {"/WAIT", "1000000000"},
+                        2,
+                        "1000000000 : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "WAIT of a word", {"/WAIT", "two"}, 2, "two : Unknown command line parameter!\n\n"},
+        CommandLineCase{"WAIT of a negative number",
+                        {"/WAIT", "-1"},
+                        2,
+                        "-1 : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "WAIT of a fraction", {"/WAIT", "1.5"}, 2, "1.5 : Unknown command line parameter!\n\n"},
+        CommandLineCase{"WAIT of a number and more",
+                        {"/WAIT", "12h"},
+                        2,
+                        "12h : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "WAIT of an empty word", {"/WAIT", ""}, 2, " : Unknown command line parameter!\n\n"}));
 
 }  // namespace

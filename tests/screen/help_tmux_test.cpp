@@ -60,6 +60,7 @@ TEST_P(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
         "    /MAINT : Pack the dupe files according to area information",
         "    /NODUP : Turn off any dupe checking for this session",
         "    /NOCRC : Turn off any crc checking for this session",
+        "    /WAIT <n> : Wait up to n hours for the file of a TIC (default 48)",
         "",
         "  Use \"FENDO /HATCH /?\" to get help on hatching files",
     };
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     Panes, HelpOnTerminal,
     // Below the 25 screen rows when the terminal has room; on 25 rows below the help's text,
     // since a line feed on the last row would scroll the banner away.
-    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,15"}),
+    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

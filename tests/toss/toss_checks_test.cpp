@@ -50,8 +50,6 @@ const FailCase FAIL_CASES[] = {
          t.area = "GROUPB";
      },
      "Security failure"},
-    {"FileMissing", [](FailedCheck&, TicText& t) { t.file = "NOFILE.ZIP"; },
-     "File NOFILE.ZIP does not exist"},
     {"DirectoryInName", [](FailedCheck&, TicText& t) { t.file = "../TEST.ZIP"; },
      "File ../TEST.ZIP does not exist"},
     {"BackslashInName", [](FailedCheck&, TicText& t) { t.file = "..\\TEST.ZIP"; },

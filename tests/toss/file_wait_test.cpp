@@ -1,0 +1,180 @@
+// A TIC whose file has not come yet stays in the inbound, untouched, for a bounded time; a
+// later run that finds the file tosses it. Past the limit, or for a name that could never be a
+// file of the inbound, it fails at once.
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/forward_node.h"
+
+namespace {
+
+constexpr long HOUR = 3600;
+
+// Dates the file `path` `seconds` back from now (modification and access time).
+void date_back(const std::string& path, long seconds)
+{
+    const time_t when = time(nullptr) - seconds;
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(path.c_str(), times), 0) << path;
+}
+
+time_t modified(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mtime;
+}
+
+class WaitingTic : public ForwardNode {
+protected:
+    void SetUp() override
+    {
+        add_forward_area(AREA, {UPLINK, "2:280/3"});
+        add_downlink("2:280/3");
+        build_databases();
+    }
+    RunResult run(const std::vector<std::string>& args = {}) { return run_fendo(args, dir.path()); }
+};
+
+TEST_F(WaitingTic, StaysUntouchedThenIsTossedWhenItsFileComes)
+{
+    TicText late;
+    late.file = "LATE.ZIP";
+    put_tic(TicText{}, "TEST.TIC");
+    put_tic(late, "LATE.TIC");
+    date_back(path("inbound/TEST.TIC"), 47 * HOUR);
+    const time_t dated = modified(path("inbound/TEST.TIC"));
+
+    RunResult first = run();
+
+    EXPECT_EQ(first.exit_code, 0) << first.out;
+    EXPECT_EQ(names_in("inbound"), (Lines{"LATE.TIC", "TEST.TIC"}));
+    EXPECT_EQ(read_file(path("inbound/TEST.TIC")), TicText{}.to_text());
+    EXPECT_EQ(modified(path("inbound/TEST.TIC")), dated);
+    EXPECT_NE(first.out.find("\n    Waiting for TEST.ZIP\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\n    Waiting for LATE.ZIP\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\n2 TICs waiting for their files\nTic processing done.\n"),
+              std::string::npos)
+        << first.out;
+    EXPECT_EQ(first.out.find("ERROR"), std::string::npos) << first.out;
+    EXPECT_TRUE(logged('#', "Waiting for TEST.ZIP"));
+    EXPECT_TRUE(logged('+', "2 TICs waiting for their files"));
+    EXPECT_EQ(names_in("outbound"), Lines{});
+    EXPECT_FALSE(file_exists(path("areas/TESTFILE/FILES.BBS")));
+
+    put("inbound/TEST.ZIP", FILE_CONTENT);
+    RunResult second = run();
+
+    EXPECT_EQ(second.exit_code, 0) << second.out;
+    EXPECT_EQ(names_in("inbound"), Lines{"LATE.TIC"});
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
+    Lines flow = flow_lines("outbound/01180003.clo");
+    ASSERT_EQ(flow.size(), 2u) << second.out;
+    EXPECT_EQ(flow[0], path("areas/TESTFILE/TEST.ZIP"));
+    EXPECT_NE(second.out.find("\n1 TICs waiting for their files\n"), std::string::npos)
+        << second.out;
+}
+
+TEST_F(WaitingTic, NoCountWhenNoneWaits)
+{
+    put_file_and_tic();
+    RunResult r = run();
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("waiting"), std::string::npos) << r.out;
+    EXPECT_FALSE(logged('+', "0 TICs waiting for their files"));
+}
+
+struct WaitCase {
+    const char* name;
+    std::vector<std::string> args;
+    long age;  // of the TIC, in seconds
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WaitsWhileYoung : public WaitingTic, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitsWhileYoung, KeepsTheTic)
+{
+    put_tic(TicText{});
+    date_back(path("inbound/TEST.TIC"), GetParam().age);
+    RunResult r = run(GetParam().args);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(names_in("inbound"), Lines{"TEST.TIC"});
+    EXPECT_NE(r.out.find("\n    Waiting for TEST.ZIP\n"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toss, WaitsWhileYoung,
+    testing::Values(WaitCase{"JustArrived", {}, 0},
+                    WaitCase{"AMinuteShortOfTheDefault", {}, 48 * HOUR - 60},
+                    WaitCase{"WithinAWaitOfThreeHours", {"/WAIT", "3"}, 2 * HOUR},
+                    WaitCase{"AYearWithinTheLongestWait", {"/wait", "999999999"}, 365 * 24 * HOUR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailCase {
+    const char* name;
+    std::vector<std::string> args;
+    long age;                // of the TIC, in seconds
+    std::string file;        // the File value
+    std::string shown;       // the name in the error line
+    const char* in_the_way;  // a directory of the inbound of that name, or null
+};
+
+void PrintTo(const FailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailsAtOnce : public WaitingTic, public testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailsAtOnce, RenamesTheTicBad)
+{
+    const FailCase& c = GetParam();
+    if (c.in_the_way)
+        std::filesystem::create_directory(path("inbound/") + c.in_the_way);
+    TicText tic;
+    tic.file = c.file;
+    put_tic(tic);
+    date_back(path("inbound/TEST.TIC"), c.age);
+
+    RunResult r = run(c.args);
+
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_FALSE(file_exists(path("inbound/TEST.TIC")));
+    EXPECT_EQ(read_file(path("inbound/TEST.BAD")), tic.to_text());
+    const std::string error = "ERROR : File " + c.shown + " does not exist";
+    EXPECT_NE(r.out.find("\n  " + error + "\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(logged('*', error));
+    EXPECT_EQ(r.out.find("aiting"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toss, FailsAtOnce,
+    testing::Values(
+        FailCase{"AtTheDefaultLimit", {}, 48 * HOUR, "TEST.ZIP", "TEST.ZIP", nullptr},
+        FailCase{"AWeekOld", {}, 7 * 24 * HOUR, "TEST.ZIP", "TEST.ZIP", nullptr},
+        FailCase{"WaitZero", {"/WAIT", "0"}, 0, "TEST.ZIP", "TEST.ZIP", nullptr},
+        FailCase{
+            "TwoHoursOldWithAWaitOfOne", {"/WAIT", "1"}, 2 * HOUR, "TEST.ZIP", "TEST.ZIP", nullptr},
+        // Names that can never be a file of the inbound fail whatever the limit.
+        FailCase{"DirectoryPart", {}, 0, "../TEST.ZIP", "../TEST.ZIP", nullptr},
+        FailCase{"BackslashDirectoryPart", {}, 0, "SUB\\TEST.ZIP", "SUB\\TEST.ZIP", nullptr},
+        FailCase{"Drive", {}, 0, "C:TEST.ZIP", "C:TEST.ZIP", nullptr},
+        FailCase{"Wildcard", {}, 0, "*.ZIP", "*.ZIP", nullptr},
+        FailCase{"ATicName", {}, 0, "OTHER.TIC", "OTHER.TIC", nullptr},
+        FailCase{"CutToItsField", {}, 0, "LONGFILENAME.ZIP", "LONGFILENAME...", nullptr},
+        FailCase{"ADirectoryOfThatName", {}, 0, "TEST.ZIP", "TEST.ZIP", "test.zip"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
