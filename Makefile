@@ -4,10 +4,13 @@ FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
 FUZZ_RUNS ?= 20000
 JOBS ?= $(shell nproc)
+# make install: below PREFIX, staged below DESTDIR when it is set (as for a package build).
+PREFIX ?= /usr/local
+DESTDIR ?=
 # Warnings are errors in every build here; `make build WERROR=OFF` turns that off.
 WERROR ?= ON
 
-.PHONY: setup build demo test unit asan fuzz bench clean
+.PHONY: setup build demo install deb test unit asan fuzz bench clean
 
 setup:
 	./scripts/setup.sh
@@ -18,6 +21,15 @@ build: setup
 
 demo: build
 	./scripts/demo.sh $(BUILD)
+
+# The programs, their manual pages and the examples; the programs are stripped.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# A Debian package of the same files below /usr, in $(BUILD)/package.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/package/*.deb
 
 unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -4,10 +4,13 @@
 set -e
 
 # libasan8 and libubsan1 (GCC's sanitizer runtimes, for `make asan`) come with g++ already;
-# they are named so that this check sees them.
+# they are named so that this check sees them. scdoc builds the manual pages, man-db and
+# groff-base render them in the tests; dpkg-dev (dpkg-shlibdeps) and file find the package's
+# library dependencies for `make deb`.
 PACKAGES="cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libisal-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
-libclang-rt-14-dev clang-format time locales libasan8 libubsan1 strace"
+libclang-rt-14-dev clang-format time locales libasan8 libubsan1 strace \
+scdoc man-db groff-base dpkg-dev file"
 
 missing=""
 for p in $PACKAGES; do
