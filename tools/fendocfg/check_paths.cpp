@@ -29,9 +29,10 @@ std::optional<PathProblem> access_problem(const std::string& real, int mode, con
 {
     if (access(real.c_str(), mode) == 0)
         return std::nullopt;
+    std::string reason = std::strerror(errno);
     std::string user = user_name();
     return PathProblem{
-        std::string("cannot be ") + verb + " by " + user + " (" + std::strerror(errno) + ")",
+        std::string("cannot be ") + verb + " by " + user + " (" + reason + ")",
         "let " + user + " " + (mode & W_OK ? "write to" : "read") + " it, or change the path"};
 }
 
