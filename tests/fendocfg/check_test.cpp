@@ -292,6 +292,11 @@ const Fault FAULTS[] = {
      {"warning: report 0 template \"hold\" is not a regular file: change the path"}},
 };
 
+void PrintTo(const Fault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
+
 class CheckFault : public testing::TestWithParam<Fault> {};
 
 }  // namespace
