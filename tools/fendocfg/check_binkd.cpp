@@ -69,8 +69,8 @@ std::string fendo_zone_dir(std::string_view name, int16_t zone)
 }
 
 // A binkd line for the domain `name` that serves `zone` from `dir`: an alias of the main
-// domain, else `dir` less its zone ending with the main zone as default, else `dir` itself
-// with `zone` as default.
+// domain (when that has a name), else `dir` less its zone ending with the main zone as default,
+// else `dir` itself with `zone` as default.
 std::optional<BinkdLine> fitting_line(const std::string& name, int zone, const std::string& dir)
 {
     BinkdLine main = line_of(*cf.domains);
@@ -79,7 +79,7 @@ std::optional<BinkdLine> fitting_line(const std::string& name, int zone, const s
     BinkdLine alias = main;
     alias.name = name;
     alias.alias = main.name;
-    if (binkd_zone_dir(alias, zone) == dir)
+    if (!main.name.empty() && binkd_zone_dir(alias, zone) == dir)
         return alias;
     std::string ending = zone_ending(zone);
     if (zone != main.default_zone && dir.size() > ending.size() &&
