@@ -1,9 +1,9 @@
 #!/bin/sh
-# Builds the example node of examples/node.toml in a scratch directory and runs fendo on it:
-# first its help, then a run that tosses the example TICs of examples/inbound (/NOMGR), then a
-# normal run that answers a netmail request to the area manager FenMan, and last a hatch of a
-# local file into an area. The packets of the announcement report are shown after the toss and
-# after the hatch.
+# Builds the example node of examples/node.toml in a scratch directory, checks it with
+# fendocfg check (the demo stops when it warns), and runs fendo on it: first its help, then a
+# run that tosses the example TICs of examples/inbound (/NOMGR), then a normal run that answers
+# a netmail request to the area manager FenMan, and last a hatch of a local file into an area.
+# The packets of the announcement report are shown after the toss and after the hatch.
 # Usage: scripts/demo.sh BUILD_DIR
 set -e
 build=$(cd "${1:-build}" && pwd)
@@ -86,6 +86,11 @@ for key in unknown_reply_file password_reply_file help_reply_file; do
     cp "$top/examples/$(basename "$file")" "$file"
 done
 cp "$top/examples/NEWFILES.TPL" NEWFILES.TPL
+
+# The node as built must be one fendo runs on: the demo stops here when the check warns.
+echo "== fendocfg check   (in $node)"
+"$build/fendocfg" check
+echo
 
 echo "== fendo /?   (in $node)"
 "$build/fendo" /? || true

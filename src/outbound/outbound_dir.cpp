@@ -19,15 +19,14 @@ bool entry_exists(const char* path)
     return tmlFindFirst(path, &rec, TML_FIND_DIRS) == 0;
 }
 
-// Writes the zone outbound "<outbound>.%03x" of `domain` for `zone` into `out`.
+}  // namespace
+
 void zone_outbound(char (&out)[OUTBOUND_PATH_MAX], const DomainRecord& domain, int16_t zone)
 {
     std::string_view dir = field_text(domain.outbound);
     std::snprintf(out, sizeof out, "%.*s.%03x", static_cast<int>(dir.size()), dir.data(),
                   static_cast<unsigned>(static_cast<uint16_t>(zone)));
 }
-
-}  // namespace
 
 int find_out_direct(const Address* address, char (&out)[OUTBOUND_PATH_MAX])
 {

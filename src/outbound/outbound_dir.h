@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/address.h"
+#include "core/config.h"
 
 // Room for an outbound path: directory, zone ending, point directory and file name.
 constexpr std::size_t OUTBOUND_PATH_MAX = 256;
@@ -19,6 +20,8 @@ struct NodeFiles {
     uint16_t low;
 };
 
+// Writes the zone outbound "<outbound>.<zone as %03x>" of `domain` for `zone` into `out`.
+void zone_outbound(char (&out)[OUTBOUND_PATH_MAX], const DomainRecord& domain, int16_t zone);
 // Writes into `out` the outbound for the address's zone and domain: the first record's
 // outbound for its zone, else "<outbound>.<zone as %03x>" of a record. With a domain: 1 when
 // the record of that name (case-sensitive, after the first) has that directory, else 0. Without

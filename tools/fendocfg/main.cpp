@@ -2,6 +2,7 @@
 //
 //   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]...
 //   fendocfg dump [-C DIR] [--drive C=/srv/fido]...
+//   fendocfg check [-C DIR]
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
@@ -10,12 +11,13 @@
 
 #include "commands.h"
 #include "drive_map.h"
+#include "node_check.h"
 
 int main(int argc, char** argv)
 {
     CLI::App app{
         "Writes Fendo's fendo.cfg, fendo.are and fendo.nod from a TOML description "
-        "of the node, and prints the description of existing files."};
+        "of the node, prints the description of existing files, and checks them."};
     app.require_subcommand(1);
     std::string toml_path;
     std::string dir;
@@ -24,9 +26,12 @@ int main(int argc, char** argv)
     CLI::App* build = app.add_subcommand("build", "Write the three files from NODE.toml");
     build->add_option("NODE.toml", toml_path, "The node description")->required();
     CLI::App* dump = app.add_subcommand("dump", "Print the TOML description of the three files");
-    for (CLI::App* command : {build, dump}) {
+    CLI::App* check = app.add_subcommand(
+        "check", "Tell what keeps fendo from running on the three files, and what to change");
+    for (CLI::App* command : {build, dump, check})
         command->add_option("-C,--directory", dir,
                             "Directory of the files (default: the current directory)");
+    for (CLI::App* command : {build, dump}) {
         command
             ->add_option("--drive", drive_mappings,
                          "Map a DOS drive letter to a directory, e.g. C=/srv/fido (repeatable)")
@@ -50,6 +55,8 @@ int main(int argc, char** argv)
     try {
         if (build->parsed())
             return run_build(toml_path, dir, drives);
+        if (check->parsed())
+            return run_check(dir);
         return run_dump(dir, drives, std::cout);
     } catch (const std::bad_alloc&) {
         std::cerr << "fendocfg: out of memory\n";
