@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the example node of examples/node.toml in a scratch directory, checks it with
 # fendocfg check (the demo stops when it warns), and runs fendo on it: first its help, then a
-# run that tosses the example TICs of examples/inbound (/NOMGR), then a normal run that answers
-# a netmail request to the area manager FenMan, and last a hatch of a local file into an area.
+# run that tosses the example TICs of examples/inbound (/NOMGR; one of them waits for its file),
+# then the waiting TIC's file arrives and a normal run tosses it and answers a netmail request
+# to the area manager FenMan, and last a hatch of a local file into an area.
 # The packets of the announcement report are shown after the toss and after the hatch.
 # Usage: scripts/demo.sh BUILD_DIR
 set -e
@@ -113,6 +114,11 @@ tic=$(find . -path '*tic_out*' -iname '*.tic' | sort | head -n 1)
 for packet in "$inbound"/*.PKT; do
     [ -f "$packet" ] && show_pkt "$packet" && mv "$packet" "$packet.shown"
 done
+
+echo
+echo "== the file of the waiting TIC arrives (in the next call)"
+cp "$top/examples/late/late.txt" "$inbound/"
+ls "$inbound"
 
 netmail=$(setting netmail_dir)
 write_request "$netmail/1.msg"

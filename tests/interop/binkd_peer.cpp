@@ -213,7 +213,7 @@ int BinkdLinkedNodes::start_server()
                          with_domain(NODE_A),
                          LINK_PW,
                          "-"};
-        b.put("binkd.cfg", binkd_config(setup));
+        b.put("binkd.cfg", binkd_config(setup) + b_config_extra);
         if (!server_.start(binkd, {"-s", b.path("binkd.cfg")}, b.dir.path(), b.path("binkd.out")))
             continue;
         if (wait_until([&] { return port_open(port) || !server_.running(); }, WAIT_SECONDS) &&

@@ -85,6 +85,8 @@ protected:
     std::string binkd;
     TossNodeDir a;
     TossNodeDir b;
+    // Lines added to binkd B's configuration (an exec line, say).
+    std::string b_config_extra;
 
 private:
     // Starts binkd B as a server on a free loopback port; returns the port, or 0.
