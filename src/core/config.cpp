@@ -13,8 +13,6 @@ Config cf;
 
 namespace {
 
-constexpr int16_t CFG_VERSION = 1;
-constexpr int16_t CFG_REVISION = 3;
 constexpr const char* ALL_GROUPS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Every string field of the record ends inside its field, whatever the file held.

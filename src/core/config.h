@@ -13,6 +13,9 @@ constexpr uint8_t OUTBOUND_FLOW_FILES = 1;  // Binkley-style flow files and busy
 constexpr uint8_t OUTBOUND_ATTACHES = 2;    // file-attach netmail messages
 // The value of cf.bbs_type whose file areas also have an RA file database.
 constexpr uint8_t BBS_RA = 1;
+// The version and revision of fendo.cfg that this program reads and writes.
+constexpr int16_t CFG_VERSION = 1;
+constexpr int16_t CFG_REVISION = 3;
 
 #pragma pack(push, 1)
 // One announcement report definition, as stored inside the configuration record.

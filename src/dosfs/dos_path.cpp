@@ -25,6 +25,18 @@ char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
     return dest;
 }
 
+std::string_view path_name(std::string_view path)
+{
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view path_dir(std::string_view path)
+{
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut == 0 ? 1 : cut);
+}
+
 std::string shown_path(std::string_view path)
 {
     // Separators first: the escapes that shown_text writes hold backslashes of their own.

@@ -16,6 +16,12 @@ char* dircat(char (&dest)[N], const char* dir, const char* name)
     return dircat(dest, N, dir, name);
 }
 
+// The last component of `path`: what follows its last '\' or '/' (all of it when it has none).
+std::string_view path_name(std::string_view path);
+// The directory part of `path` without its last separator: "" when it has none, the separator
+// itself for a name in the root ("/NAME" gives "/").
+std::string_view path_dir(std::string_view path);
+
 // `path` as the screen and the log show it: each '\' (of a join or of a DOS configuration)
 // as '/', control characters escaped as shown_text does. The path used on disk is unchanged.
 std::string shown_path(std::string_view path);

@@ -56,15 +56,22 @@ char* value_buffer(const char* name, size_t* size)
     return nullptr;
 }
 
+// The argument after the value switch at `*i`, which `*i` then points at; a switch without its
+// value ends the run like an unknown switch.
+const char* next_value(int argc, char** argv, int* i)
+{
+    if (*i + 1 >= argc)
+        unknown_parameter(argv[*i]);
+    return argv[++*i];
+}
+
 // Copies the value that follows a value switch. A missing value, or a name too long for its
 // buffer, would act on the wrong thing, so both end the run like an unknown switch; a
 // description too long for its buffer is cut to it, and kept whole in `desc_whole` so that the
 // hatch can note the cut.
 void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
 {
-    if (*i + 1 >= argc)
-        unknown_parameter(argv[*i]);
-    const char* value = argv[++*i];
+    const char* value = next_value(argc, argv, i);
     bool fits = strlen(value) < size;
     if (buffer == desc) {
         desc_whole = fits ? nullptr : value;
@@ -80,9 +87,7 @@ void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
 // that the seconds it makes cannot overflow. Anything else ends the run like an unknown switch.
 void take_hours(int argc, char** argv, int* i)
 {
-    if (*i + 1 >= argc)
-        unknown_parameter(argv[*i]);
-    const char* value = argv[++*i];
+    const char* value = next_value(argc, argv, i);
     const size_t digits = strspn(value, "0123456789");
     if (digits == 0 || digits > 9 || value[digits] != '\0')
         unknown_parameter(value);

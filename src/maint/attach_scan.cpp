@@ -71,9 +71,3 @@ const AttachScan& attach_messages()
         scan = scan_netmail();
     return *scan;
 }
-
-std::string base_name(const std::string& path)
-{
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}

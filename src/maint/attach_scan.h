@@ -18,6 +18,3 @@ struct AttachScan {
 // The scan of cf.netmail_dir ("*.MSG"), made at the first call of the run. A message that
 // cannot be opened or whose header cannot be read ends the scan there.
 const AttachScan& attach_messages();
-
-// The last component of `path` ('\' and '/' both separate).
-std::string base_name(const std::string& path);

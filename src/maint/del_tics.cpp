@@ -29,7 +29,7 @@ bool attached_tics(std::unordered_set<std::string>* names)
     const AttachScan& scan = attach_messages();
     int count = 0;
     for (const std::string& path : scan.paths) {
-        std::string name = base_name(path);
+        std::string name(path_name(path));
         if (!names_tic(name))
             continue;
         names->insert(lower_text(name));

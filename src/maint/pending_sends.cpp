@@ -59,7 +59,7 @@ void PendingSends::read_flow_files()
 {
     PendingFlowLines flow = read_pending_flow_lines();
     for (const std::string& path : flow.paths)
-        add(base_name(path));
+        add(path_name(path));
     for (const std::string& path : flow.unreadable) {
         winPrintf("  \xFE Error reading flow file : %s\n", shown_path(path).c_str());
         complete_ = false;
@@ -70,7 +70,7 @@ void PendingSends::read_attach_messages()
 {
     const AttachScan& scan = attach_messages();
     for (const std::string& path : scan.paths)
-        add(base_name(path));
+        add(path_name(path));
     if (scan.failure != AttachScan::none) {
         winPrintf("  \xFE Error reading message : %s\n", scan.failed_path.c_str());
         complete_ = false;

@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "system/fixed_field.h"
 
@@ -17,13 +18,6 @@ std::string joined(const std::string& dir, const char* name)
         return name;
     char last = dir.back();
     return last == '/' || last == '\\' ? dir + name : dir + "/" + name;
-}
-
-// The directory part of `path` ("" when it has none), without its last separator.
-std::string parent_of(const std::string& path)
-{
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? "" : path.substr(0, cut == 0 ? 1 : cut);
 }
 
 // The entries of `dir` that match `pattern`, as paths; directories only when `dirs_only`.
@@ -54,9 +48,9 @@ std::vector<std::string> flow_directories()
         if (outbound.empty())
             continue;
         add(outbound);
-        size_t name_at = outbound.find_last_of("/\\");
-        std::string base = name_at == std::string::npos ? outbound : outbound.substr(name_at + 1);
-        for (const std::string& zone : found_in(parent_of(outbound), (base + ".*").c_str(), true))
+        std::string zones = std::string(path_name(outbound)) + ".*";
+        for (const std::string& zone :
+             found_in(std::string(path_dir(outbound)), zones.c_str(), true))
             add(zone);
     }
     for (size_t i = 0, zones = dirs.size(); i < zones; ++i)

@@ -65,8 +65,7 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
 {
     std::string list_path = file_list_path(area);
     // A file named like the list has replaced it; entering it would write into the file.
-    std::size_t cut = list_path.find_last_of("\\/");
-    if (dos_name_equal(std::string_view(list_path).substr(cut + 1), tic->file_name) &&
+    if (dos_name_equal(path_name(list_path), tic->file_name) &&
         dos_resolve(list_path) == dos_resolve(toss.dest))
         return 1;
     // So did a rewrite of the list that it began.

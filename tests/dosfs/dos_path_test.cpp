@@ -1,4 +1,4 @@
-// Joining a directory and a name.
+// Joining a directory and a name, and taking a path apart.
 #include "dosfs/dos_path.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +78,28 @@ TEST(DircatTest, DirectoryMayBeTheDestination)
     char path[32] = "C:\\IN";
     dircat(path, path, "A.TIC");
     EXPECT_STREQ(path, "C:\\IN\\A.TIC");
+}
+
+TEST(PathPartsTest, SplitAtTheLastSeparatorOfEitherKind)
+{
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+    } cases[] = {
+        {"C:\\FIDO\\IN\\A.TIC", "C:\\FIDO\\IN", "A.TIC"},
+        {"/srv/fido\\in/a.tic", "/srv/fido\\in", "a.tic"},
+        {"/srv/fido/in\\a.tic", "/srv/fido/in", "a.tic"},
+        {"A.TIC", "", "A.TIC"},
+        {"/a.tic", "/", "a.tic"},
+        {"\\A.TIC", "\\", "A.TIC"},
+        {"dir/", "dir", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(path_dir(c.path), c.dir) << c.path;
+        EXPECT_EQ(path_name(c.path), c.name) << c.path;
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ std::string config_fault(int result)
     case CONFIG_REFUSED:
         return std::string("Configuration files appear to be for wrong version. (") + CONFIG_FILE +
                " is of version " + std::to_string(cf.cfg_version) + " revision " +
-               std::to_string(cf.cfg_revision) + ", Fendo reads version 1 revision 3)";
+               std::to_string(cf.cfg_revision) + ", Fendo reads version " +
+               std::to_string(CFG_VERSION) + " revision " + std::to_string(CFG_REVISION) + ")";
     default: return "";
     }
 }

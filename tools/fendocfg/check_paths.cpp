@@ -92,9 +92,8 @@ std::optional<PathProblem> appendable_file_problem(const std::string& path)
             return problem;
         return access_problem(dos_resolve(path), W_OK, "written");
     }
-    std::size_t sep = path.find_last_of("\\/");
-    std::string dir = sep == std::string::npos ? "." : path.substr(0, sep == 0 ? 1 : sep);
-    if (auto problem = directory_problem(dir, false))
+    std::string dir(path_dir(path));
+    if (auto problem = directory_problem(dir.empty() ? "." : dir, false))
         return PathProblem{"is in a directory that " + problem->what, problem->fix};
     return std::nullopt;
 }
