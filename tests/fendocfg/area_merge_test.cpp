@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ struct MergeCase {
     Lines kept;
     Lines conflicts;  // the start of each conflict line
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Merge : public testing::TestWithParam<MergeCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,11 @@ struct FendoChange {
     const char* kept;      // what the build says it kept
 };
 
+void PrintTo(const FendoChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KeptChange : public Rebuild, public testing::WithParamInterface<FendoChange> {};
 
 // The sysop adds an area to node.toml after fendo changed another one: both survive the build,
@@ -235,6 +241,11 @@ struct Refusal {
     Lines named;        // lines of standard error
     Lines overwritten;  // fendo.are after `build --overwrite`
 };
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedChange : public Rebuild, public testing::WithParamInterface<Refusal> {};
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "database_files.h"
@@ -55,6 +56,14 @@ LockTry try_once(const std::string& path, FileLock& lock)
     return result;
 }
 
+// "10 minutes" or "45 seconds".
+std::string duration_text(int seconds)
+{
+    if (seconds >= 60 && seconds % 60 == 0)
+        return std::to_string(seconds / 60) + (seconds == 60 ? " minute" : " minutes");
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 }  // namespace
 
 bool take_run_lock(const std::string& dir, FileLock& lock, int limit_seconds)
@@ -74,9 +83,7 @@ bool take_run_lock(const std::string& dir, FileLock& lock, int limit_seconds)
         std::fprintf(stderr, "fendocfg build: cannot lock %s: %s; nothing was written\n",
                      path.c_str(), std::strerror(errno));
     if (result == LockTry::busy)
-        std::fprintf(stderr,
-                     "fendocfg build: a run of fendo held %s for %d seconds; nothing was "
-                     "written\n",
-                     path.c_str(), limit_seconds);
+        std::fprintf(stderr, "fendocfg build: a run of fendo held %s for %s; nothing was written\n",
+                     path.c_str(), duration_text(limit_seconds).c_str());
     return result == LockTry::taken;
 }
