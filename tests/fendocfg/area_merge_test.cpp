@@ -80,7 +80,8 @@ class Merge : public testing::TestWithParam<MergeCase> {};
 TEST_P(Merge, KeepsFendosChangesOrNamesTheConflict)
 {
     const MergeCase& c = GetParam();
-    AreaMerge merge = merge_areas(areas(c.built), areas(c.current), areas(c.described));
+    AreaMerge merge =
+        merge_areas(areas(c.built), areas(c.current), areas(c.described), "node.toml");
     ASSERT_EQ(merge.conflicts.size(), c.conflicts.size())
         << testing::PrintToString(merge.conflicts);
     for (std::size_t i = 0; i < c.conflicts.size(); ++i)
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Merge, SystemsAreMatchedByTheirNumbers)
 {
     AreaMerge merge = merge_areas(areas({"A: 2:1/1@fidonet"}), areas({"A: 2:1/1"}),
-                                  areas({"A: 2:1/1@fidonet 2:1/1.5"}));
+                                  areas({"A: 2:1/1@fidonet 2:1/1.5"}), "node.toml");
     EXPECT_EQ(specs(merge.areas), (Lines{"A(): 2:1/1@fidonet 2:1/1.5"}));
     EXPECT_TRUE(merge.kept.empty());
     EXPECT_TRUE(merge.conflicts.empty());
@@ -211,12 +212,13 @@ TEST(Merge, SystemsAreMatchedByTheirNumbers)
 TEST(AreaDifferences, NamesEachDifference)
 {
     EXPECT_EQ(area_differences(areas({"A: 2:1/1", "B: 2:1/1 2:1/2", "C(x)", "F"}),
-                               areas({"A: 2:1/1", "B: 2:1/1 2:1/3", "C(y)", "T"})),
+                               areas({"A: 2:1/1", "B: 2:1/1 2:1/3", "C(y)", "T"}), "node.toml"),
               (Lines{"area B: 2:1/2 is connected in fendo.are only",
                      "area B: 2:1/3 is connected in node.toml only", "area C: the settings differ",
                      "area T: in node.toml only", "area F: in fendo.are only"}));
-    EXPECT_TRUE(
-        area_differences(areas({"A: 2:1/1 2:1/2", "B"}), areas({"B", "A: 2:1/2 2:1/1"})).empty());
+    EXPECT_TRUE(area_differences(areas({"A: 2:1/1 2:1/2", "B"}), areas({"B", "A: 2:1/2 2:1/1"}),
+                                 "node.toml")
+                    .empty());
 }
 
 }  // namespace

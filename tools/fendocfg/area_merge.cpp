@@ -113,7 +113,7 @@ std::string change_text(const AreaDescription& from, const AreaDescription& to)
 // disconnections; fendo's settings only when the description left them as they were.
 AreaDescription merged_area(const AreaDescription& built, const AreaDescription& current,
                             const AreaDescription& described, const std::string& area,
-                            AreaMerge& out)
+                            const std::string& source, AreaMerge& out)
 {
     AreaDescription merged = described;
     if (!same_settings(current.record, built.record) &&
@@ -122,10 +122,10 @@ AreaDescription merged_area(const AreaDescription& built, const AreaDescription&
             merged.record = current.record;
             out.kept.push_back(area + "settings changed");
         } else {
-            out.conflicts.push_back(area +
-                                    "fendo and node.toml both changed its settings since the "
-                                    "last build; to keep fendo's, give node.toml the settings "
-                                    "that `fendocfg dump` prints");
+            out.conflicts.push_back(area + "fendo and " + source +
+                                    " both changed its settings since the last build; to keep "
+                                    "fendo's, give " +
+                                    source + " the settings that `fendocfg dump` prints");
         }
     }
     const std::set<System> was = systems_of(built.connected);
@@ -149,11 +149,12 @@ AreaDescription merged_area(const AreaDescription& built, const AreaDescription&
 
 // The area `tag` of the three versions (null where a version lacks it) into `out`.
 void merge_area(const std::string& tag, const AreaDescription* built,
-                const AreaDescription* current, const AreaDescription* described, AreaMerge& out)
+                const AreaDescription* current, const AreaDescription* described,
+                const std::string& source, AreaMerge& out)
 {
     const std::string area = "area " + tag + ": ";
     if (described && current && built) {
-        out.areas.push_back(merged_area(*built, *current, *described, area, out));
+        out.areas.push_back(merged_area(*built, *current, *described, area, source, out));
     } else if (described && current) {  // created on both sides
         AreaDescription merged = *described;
         for (const Address& a :
@@ -162,27 +163,23 @@ void merge_area(const std::string& tag, const AreaDescription* built,
             out.kept.push_back(area + address_text(a) + " connected");
         }
         if (!same_settings(described->record, current->record))
-            out.kept.push_back(area + "created, with the settings of node.toml");
+            out.kept.push_back(area + "created, with the settings of " + source);
         out.areas.push_back(merged);
     } else if (described && built) {  // deleted by fendo
         if (same_area(*described, *built))
             out.kept.push_back(area + "deleted");
         else
-            out.conflicts.push_back(area +
-                                    "fendo deleted it since the last build, but node.toml "
-                                    "changes it (" +
-                                    change_text(*built, *described) +
-                                    "); to keep the deletion, take the area out of node.toml");
+            out.conflicts.push_back(area + "fendo deleted it since the last build, but " + source +
+                                    " changes it (" + change_text(*built, *described) +
+                                    "); to keep the deletion, take the area out of " + source);
     } else if (described) {
         out.areas.push_back(*described);
     } else if (current && built) {  // removed from the description
         if (!same_area(*current, *built))
-            out.conflicts.push_back(area +
-                                    "node.toml removes it, but fendo changed it since the last "
-                                    "build (" +
-                                    change_text(*built, *current) +
-                                    "); to keep the area, put it back into node.toml as "
-                                    "`fendocfg dump` prints it");
+            out.conflicts.push_back(
+                area + source + " removes it, but fendo changed it since the last build (" +
+                change_text(*built, *current) + "); to keep the area, put it back into " + source +
+                " as `fendocfg dump` prints it");
     } else if (current) {  // created by fendo
         out.areas.push_back(*current);
         out.kept.push_back(
@@ -195,7 +192,7 @@ void merge_area(const std::string& tag, const AreaDescription* built,
 
 AreaMerge merge_areas(const std::vector<AreaDescription>& built,
                       const std::vector<AreaDescription>& current,
-                      const std::vector<AreaDescription>& described)
+                      const std::vector<AreaDescription>& described, const std::string& source)
 {
     const Index was = index_of(built);
     const Index now = index_of(current);
@@ -203,18 +200,19 @@ AreaMerge merge_areas(const std::vector<AreaDescription>& built,
     AreaMerge out;
     for (const AreaDescription& area : described) {
         std::string tag = tag_of(area);
-        merge_area(tag, find(was, tag), find(now, tag), &area, out);
+        merge_area(tag, find(was, tag), find(now, tag), &area, source, out);
     }
     for (const AreaDescription& area : current) {
         std::string tag = tag_of(area);
         if (!find(wanted, tag))
-            merge_area(tag, find(was, tag), &area, nullptr, out);
+            merge_area(tag, find(was, tag), &area, nullptr, source, out);
     }
     return out;
 }
 
 std::vector<std::string> area_differences(const std::vector<AreaDescription>& current,
-                                          const std::vector<AreaDescription>& described)
+                                          const std::vector<AreaDescription>& described,
+                                          const std::string& source)
 {
     const Index now = index_of(current);
     const Index wanted = index_of(described);
@@ -224,7 +222,7 @@ std::vector<std::string> area_differences(const std::vector<AreaDescription>& cu
         const std::string prefix = "area " + tag + ": ";
         const AreaDescription* stored = find(now, tag);
         if (!stored) {
-            out.push_back(prefix + "in node.toml only");
+            out.push_back(prefix + "in " + source + " only");
             continue;
         }
         if (!same_settings(stored->record, area.record))
@@ -232,7 +230,7 @@ std::vector<std::string> area_differences(const std::vector<AreaDescription>& cu
         for (const Address& a : missing_from(stored->connected, systems_of(area.connected)))
             out.push_back(prefix + address_text(a) + " is connected in fendo.are only");
         for (const Address& a : missing_from(area.connected, systems_of(stored->connected)))
-            out.push_back(prefix + address_text(a) + " is connected in node.toml only");
+            out.push_back(prefix + address_text(a) + " is connected in " + source + " only");
     }
     for (const AreaDescription& area : current)
         if (!find(wanted, tag_of(area)))

@@ -26,13 +26,14 @@ struct AreaMerge {
     std::vector<std::string> conflicts;  // each change that cannot be carried: "area TAG: ..."
 };
 
-// The areas to write, as described above.
+// The areas to write, as described above; the lines name the description's file `source`.
 AreaMerge merge_areas(const std::vector<AreaDescription>& built,
                       const std::vector<AreaDescription>& current,
-                      const std::vector<AreaDescription>& described);
+                      const std::vector<AreaDescription>& described, const std::string& source);
 
 // Without a record of the last build: each way in which `current` and `described` differ,
 // "area TAG: ..." (areas on one side only, settings, systems connected on one side only);
-// empty when they hold the same areas.
+// empty when they hold the same areas. The lines name the description's file `source`.
 std::vector<std::string> area_differences(const std::vector<AreaDescription>& current,
-                                          const std::vector<AreaDescription>& described);
+                                          const std::vector<AreaDescription>& described,
+                                          const std::string& source);

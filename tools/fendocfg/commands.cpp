@@ -7,6 +7,7 @@
 #include "build_lock.h"
 #include "database_reader.h"
 #include "database_writer.h"
+#include "dosfs/dos_path.h"
 #include "drive_paths.h"
 #include "driver/run_lock.h"
 #include "fendo_changes.h"
@@ -29,7 +30,7 @@ int run_build(const std::string& toml_path, const std::string& dir, const DriveM
         return EXIT_LOCKED;
     const std::vector<AreaDescription> described = desc.areas;
     if (!overwrite)
-        if (int refused = carry_fendo_changes(dir, desc))
+        if (int refused = carry_fendo_changes(dir, desc, std::string(path_name(toml_path))))
             return refused;
     return write_databases(dir, desc, described) ? 0 : EXIT_WRITE_FAILED;
 }

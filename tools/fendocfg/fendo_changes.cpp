@@ -17,14 +17,14 @@ void say(FILE* out, const std::string& line)
     std::fprintf(out, "fendocfg build: %s\n", line.c_str());
 }
 
-int refuse(const std::vector<std::string>& lines)
+int refuse(const std::vector<std::string>& lines, const std::string& source)
 {
     for (const std::string& line : lines)
         say(stderr, line);
-    say(stderr,
-        "nothing was written; make node.toml hold what is to stay (`fendocfg dump` prints the "
-        "databases as they are), or run `fendocfg build --overwrite` to write node.toml as it "
-        "is, dropping what fendo changed");
+    say(stderr, "nothing was written; make " + source +
+                    " hold what is to stay (`fendocfg dump` prints the databases as they are), "
+                    "or run `fendocfg build --overwrite` to write " +
+                    source + " as it is, dropping what fendo changed");
     return EXIT_REFUSED;
 }
 
@@ -56,7 +56,7 @@ bool read_build_record(const std::string& path, std::vector<AreaDescription>& re
 
 }  // namespace
 
-int carry_fendo_changes(const std::string& dir, NodeDescription& desc)
+int carry_fendo_changes(const std::string& dir, NodeDescription& desc, const std::string& source)
 {
     const std::string are = database_path(dir, AREA_FILE);
     std::vector<AreaDescription> current;
@@ -64,32 +64,33 @@ int carry_fendo_changes(const std::string& dir, NodeDescription& desc)
     if (load.status == DatabaseLoad::missing)
         return 0;
     if (load.status != DatabaseLoad::loaded)
-        return refuse({load_fault(are, load),
-                       "what fendo changed in it since the last build cannot be told"});
+        return refuse(
+            {load_fault(are, load), "what fendo changed in it since the last build cannot be told"},
+            source);
 
     const std::string record_path = database_path(dir, BUILD_RECORD_FILE);
     std::vector<AreaDescription> built;
     if (!read_build_record(record_path, built)) {
-        std::vector<std::string> differences = area_differences(current, desc.areas);
+        std::vector<std::string> differences = area_differences(current, desc.areas, source);
         if (differences.empty())
             return 0;
         differences.insert(differences.begin(),
-                           are +
-                               " differs from node.toml, and there is no record of the last "
-                               "build (" +
-                               record_path + ") to tell fendo's changes from node.toml's:");
-        return refuse(differences);
+                           are + " differs from " + source +
+                               ", and there is no record of the last build (" + record_path +
+                               ") to tell fendo's changes from those of " + source + ":");
+        return refuse(differences, source);
     }
 
-    AreaMerge merge = merge_areas(built, current, desc.areas);
+    AreaMerge merge = merge_areas(built, current, desc.areas, source);
     if (!merge.conflicts.empty())
-        return refuse(merge.conflicts);
+        return refuse(merge.conflicts, source);
     for (const std::string& kept : merge.kept)
         say(stdout, "kept fendo's change: " + kept);
     if (!merge.kept.empty())
-        say(stdout,
-            "node.toml does not hold these changes of fendo yet: `fendocfg dump` prints the "
-            "databases with them, to take into node.toml");
+        say(stdout, source +
+                        " does not hold these changes of fendo yet: `fendocfg dump` prints the "
+                        "databases with them, to take into " +
+                        source);
     desc.areas = std::move(merge.areas);
     return 0;
 }

@@ -12,5 +12,6 @@
 // may write `desc`; EXIT_REFUSED, with each change that would be lost and how to keep it named
 // on stderr, when it may not: a change that conflicts with the description, a fendo.are that
 // cannot be read whole, or a fendo.are that differs from the description when there is no
-// (usable) record of the last build. A missing fendo.are has nothing to keep.
-int carry_fendo_changes(const std::string& dir, NodeDescription& desc);
+// (usable) record of the last build. A missing fendo.are has nothing to keep. The lines name
+// the description by its file name `source`.
+int carry_fendo_changes(const std::string& dir, NodeDescription& desc, const std::string& source);
