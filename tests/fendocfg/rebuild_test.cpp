@@ -333,6 +333,19 @@ TEST_F(Rebuild, NodeOfAnOlderBuildIsTakenWhenTheDescriptionMatches)
     EXPECT_TRUE(file_exists(path(BUILD_RECORD)));
 }
 
+// What a build or a run killed while writing left beside the files goes with the next build.
+TEST_F(Rebuild, BuildClearsTheTemporaryFilesOfAKilledWrite)
+{
+    build_databases();
+    const std::vector<std::string> names = names_in(".");
+    for (const char* name : {"fendo.cfg", "fendo.nod", "fendo.are", "fendocfg.are"})
+        put(std::string(name) + ".~Ab12Cd", "cut");
+    put("fendo.are.~short", "not one of ours");
+    RunResult r = rebuild();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(names_in("."), with(names, "fendo.are.~short"));
+}
+
 // A run of fendo holds the run lock: the build waits for it and then writes.
 TEST_F(Rebuild, BuildWaitsForTheRunLock)
 {

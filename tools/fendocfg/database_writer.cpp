@@ -116,3 +116,9 @@ int write_databases(const std::string& dir, const NodeDescription& desc,
     }
     return 1;
 }
+
+void remove_build_leftovers(const std::string& dir)
+{
+    for (const Database& db : DATABASES)
+        remove_replacement_leftovers(database_path(dir, db.name), Replacing::linked_file);
+}

@@ -17,3 +17,6 @@ int write_databases(const std::string& dir, const NodeDescription& desc,
                     const std::vector<AreaDescription>& described);
 // write_databases with the areas of `desc` as the described ones.
 int write_databases(const std::string& dir, const NodeDescription& desc);
+// Deletes the temporary files that a build or a run of fendo killed while writing left beside
+// the four files. Only with fendo's run lock held: a run writes such a file of fendo.are.
+void remove_build_leftovers(const std::string& dir);
