@@ -37,6 +37,9 @@ public:
         EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
     }
     ~HeldLock() { release(); }
+    // Lets the programs started from now on inherit the locked file, as flock(1) hands its
+    // lock to its command.
+    void hand_down() { EXPECT_EQ(fcntl(fd_, F_SETFD, 0), 0); }
     void release()
     {
         if (fd_ >= 0)
@@ -156,6 +159,7 @@ TEST_F(RunLockNode, RunWaitsForTheHolderSaysSoAndTossesAfterTheRelease)
     EXPECT_EQ(names_in("inbound"), (Names{"TEST.TIC", "TEST.ZIP"}));
     EXPECT_FALSE(file_exists(path("fendo.log")));
     add_area(AREA);
+    held.hand_down();  // fendocfg build takes the run lock too: the holder hands it down
     build_databases();
     held.release();
     RunResult run = fendo.finish();

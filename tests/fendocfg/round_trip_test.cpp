@@ -168,11 +168,17 @@ TEST(FendocfgBuild, LongConnectedListIsStoredWholeInOrder)
     EXPECT_EQ(rebuild_from_dump(dir.path()), built);
 }
 
+// A fendo.are that cannot be read may hold changes of fendo: only --overwrite replaces it.
 TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)
 {
     TempDir dir;
-    write_databases_in(dir.path(), {std::string(9000, 'x'), std::string(9000, 'y'), "z"});
-    RunResult r = build_node(dir.path(), "area = []\n[[node]]\naddress = \"1:1/1\"\n");
+    const DatabaseFiles garbage{std::string(9000, 'x'), std::string(9000, 'y'), "z"};
+    write_databases_in(dir.path(), garbage);
+    const char* toml = "area = []\n[[node]]\naddress = \"1:1/1\"\n";
+    RunResult refused = build_node(dir.path(), toml);
+    EXPECT_EQ(refused.exit_code, 3) << refused.err;
+    EXPECT_EQ(read_databases_in(dir.path()), garbage);
+    RunResult r = build_node(dir.path(), toml, {"--overwrite"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     DatabaseFiles built = read_databases_in(dir.path());
     EXPECT_EQ(built.cfg.size(), sizeof(ConfigRecord) + 2);  // the record and two empty lists
@@ -181,7 +187,7 @@ TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)
     std::size_t entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
-    EXPECT_EQ(entries, 4u);  // node.toml and the three files
+    EXPECT_EQ(entries, 6u);  // node.toml, the three files, the build record and the run lock
 }
 
 // Databases kept elsewhere and linked into the node directory: the files behind the links are
@@ -203,7 +209,8 @@ TEST(FendocfgBuild, LinkedFilesAreReplacedBehindTheirLinks)
         fs::create_symlink(std::string("../shared/") + name, dir / ("node/" + std::string(name)));
 
     RunResult r =
-        build_node(dir / "node", "[[area]]\nname = \"MISC\"\n[[node]]\naddress = \"1:1/1\"\n");
+        build_node(dir / "node", "[[area]]\nname = \"MISC\"\n[[node]]\naddress = \"1:1/1\"\n",
+                   {"--overwrite"});
 
     ASSERT_EQ(r.exit_code, 0) << r.err;
     DatabaseFiles built = read_databases_in(dir / "shared");

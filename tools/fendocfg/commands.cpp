@@ -4,14 +4,19 @@
 #include <cstdio>
 #include <sstream>
 
+#include "build_lock.h"
 #include "database_reader.h"
 #include "database_writer.h"
+#include "dosfs/dos_path.h"
 #include "drive_paths.h"
+#include "driver/run_lock.h"
+#include "fendo_changes.h"
 #include "input_error.h"
 #include "toml_reader.h"
 #include "toml_writer.h"
 
-int run_build(const std::string& toml_path, const std::string& dir, const DriveMap& drives)
+int run_build(const std::string& toml_path, const std::string& dir, const DriveMap& drives,
+              bool overwrite)
 {
     NodeDescription desc;
     try {
@@ -20,7 +25,15 @@ int run_build(const std::string& toml_path, const std::string& dir, const DriveM
         std::fprintf(stderr, "%s\n", e.what());
         return EXIT_BAD_INPUT;
     }
-    return write_databases(dir, desc) ? 0 : EXIT_WRITE_FAILED;
+    FileLock run_lock;
+    if (!take_run_lock(dir, run_lock, RUN_LOCK_WAIT_SECONDS))
+        return EXIT_LOCKED;
+    remove_build_leftovers(dir);
+    const std::vector<AreaDescription> described = desc.areas;
+    if (!overwrite)
+        if (int refused = carry_fendo_changes(dir, desc, std::string(path_name(toml_path))))
+            return refused;
+    return write_databases(dir, desc, described) ? 0 : EXIT_WRITE_FAILED;
 }
 
 int run_dump(const std::string& dir, const DriveMap& drives, std::ostream& out)

@@ -1,7 +1,11 @@
-// The three database files of a node directory.
+// The three database files of a node directory, and the record that fendocfg keeps beside them.
 #pragma once
 
 #include <string>
+
+// The areas of the description at the last build, in the form of fendo.are: what fendo changed
+// since is told by comparing fendo.are with it.
+constexpr const char* BUILD_RECORD_FILE = "fendocfg.are";
 
 // The path of the database file `name` in `dir`; `name` alone when `dir` is empty (the
 // current directory).

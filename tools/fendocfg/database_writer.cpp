@@ -57,16 +57,20 @@ struct Database {
     const char* name;
     bool (*write)(FILE*, const NodeDescription&);
     mode_t allowed;  // the permission bits the file may have
+    bool record;     // written from the areas of the record of the build
 };
 
 // fendo.nod holds the nodes' passwords: others may not read it. A new one gets 0640
 // (less the umask); a rewritten one keeps its mode, less any bit beyond 0640.
 constexpr mode_t NODE_FILE_PERMS = 0640;
 
+// The record of the build goes last, so that a build cut short before it leaves the record
+// of the build before: a change of that build then looks made on both sides, never lost.
 constexpr Database DATABASES[] = {
-    {CONFIG_FILE, write_config, 07777},
-    {AREA_FILE, write_areas, 07777},
-    {NODE_FILE, write_nodes, NODE_FILE_PERMS},
+    {CONFIG_FILE, write_config, 07777, false},
+    {NODE_FILE, write_nodes, NODE_FILE_PERMS, false},
+    {AREA_FILE, write_areas, 07777, false},
+    {BUILD_RECORD_FILE, write_areas, 07777, true},
 };
 
 void report_failure(const std::string& path)
@@ -79,14 +83,22 @@ void report_failure(const std::string& path)
 
 int write_databases(const std::string& dir, const NodeDescription& desc)
 {
+    return write_databases(dir, desc, desc.areas);
+}
+
+int write_databases(const std::string& dir, const NodeDescription& desc,
+                    const std::vector<AreaDescription>& described)
+{
+    NodeDescription record{};
+    record.areas = described;
     std::vector<std::unique_ptr<ReplacementFile>> files;
     for (const Database& db : DATABASES) {
         std::string path = database_path(dir, db.name);
         errno = 0;
         auto file =
             std::make_unique<ReplacementFile>(path, "wb", Replacing::linked_file, db.allowed);
-        if (!file->ok() || !db.write(file->get(), desc) || std::fflush(file->get()) != 0 ||
-            std::ferror(file->get())) {
+        if (!file->ok() || !db.write(file->get(), db.record ? record : desc) ||
+            std::fflush(file->get()) != 0 || std::ferror(file->get())) {
             report_failure(path);
             return 0;
         }
@@ -103,4 +115,10 @@ int write_databases(const std::string& dir, const NodeDescription& desc)
         }
     }
     return 1;
+}
+
+void remove_build_leftovers(const std::string& dir)
+{
+    for (const Database& db : DATABASES)
+        remove_replacement_leftovers(database_path(dir, db.name), Replacing::linked_file);
 }

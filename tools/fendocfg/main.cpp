@@ -1,6 +1,6 @@
 // fendocfg: writes the Fendo databases from a TOML node description, and describes them.
 //
-//   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]...
+//   fendocfg build NODE.toml [-C DIR] [--drive C=/srv/fido]... [--overwrite]
 //   fendocfg dump [-C DIR] [--drive C=/srv/fido]...
 //   fendocfg check [-C DIR]
 #include <CLI/CLI.hpp>
@@ -22,9 +22,13 @@ int main(int argc, char** argv)
     std::string toml_path;
     std::string dir;
     std::vector<std::string> drive_mappings;
+    bool overwrite = false;
 
     CLI::App* build = app.add_subcommand("build", "Write the three files from NODE.toml");
     build->add_option("NODE.toml", toml_path, "The node description")->required();
+    build->add_flag("--overwrite", overwrite,
+                    "Write NODE.toml as it is, dropping what fendo changed in fendo.are since the "
+                    "last build");
     CLI::App* dump = app.add_subcommand("dump", "Print the TOML description of the three files");
     CLI::App* check = app.add_subcommand(
         "check", "Tell what keeps fendo from running on the three files, and what to change");
@@ -54,7 +58,7 @@ int main(int argc, char** argv)
         drives.add(mapping);
     try {
         if (build->parsed())
-            return run_build(toml_path, dir, drives);
+            return run_build(toml_path, dir, drives, overwrite);
         if (check->parsed())
             return run_check(dir);
         return run_dump(dir, drives, std::cout);
