@@ -40,7 +40,9 @@ DupeFileMemory* remember_dupe_file(const DosPath& file)
 
     auto memory = std::make_unique<DupeFileMemory>();
     FilePtr stream;
-    if (file.exists) {
+    // The listing of the dupe directory holds regular files only: a name it lacks may still
+    // stand for a FIFO or a device, which an append would wait on or lose its line to.
+    if (file.exists || dos_file_type(file.real) != DosFileType::missing) {
         bool missing = false;
         stream.reset(open_dupe_file(file.real, &missing));
         if (!stream && !missing)
