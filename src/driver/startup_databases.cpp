@@ -5,10 +5,13 @@
 
 #include "core/area.h"
 #include "core/area_file.h"
+#include "core/config.h"
 #include "core/node.h"
 #include "core/node_file.h"
+#include "dupe/dupe_dir.h"
 #include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "tic/lookup.h"
 
 namespace {
@@ -66,8 +69,10 @@ std::string database_refusal(const std::string& name, const DatabaseLoad& load)
 
 void load_databases()
 {
-    // A run killed while it saved fendo.are left its temporary file beside it.
+    // A run killed while it saved fendo.are or rewrote a dupe file left its temporary file
+    // beside that file; no other run can be writing one now.
     remove_replacement_leftovers(AREA_FILE);
+    clear_dupe_leftovers(std::string(field_text(cf.dupe_dir)));
     refuse_unusable(AREA_FILE, load_areas(&areas));
     refuse_unusable(NODE_FILE, load_nodes(&nodes));
     index_lookups();

@@ -51,7 +51,6 @@ std::string pattern_of(const std::string& dir)
 
 void read_directory(const std::string& dir)
 {
-    clear_dupe_leftovers(dir);
     known = DupeDirectory{dir, dos_resolve(dir), {}};
     read_once = true;
     std::string pattern = pattern_of(dir);

@@ -9,13 +9,11 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
-#include "dupe/dupe_dir.h"
 #include "dupe/dupe_list.h"
 #include "maint/dupe_limits.h"
 #include "maint/dupe_owner.h"
 #include "maint/maint_failure.h"
 #include "screen/window_output.h"
-#include "system/fixed_field.h"
 #include "system/shown_text.h"
 
 namespace {
@@ -65,8 +63,6 @@ std::vector<std::string> dupe_file_names()
 
 void dupe_pack()
 {
-    // A pack killed before its rename left its temporary file beside the dupe file.
-    clear_dupe_leftovers(std::string(field_text(cf.dupe_dir)));
     std::vector<std::string> names = dupe_file_names();
     if (names.empty()) {
         winPrintf("\n  No dupe files to process\n\n");

@@ -1,8 +1,7 @@
 // Packing the dupe files of the dupe directory by the limits of their areas.
 #pragma once
 
-// Packs every "*.DUP" file of cf.dupe_dir, after deleting the temporary files that a pack
-// killed before its rename left: a file that belongs to an area (see dupe_owner.h)
+// Packs every "*.DUP" file of cf.dupe_dir: a file that belongs to an area (see dupe_owner.h)
 // loses the entries beyond the area's age and count limits and is written back (a new file
 // renamed over it); a file that belongs to no area is deleted. Prints a line for each file, or
 // "No dupe files to process". A dupe file that cannot be read, written or deleted is shown,

@@ -217,25 +217,56 @@ TEST_F(TossNode, ARunThatEndsWellWritesNothingOnStandardError)
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(TossNode, LeftoversOfAKilledSaveOfTheAreasAreCleared)
+// A file that a run rewrites through a temporary file, and the run that follows a kill.
+struct LeftoverCase {
+    const char* name;
+    const char* dir;   // relative to the node directory
+    const char* file;  // in that directory
+    std::vector<std::string> args;
+};
+
+const LeftoverCase LEFTOVER_CASES[] = {
+    {"AreasThenToss", ".", AREA_FILE, {"/NOMGR"}},
+    {"AreasThenMaint", ".", AREA_FILE, {"/MAINT"}},
+    {"DupeFileThenMaint", "dupes", "TESTFILE.DUP", {"/MAINT"}},
+    {"DupeFileThenToss", "dupes", "TESTFILE.DUP", {"/NOMGR"}},
+    {"DupeFileOfNoAreaThenToss", "dupes", "GONE.DUP", {}},
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class Leftovers : public TossNode, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(Leftovers, OfAKilledRewriteAreClearedByTheNextRun)
+{
+    const LeftoverCase& c = GetParam();
     add_area(AREA);
     build_databases();
-    const std::string areas = read_file(path(AREA_FILE));
-    kill_during_rewrite(path(AREA_FILE));
-    kill_during_rewrite(path(AREA_FILE));
-    ASSERT_EQ(temp_files_of(dir.path(), AREA_FILE).size(), 2u);
-    put("fendo.are.~other", "not a temporary file of a save");
+    const std::string dir_path = path(c.dir);
+    const std::string file = dir_path + "/" + c.file;
+    if (std::string(c.dir) != ".")
+        put(std::string(c.dir) + "/" + c.file, "OLD.ZIP 1234ABCD 6789ABCD\r\n");
+    const std::string before = read_file(file);
+    kill_during_rewrite(file);
+    kill_during_rewrite(file);
+    ASSERT_EQ(temp_files_of(dir_path, c.file).size(), 2u);
+    // Names that only look alike stay.
+    const std::string alike = std::string(c.file) + ".~other";
+    put(std::string(c.dir) + "/" + alike, "not a temporary file of a rewrite");
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"/NOMGR"}, std::vector<std::string>{"/MAINT"}}) {
-        RunResult run = run_fendo(args, dir.path());
-        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        EXPECT_TRUE(temp_files_of(dir.path(), AREA_FILE).empty()) << args[0];
-        kill_during_rewrite(path(AREA_FILE));
+    RunResult run = run_fendo(c.args, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_TRUE(temp_files_of(dir_path, c.file).empty());
+    EXPECT_TRUE(file_exists(dir_path + "/" + alike));
+    if (std::string(c.dir) == ".") {
+        EXPECT_EQ(read_file(file), before);
     }
-    EXPECT_EQ(read_file(path(AREA_FILE)), areas);
-    EXPECT_TRUE(file_exists(path("fendo.are.~other")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Leftovers, ::testing::ValuesIn(LEFTOVER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
