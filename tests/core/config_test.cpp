@@ -178,6 +178,11 @@ std::vector<CutCase> cut_cases()
     };
 }
 
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ConfigCutTest : public ConfigTest, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(ConfigCutTest, ListsEndWhereTheFileEnds)

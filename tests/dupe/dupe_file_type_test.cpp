@@ -36,6 +36,11 @@ const TypeCase TYPE_CASES[] = {
     {"Directory", [](const std::string& p) { fs::create_directory(p); }, EISDIR},
 };
 
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<TypeCase> {};
 
 TEST_P(DupeFileTypeTest, LoadTellsItUnreadableWithoutReadingIt)

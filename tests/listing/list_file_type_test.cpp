@@ -35,6 +35,11 @@ const TypeCase TYPE_CASES[] = {
     {"Directory", [](const std::string& p) { fs::create_directory(p); }, EISDIR},
 };
 
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ListFileTypeTest : public testing::TestWithParam<TypeCase> {
 protected:
     void SetUp() override { GetParam().make(list_); }

@@ -129,6 +129,11 @@ const BadFileCase BAD_FILES[] = {
     {"LinkToDevZero", [] { fs::create_symlink("/dev/zero", MSGID_SERIAL_FILE); }},
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MsgidSerialBadFile : public MsgidSerial, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(MsgidSerialBadFile, EndsTheRunWithoutASerial)
