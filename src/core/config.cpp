@@ -44,22 +44,23 @@ void terminate_strings(ConfigRecord& r)
     }
 }
 
-// Reads the domain records behind the AKA list, in file order: 0 at the end marker or the end
-// of the file, -1 when the file ends inside a record.
-int load_domains(FILE* file)
+// Reads the domain records behind the AKA list, in file order: -1 at the end marker or the end
+// of the file, else the byte where a record begins that the file ends inside.
+long load_domains(FILE* file)
 {
     DomainRecord** link = &cf.domains;
     for (;;) {
+        long at = std::ftell(file);
         int marker = std::fgetc(file);
         if (marker == EOF || marker == 0)
-            return 0;
+            return -1;
         auto* domain = new (std::nothrow) DomainRecord();
         if (!domain)
-            return 0;
+            return -1;
         if (std::fread(static_cast<DomainFileRecord*>(domain), sizeof(DomainFileRecord), 1, file) !=
             1) {
             delete domain;
-            return -1;
+            return at;
         }
         terminate_field(domain->name);
         terminate_field(domain->outbound);
@@ -105,8 +106,11 @@ void config_defaults(Config* config)
     config->akas = create_addr_list();
 }
 
-int load_config_from(const std::string& path, bool (*use_other_version)())
+int load_config_from(const std::string& path, bool (*use_other_version)(), long* cut_at)
 {
+    long own_cut;
+    long& cut = cut_at ? *cut_at : own_cut;
+    cut = -1;
     free_config_lists(&cf);
     DosFileType type = DosFileType::missing;
     // Only a regular file is read: a FIFO or a device in its place would never end.
@@ -116,8 +120,13 @@ int load_config_from(const std::string& path, bool (*use_other_version)())
         return CONFIG_MISSING;
     }
     ConfigRecord& r = cf;
-    if (!file || std::fread(&r, sizeof r, 1, file.get()) != 1)
+    if (!file)
         return CONFIG_UNREADABLE;
+    if (std::fread(&r, sizeof r, 1, file.get()) != 1) {
+        if (!std::ferror(file.get()))
+            cut = 0;
+        return CONFIG_UNREADABLE;
+    }
     terminate_strings(r);
     if (cf.cfg_version != CFG_VERSION || cf.cfg_revision != CFG_REVISION) {
         if (!use_other_version())
@@ -125,6 +134,14 @@ int load_config_from(const std::string& path, bool (*use_other_version)())
         cf.cfg_version = CFG_VERSION;
         cf.cfg_revision = CFG_REVISION;
     }
-    cf.akas = load_addrl(file.get(), 0);
-    return load_domains(file.get()) == 0 ? CONFIG_READ : CONFIG_CUT;
+    AddrlRead akas;
+    cf.akas = load_addrl(file.get(), 0, &akas);
+    // A list that ends with the file where a marker belongs lacks only its end; one that ends
+    // inside an element lost that address.
+    if (akas.end == AddrlRead::cut && std::ftell(file.get()) > akas.offset) {
+        cut = akas.offset;
+        return CONFIG_CUT;
+    }
+    cut = load_domains(file.get());
+    return cut < 0 ? CONFIG_READ : CONFIG_CUT;
 }

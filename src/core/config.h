@@ -115,12 +115,14 @@ void free_config_lists(Config* config);
 // Results of load_config_from.
 constexpr int CONFIG_READ = 0;         // read
 constexpr int CONFIG_MISSING = 1;      // no file: `cf` holds the defaults
-constexpr int CONFIG_CUT = -1;         // read; the domain list ended inside a record
+constexpr int CONFIG_CUT = -1;         // the AKA or the domain list ended inside a record:
+                                       // the lists stop before it
 constexpr int CONFIG_UNREADABLE = -2;  // no regular file, or the record could not be read:
                                        // `cf` is not usable
 constexpr int CONFIG_REFUSED = -3;     // of another version, and not to be used
 
 // Reads the configuration file `path` into `cf`. A record of another version is used only
 // when `use_other_version` returns true; it then takes this version's numbers. Returns one of
-// the CONFIG_ results above.
-int load_config_from(const std::string& path, bool (*use_other_version)());
+// the CONFIG_ results above. `*cut_at`, when given, gets the byte where the cut record begins
+// (CONFIG_CUT, or 0 with CONFIG_UNREADABLE for a file shorter than the record), else -1.
+int load_config_from(const std::string& path, bool (*use_other_version)(), long* cut_at = nullptr);

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/config.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "driver/run_mode.h"
+#include "log/run_result.h"
 
 namespace {
 
@@ -26,17 +28,19 @@ bool names_directory(const char* path)
     return tmlFindFirst(path, &rec, TML_FIND_DIRS) == 0 && (rec.attrib & TML_FIND_DIRS);
 }
 
-[[noreturn]] void fail(const char* text)
+// Ends the run with code 1: `text` as it is on the screen, `reason` on standard error.
+[[noreturn]] void fail(const char* text, const std::string& reason)
 {
     printf("%s", text);
     fflush(stdout);
-    exit(1);
+    end_run(1, reason);
 }
 
 void check_domains()
 {
     if (!cf.domains)
-        fail("\nError - Domains MUST be defined under Binkley\n\n");
+        fail("\nError - Domains MUST be defined under Binkley\n\n",
+             "Domains MUST be defined under Binkley");
     check_dir(cf.domains->outbound);
     for (const DomainRecord* d = cf.domains->next; d; d = d->next) {
         char path[sizeof d->outbound + 8];
@@ -52,9 +56,10 @@ void check_dir(const char* path)
 {
     if (is_drive_root(path) || names_directory(path))
         return;
-    printf("\nError opening directory : %s\n\n", shown_path(path).c_str());
+    std::string reason = "Error opening directory : " + shown_path(path);
+    printf("\n%s\n\n", reason.c_str());
     fflush(stdout);
-    exit(1);
+    end_run(1, reason);
 }
 
 void check_config()
@@ -66,7 +71,7 @@ void check_config()
 
     Address main_aka;
     if (!cf.akas || !first_addr_in_list(cf.akas, &main_aka))
-        fail("\nError - No system addresses defined\n\n");
+        fail("\nError - No system addresses defined\n\n", "No system addresses defined");
 
     if (no_crc)
         cf.crc_check = 0;

@@ -8,8 +8,10 @@
 
 #include "driver/run_mode.h"
 #include "driver/screens.h"
+#include "log/run_result.h"
 #include "screen/lib_init.h"
 #include "screen/window_output.h"
+#include "system/shown_text.h"
 #include "tic/file_wait.h"
 
 int hatch_mode = 0;
@@ -30,7 +32,7 @@ namespace {
 [[noreturn]] void unknown_parameter(const char* arg)
 {
     winPrintf("%s : Unknown command line parameter!\n\n", arg);
-    exit(2);
+    end_run(2, shown_text(arg) + " : Unknown command line parameter!");
 }
 
 // The buffer of a hatch value switch, or null when `name` is none.
@@ -132,7 +134,7 @@ void cmd_line(int argc, char** argv)
             hatch_mode = 1;
             if (i != 1) {
                 winPrintf(" Error : Hatch must be first argument\n\n");
-                exit(3);
+                end_run(3, "Hatch must be first argument");
             }
         } else if (strcasecmp(name, "nomgr") == 0) {
             mgr_enabled = 0;

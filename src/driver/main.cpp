@@ -33,7 +33,7 @@ namespace {
     winPrintf("\n");
     hatch({area_name, file, desc, replaces, desc_whole});
     close_reports();
-    exit(run_exit_code());
+    finish_run();
 }
 
 [[noreturn]] void normal_run()
@@ -57,7 +57,7 @@ namespace {
         log_print("ERROR : Unable to write fendo.are, its changes of this run are lost", LOG_ERROR);
         note_run_failure(EXIT_DATABASE_KEPT, "Unable to write fendo.are");
     }
-    exit(run_exit_code());
+    finish_run();
 }
 
 }  // namespace
@@ -65,6 +65,7 @@ namespace {
 int main(int argc, char** argv)
 {
     cmd_line(argc, argv);
+    require_config();
     // Held to the end of the process, whatever the mode: the databases are read under it.
     hold_run_lock();
     load_config();

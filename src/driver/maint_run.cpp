@@ -44,5 +44,5 @@ void maint_run()
         del_tics();
         winCloseAll();
     }
-    exit(run_exit_code());
+    finish_run();
 }

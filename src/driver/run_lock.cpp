@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dosfs/file_lock.h"
+#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "system/time_slice.h"
 
@@ -26,8 +27,9 @@ std::string duration_text(int seconds)
 
 [[noreturn]] void lock_failed(const std::string& path)
 {
-    winPrintf("Error : Unable to lock %s : %s\n", path.c_str(), std::strerror(errno));
-    std::exit(EXIT_RUN_LOCKED);
+    std::string reason = "Unable to lock " + path + " : " + std::strerror(errno);
+    winPrintf("Error : %s\n", reason.c_str());
+    end_run(EXIT_RUN_LOCKED, reason);
 }
 
 }  // namespace
@@ -45,8 +47,9 @@ void hold_run_lock(const std::string& path, int limit_seconds)
     if (result == LockTry::failed)
         lock_failed(path);
     if (result == LockTry::busy) {
-        winPrintf("Error : Another run of Fendo held %s for %s; giving up\n", path.c_str(),
-                  duration_text(limit_seconds).c_str());
-        std::exit(EXIT_RUN_LOCKED);
+        std::string reason = "Another run of Fendo held " + path + " for " +
+                             duration_text(limit_seconds) + "; giving up";
+        winPrintf("Error : %s\n", reason.c_str());
+        end_run(EXIT_RUN_LOCKED, reason);
     }
 }

@@ -5,9 +5,13 @@
 
 #include "core/area.h"
 #include "core/area_file.h"
+#include "core/config.h"
 #include "core/node.h"
 #include "core/node_file.h"
+#include "dupe/dupe_dir.h"
+#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "tic/lookup.h"
 
 namespace {
@@ -30,36 +34,45 @@ void refuse_unusable(const std::string& name, const DatabaseLoad& load)
     if (database_usable(load))
         return;
     winPrintf("%s\n", database_refusal(name, load).c_str());
-    std::exit(EXIT_BAD_DATABASE);
+    end_run(EXIT_BAD_DATABASE, database_fault(name, load));
 }
 
 }  // namespace
 
-std::string database_refusal(const std::string& name, const DatabaseLoad& load)
+std::string database_fault(const std::string& name, const DatabaseLoad& load)
 {
     const std::string unchanged = "; nothing was changed";
-    const std::string error = "Error : " + name;
     switch (load.status) {
     case DatabaseLoad::loaded:
     case DatabaseLoad::missing: return "";
     case DatabaseLoad::not_regular:
-        return error + " is not a regular file but " + type_text(load.type) + unchanged;
+        return name + " is not a regular file but " + type_text(load.type) + unchanged;
     case DatabaseLoad::unreadable:
-        return error + " cannot be read (" + std::strerror(load.error) + ")" + unchanged;
+        return name + " cannot be read (" + std::strerror(load.error) + ")" + unchanged;
     case DatabaseLoad::cut:
-        return error + " is damaged: it ends inside the record at byte " +
+        return name + " is damaged: it ends inside the record at byte " +
                std::to_string(load.offset) + unchanged;
     case DatabaseLoad::bad_marker:
-        return error + " is damaged: byte " + std::to_string(load.offset) + " holds " +
+        return name + " is damaged: byte " + std::to_string(load.offset) + " holds " +
                std::to_string(load.marker) + " where an address list goes on (1) or ends (0)" +
                unchanged;
-    case DatabaseLoad::no_memory: return "Error : Not enough memory to load " + name + unchanged;
+    case DatabaseLoad::no_memory: return "Not enough memory to load " + name + unchanged;
     }
-    return error + " cannot be used" + unchanged;
+    return name + " cannot be used" + unchanged;
+}
+
+std::string database_refusal(const std::string& name, const DatabaseLoad& load)
+{
+    std::string fault = database_fault(name, load);
+    return fault.empty() ? fault : "Error : " + fault;
 }
 
 void load_databases()
 {
+    // A run killed while it saved fendo.are or rewrote a dupe file left its temporary file
+    // beside that file; no other run can be writing one now.
+    remove_replacement_leftovers(AREA_FILE);
+    clear_dupe_leftovers(std::string(field_text(cf.dupe_dir)));
     refuse_unusable(AREA_FILE, load_areas(&areas));
     refuse_unusable(NODE_FILE, load_nodes(&nodes));
     index_lookups();

@@ -1,7 +1,9 @@
 #include "dupe/dupe_dir.h"
 
 #include <map>
+#include <set>
 
+#include "dosfs/dos_file.h"
 #include "dosfs/find.h"
 #include "system/char_case.h"
 
@@ -31,11 +33,27 @@ void add_name(const std::string& name)
         it->second = name;
 }
 
+// The dupe file whose rewrite left the temporary file `name`, or "" when `name` is none.
+std::string rewritten_dupe_file(const std::string& name)
+{
+    // "<name>.DUP" + ".~" + six characters of mkstemp.
+    constexpr std::size_t TEMP_TAIL = 8;
+    if (name.size() <= TEMP_TAIL || name.compare(name.size() - TEMP_TAIL, 2, ".~") != 0)
+        return "";
+    std::string file = name.substr(0, name.size() - TEMP_TAIL);
+    return file.size() > 4 && folded(file.substr(file.size() - 4)) == ".dup" ? file : "";
+}
+
+std::string pattern_of(const std::string& dir)
+{
+    return dir.empty() ? "*.*" : dir + "\\*.*";
+}
+
 void read_directory(const std::string& dir)
 {
     known = DupeDirectory{dir, dos_resolve(dir), {}};
     read_once = true;
-    std::string pattern = dir.empty() ? "*.*" : dir + "\\*.*";
+    std::string pattern = pattern_of(dir);
     FindRecord rec;
     for (int rc = tmlFindFirst(pattern.c_str(), &rec, 0); rc == 0; rc = tmlFindNext(&rec))
         add_name(rec.name);
@@ -49,6 +67,20 @@ std::string joined(const std::string& real_dir, const std::string& name)
 }
 
 }  // namespace
+
+int clear_dupe_leftovers(const std::string& dir)
+{
+    std::set<std::string> rewritten;
+    std::string pattern = pattern_of(dir);
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern.c_str(), &rec, 0); rc == 0; rc = tmlFindNext(&rec))
+        if (std::string file = rewritten_dupe_file(rec.name); !file.empty())
+            rewritten.insert(file);
+    int removed = 0;
+    for (const std::string& file : rewritten)
+        removed += remove_replacement_leftovers(dir.empty() ? file : dir + "\\" + file);
+    return removed;
+}
 
 DosPath locate_dupe_file(const std::string& dir, const std::string& name)
 {

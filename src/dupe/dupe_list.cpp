@@ -15,10 +15,22 @@ DupeEntry* load_dupes(const std::string& path)
     return load_dupes(path, &unreadable);
 }
 
+FILE* open_dupe_file(const std::string& path, bool* missing)
+{
+    DosFileType type;
+    errno = 0;
+    FILE* file = dos_open_regular(path, &type);
+    *missing = !file && type == DosFileType::missing;
+    if (!file && type != DosFileType::regular && !*missing)
+        errno = type == DosFileType::directory ? EISDIR : EINVAL;
+    return file;
+}
+
 DupeEntry* load_dupes(const std::string& path, bool* unreadable)
 {
-    FilePtr file(dos_fopen(path, "rb"));
-    *unreadable = !file && errno != ENOENT;
+    bool missing = false;
+    FilePtr file(open_dupe_file(path, &missing));
+    *unreadable = !file && !missing;
     if (!file)
         return nullptr;
     DupeReader reader(file.get());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // One line of a dupe file in memory. Entries are allocated with new and released with delete.
@@ -18,8 +19,16 @@ struct DupeEntry {
 // characters and lines to 79 (the rest of a longer line is skipped).
 DupeEntry* load_dupes(const std::string& path);
 // As load_dupes; `*unreadable` tells whether the file exists but could not be opened or read to
-// its end (the list is then null), so that a caller does not take it for an empty file.
+// its end (the list is then null), so that a caller does not take it for an empty file. Only a
+// regular file is read: anything else (a FIFO, a device, a directory) is unreadable, with errno
+// as open_dupe_file sets it.
 DupeEntry* load_dupes(const std::string& path, bool* unreadable);
+
+// Opens the dupe file `path` for binary reading when it is a regular file; a FIFO or a device
+// is never opened for reading, so a read can neither wait nor go on for ever. Returns the stream;
+// null with `*missing` true when there is no such file, else with errno (EISDIR for a directory,
+// EINVAL for anything else that is no regular file).
+FILE* open_dupe_file(const std::string& path, bool* missing);
 
 // Releases every entry of `list` (null is allowed).
 void free_dupes(DupeEntry* list);

@@ -5,6 +5,7 @@
 
 #include "dosfs/dos_file.h"
 #include "dupe/dupe_line.h"
+#include "dupe/dupe_list.h"
 
 namespace {
 
@@ -38,10 +39,16 @@ DupeFileMemory* remember_dupe_file(const DosPath& file)
         return found->second.get();
 
     auto memory = std::make_unique<DupeFileMemory>();
-    if (file.exists) {
-        FilePtr stream(dos_fopen(file.real, "rb"));
-        if (!stream)
+    FilePtr stream;
+    // The listing of the dupe directory holds regular files only: a name it lacks may still
+    // stand for a FIFO or a device, which an append would wait on or lose its line to.
+    if (file.exists || dos_file_type(file.real) != DosFileType::missing) {
+        bool missing = false;
+        stream.reset(open_dupe_file(file.real, &missing));
+        if (!stream && !missing)
             return nullptr;
+    }
+    if (stream) {
         long long size = dos_file_size(file.real);
         if (size > 0)
             memory->entries.reserve(static_cast<size_t>(size / TYPICAL_LINE));

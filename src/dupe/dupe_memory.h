@@ -15,7 +15,8 @@ struct DupeFileMemory {
 
 // The memory of the dupe file `file` (looked up by dos_lookup), read from the file at the first
 // call of the run; a file that does not exist is empty. Returns null when the file exists but
-// cannot be read. Paths that name the same file in another letter case share one memory.
+// cannot be read or is no regular file (errno as open_dupe_file sets it), so that a FIFO or a
+// device is never read. Paths that name the same file in another letter case share one memory.
 DupeFileMemory* remember_dupe_file(const DosPath& file);
 
 // Forgets the dupe file at `path` (after it was rewritten or an append failed), so the next

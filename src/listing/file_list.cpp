@@ -10,6 +10,7 @@
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/text_stream.h"
 #include "log/log.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -40,12 +41,43 @@ bool is_entry_of(const std::string& line, std::string_view name)
     return same_text_any_case(word, name);
 }
 
+// The errno of a list that is there but no regular file of type `type`.
+int not_regular_error(DosFileType type)
+{
+    return type == DosFileType::directory ? EISDIR : EINVAL;
+}
+
+// Opens the list at `list_path` for reading as a DOS text stream when it is a regular file; a
+// FIFO or a device is never opened for reading, so a read can neither wait nor go on for ever.
+// Returns the stream; null with `*missing` true when there is no list, else with errno.
+FILE* open_list(const std::string& list_path, bool* missing)
+{
+    DosFileType type;
+    struct stat st;
+    errno = 0;
+    int fd = dos_open_regular_fd(list_path, O_RDONLY, &type, &st);
+    *missing = fd < 0 && type == DosFileType::missing;
+    if (fd < 0) {
+        if (type != DosFileType::regular && !*missing)
+            errno = not_regular_error(type);
+        return nullptr;
+    }
+    FILE* list = text_stream_open(fd, "r");
+    if (!list) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return list;
+}
+
 // True when a line of the list at `list_path` passes `wanted`; false also when it cannot be
-// read.
+// read or is no regular file.
 template <typename Wanted>
 bool list_has_line(const std::string& list_path, Wanted wanted)
 {
-    FilePtr list(dos_fopen(list_path, "r"));
+    bool missing = false;
+    FilePtr list(open_list(list_path, &missing));
     if (!list)
         return false;
     std::string line;
@@ -143,7 +175,13 @@ int file_list_append(const std::string& list_path, const std::string& entry)
     if (fd < 0) {
         if (type == DosFileType::regular)
             return 0;
-        // No list yet (or no regular file): it is appended to as it stands, ending as it may.
+        // Anything but a list or nothing (a FIFO, a device, a directory) is never written: an
+        // open of a FIFO would wait for a reader.
+        if (type != DosFileType::missing) {
+            errno = not_regular_error(type);
+            return 0;
+        }
+        // No list yet: it is created with the entry.
         return dos_append(list_path, text.data(), text.size()) == 0 ? 1 : 0;
     }
     ListEnd end;
@@ -166,9 +204,10 @@ bool file_list_holds(const std::string& list_path, const std::string& entry)
 
 int file_list_remove(const std::string& list_path, const char* name)
 {
-    FilePtr list(dos_fopen(list_path, "r"));
+    bool missing = false;
+    FilePtr list(open_list(list_path, &missing));
     if (!list)
-        return errno == ENOENT ? 1 : 0;  // no list holds no entry
+        return missing ? 1 : 0;  // no list holds no entry
     ReplacementFile temp(list_path, "w");
     if (!temp.ok()) {
         fputs("Error creating temporary file!\n", stderr);

@@ -20,15 +20,18 @@ std::string file_list_path(const AreaRecord* area);
 // starts a line of its own: end-of-file marks (0x1A) at the end of the list are cut off first,
 // and a last line without a line end gets one. Each step leaves a whole list, so a run cut
 // short in between and done again lists the entry once. Returns 1 on success, 0 with errno
-// when the list cannot be read, cut or opened, or the line cannot be written.
+// when the list cannot be read, cut or opened, or the line cannot be written; a name that is no
+// regular file (a FIFO, a device, a directory) is never opened: 0 with errno EISDIR for a
+// directory, EINVAL for the others.
 int file_list_append(const std::string& list_path, const std::string& entry);
 // True when the list at `list_path` holds a line equal to `entry`; false also when it cannot
-// be read.
+// be read or is no regular file (never read then).
 bool file_list_holds(const std::string& list_path, const std::string& entry);
 // Removes every entry whose first word equals `name` without regard to case; other lines are
 // kept byte for byte and judged whole, whatever their length. The list is
 // replaced atomically. Returns 1 when the list was read (and rewritten if an entry went) or
-// does not exist, 0 with errno when it cannot be read or replaced; the list is then unchanged.
+// does not exist, 0 with errno when it cannot be read or replaced, or is no regular file (never
+// read then: EISDIR for a directory, EINVAL for the others); the list is then unchanged.
 int file_list_remove(const std::string& list_path, const char* name);
 // Deletes the file named by the TIC's replaces_name from the area's directory and removes its
 // entries from the area's list; only for lists named FILES.BBS and plain file names (no '\',

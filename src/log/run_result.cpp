@@ -1,5 +1,8 @@
 #include "log/run_result.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -31,5 +34,20 @@ void end_run(int code, const std::string& reason)
 {
     exit_code = code;
     failure_reason = reason;
+    if (code != 0)
+        tell_stderr(reason);
     std::exit(code);
+}
+
+void finish_run()
+{
+    end_run(exit_code, failure_reason);
+}
+
+void tell_stderr(const std::string& text)
+{
+    if (isatty(STDOUT_FILENO))
+        return;
+    std::fprintf(stderr, "fendo: %s\n", text.c_str());
+    std::fflush(stderr);
 }

@@ -22,5 +22,12 @@ int run_exit_code();
 // Why the run ends with run_exit_code(); "" while it is 0.
 const std::string& run_failure_reason();
 // Ends the process with `code`; `reason` replaces any failure recorded before, since it is the
-// one that ends the run.
+// one that ends the run. A code other than 0 also puts "fendo: <reason>" on standard error
+// when standard output is not a terminal, so that a run under a mailer or cron whose screen
+// transcript goes nowhere still tells why it failed.
 [[noreturn]] void end_run(int code, const std::string& reason);
+// Ends the process with run_exit_code() and run_failure_reason(), as end_run does.
+[[noreturn]] void finish_run();
+// Writes "fendo: <text>" and a line end to standard error when standard output is not a
+// terminal (the screen shows the text otherwise); write errors are ignored.
+void tell_stderr(const std::string& text);

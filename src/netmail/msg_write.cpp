@@ -13,8 +13,6 @@
 #include "system/fixed_field.h"
 #include "system/local_time.h"
 
-uint32_t msgid_serial = 0;
-
 namespace {
 
 // The line count of a message right after its kludge lines, however many there are.
@@ -120,12 +118,6 @@ void split_msg(Msg* msg)
 }
 
 }  // namespace
-
-uint32_t next_msgid_serial()
-{
-    msgid_serial = msgid_serial ? msgid_serial + 1 : static_cast<uint32_t>(std::time(nullptr));
-    return msgid_serial;
-}
 
 Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
                 const char* to_name, const char* from_name, const char* subject)

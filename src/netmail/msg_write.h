@@ -5,6 +5,7 @@
 
 #include "core/address.h"
 #include "netmail/msg.h"
+#include "netmail/msgid_serial.h"
 
 // Kludge flags of create_msg: words of the FLAGS kludge line.
 constexpr uint16_t KLF_KFS = 4;  // " KFS": the mailer deletes the attached file after sending
@@ -13,11 +14,6 @@ constexpr uint16_t KLF_TFS = 8;  // " TFS": the mailer truncates the attached fi
 // A message is written out and continued in a new one when its line count exceeds this.
 constexpr int MSG_SPLIT_LINES = 150;
 
-// Serial of the last MSGID written this run (0: none yet; the first one is the clock reading).
-extern uint32_t msgid_serial;
-// Takes the serial for the next MSGID of the run, netmail or echomail: the clock reading the
-// first time, then one more each time, so that no two messages of a run share an identity.
-uint32_t next_msgid_serial();
 // Number of the next message file (0: the netmail directory has not been scanned yet; -1:
 // every number up to 32767 is used up).
 extern int16_t next_msg_number;

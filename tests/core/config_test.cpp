@@ -158,20 +158,29 @@ struct CutCase {
     int result;
     size_t akas;
     size_t domains;
+    long cut_at;  // where the cut record begins, -1 for none
 };
 
 std::vector<CutCase> cut_cases()
 {
     std::string one_aka = list_bytes({addr("2:250/1")});
     std::string two_domains = domain_bytes({domain("fidonet", 2, "/out"), domain("x", 3, "/x")});
+    const long akas_at = sizeof(ConfigRecord);
+    const long domains_at = akas_at + static_cast<long>(one_aka.size());
     return {
-        {"AkaRecordCut", one_aka.substr(0, 11), 0, 0, 0},
-        {"AkaListWithoutEnd", one_aka.substr(0, 21), 0, 1, 0},
-        {"DomainListMissing", one_aka, 0, 1, 0},
-        {"DomainListWithoutEnd", one_aka + two_domains.substr(0, 99), 0, 1, 1},
-        {"DomainRecordCut", one_aka + two_domains.substr(0, 99 + 50), -1, 1, 1},
-        {"DomainMarkerAlone", one_aka + "\1", -1, 1, 0},
+        {"AkaRecordCut", one_aka.substr(0, 11), -1, 0, 0, akas_at},
+        {"AkaListWithoutEnd", one_aka.substr(0, 21), 0, 1, 0, -1},
+        {"DomainListMissing", one_aka, 0, 1, 0, -1},
+        {"DomainListWithoutEnd", one_aka + two_domains.substr(0, 99), 0, 1, 1, -1},
+        {"OnlyDomainRecordCut", one_aka + two_domains.substr(0, 50), -1, 1, 0, domains_at},
+        {"DomainRecordCut", one_aka + two_domains.substr(0, 99 + 50), -1, 1, 1, domains_at + 99},
+        {"DomainMarkerAlone", one_aka + "\1", -1, 1, 0, domains_at},
     };
+}
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 class ConfigCutTest : public ConfigTest, public testing::WithParamInterface<CutCase> {};
@@ -179,9 +188,25 @@ class ConfigCutTest : public ConfigTest, public testing::WithParamInterface<CutC
 TEST_P(ConfigCutTest, ListsEndWhereTheFileEnds)
 {
     const CutCase& c = GetParam();
-    EXPECT_EQ(load(write(bytes_of(sample_record()) + c.behind)), c.result);
+    long cut_at = 0;
+    EXPECT_EQ(
+        load_config_from(write(bytes_of(sample_record()) + c.behind), answer_question, &cut_at),
+        c.result);
     EXPECT_EQ(list_texts(cf.akas).size(), c.akas);
     EXPECT_EQ(domain_names().size(), c.domains);
+    EXPECT_EQ(cut_at, c.cut_at);
+}
+
+TEST_F(ConfigTest, RecordCutShortIsCutAtItsStart)
+{
+    for (size_t size : {size_t{0}, size_t{1}, sizeof(ConfigRecord) - 1}) {
+        long cut_at = -1;
+        EXPECT_EQ(load_config_from(write(bytes_of(sample_record()).substr(0, size)),
+                                   answer_question, &cut_at),
+                  CONFIG_UNREADABLE)
+            << size;
+        EXPECT_EQ(cut_at, 0) << size;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ConfigCutTest, testing::ValuesIn(cut_cases()),

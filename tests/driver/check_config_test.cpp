@@ -75,12 +75,13 @@ TEST(StartupChecks, ManagerHeadingUnlessNomgr)
     EXPECT_NE(r.out.find("Processing netmail messages"), std::string::npos) << r.out;
 }
 
-TEST(StartupChecks, WithoutConfigurationTheFirstDirectoryFails)
+TEST(StartupChecks, WithoutConfigurationNoDirectoryIsChecked)
 {
     TempDir dir;
     RunResult r = run_fendo({}, dir.path());
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, directory_error(""));
+    EXPECT_EQ(r.exit_code, 10);
+    EXPECT_EQ(r.out.rfind("Error : fendo.cfg not found in ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("Error opening directory"), std::string::npos) << r.out;
 }
 
 // Each directory is checked in its turn; the first missing one is named.

@@ -71,8 +71,34 @@ TEST_F(StartupConfigTest, ShortRecordEndsWithCode10)
         std::string path = write(record_bytes(current_record()).substr(0, size));
         ChildResult r = run_child(dir_, "", [&] { load_config(path); });
         EXPECT_EQ(r.exit_code, 10) << size;
-        EXPECT_EQ(r.out, "Error reading configuration file\n") << size;
+        EXPECT_EQ(r.out, "Error : " + path +
+                             " is damaged: it ends inside the record at byte 0; nothing was "
+                             "changed\n")
+            << size;
     }
+}
+
+TEST_F(StartupConfigTest, ListCutInsideARecordEndsWithCode10)
+{
+    std::string record = record_bytes(current_record());
+    const std::string cases[][2] = {
+        {AKA_LIST.substr(0, 8), std::to_string(sizeof(ConfigRecord))},
+        {AKA_LIST + "\1" + std::string(40, 'x'), std::to_string(record.size() + AKA_LIST.size())},
+    };
+    for (const auto& [behind, byte] : cases) {
+        std::string path = write(record + behind);
+        ChildResult r = run_child(dir_, "", [&] { load_config(path); });
+        EXPECT_EQ(r.exit_code, 10) << byte;
+        EXPECT_EQ(r.out, "Error : " + path + " is damaged: it ends inside the record at byte " +
+                             byte + "; nothing was changed\n");
+    }
+}
+
+TEST_F(StartupConfigTest, MissingFileEndsWithCode10)
+{
+    ChildResult r = run_child(dir_, "", [&] { load_config(dir_ / "none.cfg"); });
+    EXPECT_EQ(r.exit_code, 10);
+    EXPECT_EQ(r.out.rfind("Error : " + (dir_ / "none.cfg") + " not found in ", 0), 0u) << r.out;
 }
 
 struct VersionCase {

@@ -12,8 +12,18 @@
 #include "netmail/msg_write.h"
 #include "system/fixed_field.h"
 
+namespace {
+
+// The working directory before the test: each test runs in its temporary directory, the node
+// directory where the MSGID serial file goes.
+std::filesystem::path working_dir;
+
+}  // namespace
+
 void NetmailFixture::SetUp()
 {
+    working_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     config_defaults(&cf);
     std::filesystem::create_directory(dir / "netmail");
     set_field(cf.netmail_dir, dir / "netmail");
@@ -25,6 +35,7 @@ void NetmailFixture::SetUp()
 
 void NetmailFixture::TearDown()
 {
+    std::filesystem::current_path(working_dir);
     free_config_lists(&cf);
     msgid_serial = 0;
     next_msg_number = 0;

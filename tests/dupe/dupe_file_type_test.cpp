@@ -1,0 +1,89 @@
+// Dupe files that are no regular files: never opened for reading, told apart from a missing one.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "dupe/dupe_check.h"
+#include "dupe/dupe_dir.h"
+#include "dupe/dupe_list.h"
+#include "dupe_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A read that waits on a FIFO or goes on through /dev/zero ends the test instead of the suite.
+class Watchdog {
+public:
+    Watchdog() { alarm(20); }
+    ~Watchdog() { alarm(0); }
+};
+
+struct TypeCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    int error;
+};
+
+const TypeCase TYPE_CASES[] = {
+    {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, EINVAL},
+    {"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, EINVAL},
+    {"Directory", [](const std::string& p) { fs::create_directory(p); }, EISDIR},
+};
+
+void PrintTo(const TypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(DupeFileTypeTest, LoadTellsItUnreadableWithoutReadingIt)
+{
+    Watchdog watchdog;
+    const std::string path = dupe_path("AREA.DUP");
+    GetParam().make(path);
+    bool unreadable = false;
+    errno = 0;
+    EXPECT_EQ(load_dupes(path, &unreadable), nullptr);
+    EXPECT_TRUE(unreadable);
+    EXPECT_EQ(errno, GetParam().error);
+}
+
+TEST_P(DupeFileTypeTest, TheTossNeitherReadsNorAppendsToIt)
+{
+    Watchdog watchdog;
+    GetParam().make(dupe_path("AREA.DUP"));
+    EXPECT_EQ(check("AREA", "FILE.ZIP", 1), 0);
+    errno = 0;
+    EXPECT_EQ(record("AREA", "FILE.ZIP", 1), 0);
+    EXPECT_EQ(errno, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DupeFileTypeTest, testing::ValuesIn(TYPE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DupeTest, AMissingFileIsEmptyNotUnreadable)
+{
+    bool unreadable = true;
+    EXPECT_EQ(load_dupes(dupe_path("NONE.DUP"), &unreadable), nullptr);
+    EXPECT_FALSE(unreadable);
+}
+
+TEST_F(DupeTest, LeftoversOfARewriteAreClearedAndNothingElse)
+{
+    const std::string dir = tmp / "dupe";
+    for (const char* name : {"AREA.DUP.~a1B2c3", "lower.dup.~XyZ789", "OTHER.DUP.~000000",
+                             "AREA.DUP", "AREA.DUP.~short", "AREA.TXT.~abcdef", "AREA.DUP~abcdef"})
+        write_file(dir + "/" + name, "x");
+    EXPECT_EQ(clear_dupe_leftovers(dir), 3);
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"AREA.DUP", "AREA.DUP.~short",
+                                                    "AREA.DUP~abcdef", "AREA.TXT.~abcdef"}));
+}
+
+}  // namespace
