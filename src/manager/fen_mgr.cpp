@@ -25,7 +25,6 @@
 #include "manager/request_record.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_store.h"
-#include "netmail/msg_write.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -50,13 +49,12 @@ bool to_robot(const Msg* msg)
     return addressed_to(msg, "fenman") || addressed_to(msg, "raid");
 }
 
-// The message holds the PID kludge that Fendo writes into every message of its own.
+// The message holds Fendo's tear line (its replies and Help messages) or its PID kludge (its
+// reports sent as netmail).
 bool written_by_fendo(const Msg* msg)
 {
     for (const MsgLine* line = msg->lines; line; line = line->next)
-        if (line->text.starts_with(FENDO_PID) &&
-            (line->text.size() == std::strlen(FENDO_PID) ||
-             line->text[std::strlen(FENDO_PID)] == ' '))
+        if (line->text.starts_with(FENDO_TEAR_LINE) || line->text.starts_with(FENDO_PID))
             return true;
     return false;
 }

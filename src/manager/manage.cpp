@@ -78,8 +78,7 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
             if (!help_sent)
                 helped = mgr_help(request, sender, ours, node) && helped;
             help_sent = true;
-        }
-        else if (!ignored_word(word))
+        } else if (!ignored_word(word))
             unknown_command(reply, word);
     }
     return helped;

@@ -274,9 +274,9 @@ bool drop_request_record()
     remove_replacement_leftovers(REQUEST_RECORD_FILE, Replacing::name);
     if (dos_remove(REQUEST_RECORD_FILE) == 0 || errno == ENOENT)
         return true;
-    report_failure(std::string("Unable to delete ") + REQUEST_RECORD_FILE + " (" +
-                       std::strerror(errno) + ")",
-                   EXIT_REQUEST_KEPT);
+    report_failure(
+        std::string("Unable to delete ") + REQUEST_RECORD_FILE + " (" + std::strerror(errno) + ")",
+        EXIT_REQUEST_KEPT);
     return false;
 }
 
@@ -297,9 +297,10 @@ void finish_cut_requests()
         return;
     }
     if (!areas_hold(*record)) {
-        log_print("Requests of a run cut short before fendo.are held their changes are answered "
-                  "again",
-                  LOG_ALWAYS);
+        log_print(
+            "Requests of a run cut short before fendo.are held their changes are answered "
+            "again",
+            LOG_ALWAYS);
         still_recorded = !drop_request_record();
         return;
     }

@@ -18,7 +18,7 @@ constexpr const char* REQUEST_RECORD_FILE = "fendo.mgr";
 struct AnsweredRequest {
     std::string path;
     uint16_t attribute = 0;
-    ino_t inode = 0;     // identifies the file, so that a later message of that name is kept
+    ino_t inode = 0;  // identifies the file, so that a later message of that name is kept
     off_t size = 0;
 };
 

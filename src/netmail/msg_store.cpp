@@ -26,7 +26,7 @@ int16_t next_msg_number = 0;
 namespace {
 
 // The line that ends every message except file attaches.
-constexpr const char* TEAR_LINE = "\r--- Fendo V" FENDO_VERSION "\r";
+const std::string TEAR_LINE = std::string("\r") + FENDO_TEAR_LINE + FENDO_VERSION "\r";
 // The largest message number: numbers are 16-bit.
 constexpr long MSG_NUMBER_MAX = 32767;
 // The first number in a netmail directory that holds no message: crashmail and other tossers

@@ -13,6 +13,12 @@
 
 #include "netmail/msg.h"
 
+// How Fendo's own messages are known when they come back: the tear line of every stored message
+// but a file attach starts with FENDO_TEAR_LINE (then the version), and a report sent as
+// netmail carries a PID kludge line that starts with FENDO_PID.
+constexpr const char* FENDO_TEAR_LINE = "--- Fendo V";
+constexpr const char* FENDO_PID = "\001PID: Fendo ";
+
 // Writes `msg` as a stored message to the file `path` (replacing it). Returns 1, or 0 when the
 // file cannot be created (err 5) or written.
 int msg_out(const Msg* msg, const char* path);

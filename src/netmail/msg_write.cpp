@@ -12,7 +12,6 @@
 #include "system/english_time.h"
 #include "system/fixed_field.h"
 #include "system/local_time.h"
-#include "version.h"
 
 uint32_t msgid_serial = 0;
 
@@ -51,7 +50,7 @@ std::string serial_text(uint32_t serial)
     return text;
 }
 
-// Appends the kludge lines of a new message: INTL, FMPT, TOPT, FLAGS, MSGID, PID.
+// Appends the kludge lines of a new message: INTL, FMPT, TOPT, FLAGS, MSGID.
 void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t kludge_flags)
 {
     char line[128];
@@ -79,7 +78,6 @@ void add_kludges(Msg* msg, const Address& to, const Address& from, uint16_t klud
     if (!domain.empty())
         msgid += "@" + std::string(domain);
     msg_new_line(msg, (msgid + " " + serial_text(msgid_serial)).c_str());
-    msg_new_line(msg, (std::string(FENDO_PID) + " " FENDO_VERSION "\r").c_str());
 }
 
 // Gives the MSGID line of a message the next serial, so that each part of a split message

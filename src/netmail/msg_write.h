@@ -10,10 +10,6 @@
 constexpr uint16_t KLF_KFS = 4;  // " KFS": the mailer deletes the attached file after sending
 constexpr uint16_t KLF_TFS = 8;  // " TFS": the mailer truncates the attached file after sending
 
-// The start of the PID kludge line of every message Fendo writes, followed by a blank and the
-// version: the robot never takes such a message as a request.
-constexpr const char* FENDO_PID = "\001PID: Fendo";
-
 // A message is written out and continued in a new one when its line count exceeds this.
 constexpr int MSG_SPLIT_LINES = 150;
 
@@ -28,7 +24,7 @@ extern int16_t next_msg_number;
 
 // A new message from `from` to `to` with Private and Local added to `attribute`, the names and
 // subject copied (cut to 35, 35 and 71 characters), the date of now and its kludge lines
-// (INTL, FMPT, TOPT, FLAGS, MSGID, PID). Returns it (release with free_msg), or null with err 6.
+// (INTL, FMPT, TOPT, FLAGS, MSGID). Returns it (release with free_msg), or null with err 6.
 Msg* create_msg(const Address* to, const Address* from, uint16_t attribute, uint16_t kludge_flags,
                 const char* to_name, const char* from_name, const char* subject);
 // Appends a copy of `text` as the next line; past 150 lines it stores the message with

@@ -59,8 +59,8 @@ protected:
         std::string failures;
         RunResult rerun = run_fendo({}, dir.path());
         if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) +
-                        "\n" + rerun.out;
+            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
+                        rerun.out;
         for (const std::string& bad : incomplete_messages(path("netmail")))
             failures += "left in netmail: " + bad + "\n";
         Lines texts = message_texts(read_stored_msgs(path("netmail")));
@@ -108,7 +108,8 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
     NodeSnapshot before(dir.path());
     std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
     auto save = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
-        return call.call.starts_with("rename") && call.text.find("fendo.are\"") != std::string::npos;
+        return call.call.starts_with("rename") &&
+               call.text.find("fendo.are\"") != std::string::npos;
     });
     ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
     before.restore();
@@ -142,8 +143,8 @@ protected:
         std::string failures;
         RunResult rerun = run_fendo({}, dir.path());
         if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) +
-                        "\n" + rerun.out;
+            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
+                        rerun.out;
         for (const std::string& bad : incomplete_messages(path("netmail")))
             failures += "left in netmail: " + bad + "\n";
         std::vector<StoredMsg> msgs = read_stored_msgs(path("netmail"));
@@ -153,8 +154,8 @@ protected:
                     return m.dest_node == node && m.subject.ends_with(name);
                 });
                 if (count < 1 || count > 2)
-                    failures += "2:280/" + std::to_string(node) + " has " +
-                                std::to_string(count) + " attaches of " + name + "\n";
+                    failures += "2:280/" + std::to_string(node) + " has " + std::to_string(count) +
+                                " attaches of " + name + "\n";
             }
         return failures.empty() ? "" : "killed at " + killed_at + ":\n" + failures;
     }

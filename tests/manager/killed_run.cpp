@@ -19,8 +19,8 @@ namespace {
 constexpr const char* STRACE = "/usr/bin/strace";
 
 // The system calls that can change files, as the C library of Debian 12 on x86-64 makes them.
-const char* const CHANGING[] = {"write",  "openat", "rename", "renameat", "renameat2", "link",
-                                "linkat", "unlink", "unlinkat", "ftruncate"};
+const char* const CHANGING[] = {"write", "openat", "rename", "renameat", "renameat2",
+                                "link",  "linkat", "unlink", "unlinkat", "ftruncate"};
 
 // The sanitizer options with leak detection off: LeakSanitizer cannot work in a traced process.
 std::string untraced_leak_check()
@@ -48,8 +48,8 @@ std::vector<ChangingCall> changing_calls(const std::string& dir, const std::stri
 {
     std::string trace = dir + ".trace";
     RunResult run = run_program(STRACE,
-                                {"-f", "-s", "256", "-o", trace, "-E", untraced_leak_check(),
-                                 "-e", "trace=" + joined_calls(), FENDO_BINARY},
+                                {"-f", "-s", "256", "-o", trace, "-E", untraced_leak_check(), "-e",
+                                 "trace=" + joined_calls(), FENDO_BINARY},
                                 dir);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
 

@@ -165,8 +165,9 @@ TEST_F(LifecycleTest, ReplyWaitsWhenNoNumberIsFree)
     RunResult failed = run(6);
     EXPECT_EQ(read_file(path("netmail/10.msg")), request({"+FILES"}).bytes());
     EXPECT_TRUE(replies().empty());
-    EXPECT_TRUE(log_holds(*this, "Unable to store the reply \"Results of Request\" (no message "
-                                 "number from 2 to 32767 is free)"))
+    EXPECT_TRUE(log_holds(*this,
+                          "Unable to store the reply \"Results of Request\" (no message "
+                          "number from 2 to 32767 is free)"))
         << failed.out;
     EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
 

@@ -33,9 +33,11 @@ TEST_F(RunAfterRunTest, OwnAndFendoWrittenMessagesAreNeverTakenAsRequests)
     forged.from_name = "FenMan";
     forged.orig_node = 1;
     put_msg("10.msg", forged);
-    // From the downlink, but written by Fendo (as a reply of a robot there is).
-    StoredMsgText fendo_written = request({"\x01PID: Fendo 2.0", "+NEWS"});
+    // From the downlink, but written by Fendo: a reply of a robot there, and a report.
+    StoredMsgText fendo_written = request({"+NEWS", "", "--- Fendo V2.0"});
     put_msg("11.msg", fendo_written);
+    StoredMsgText report = request({"\x01PID: Fendo 1.22", "+NEWS"});
+    put_msg("13.msg", report);
     put_msg("12.msg", request({"+FILES"}));
 
     run();
@@ -47,6 +49,7 @@ TEST_F(RunAfterRunTest, OwnAndFendoWrittenMessagesAreNeverTakenAsRequests)
     EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Now connected"}));
     EXPECT_EQ(read_file(path("netmail/10.msg")), forged.bytes());
     EXPECT_EQ(read_file(path("netmail/11.msg")), fendo_written.bytes());
+    EXPECT_EQ(read_file(path("netmail/13.msg")), report.bytes());
     EXPECT_EQ(area_file(), (Lines{"FILES: 2:280/2 2:280/5", "NEWS: 2:280/2",
                                   "OLDAREA: 2:280/2 2:280/5", "PRIVATE: 2:280/2"}));
 }
@@ -95,7 +98,8 @@ TEST_F(RunAfterRunTest, RepliesTakeTheFreeNumbersBelowATakenTop)
     put_msg("4.msg", request({"+NEWS"}));
     run_again();
     ASSERT_TRUE(file_exists(path("netmail/3.msg")));
-    EXPECT_EQ(body(read_stored_msg(path("netmail/3.msg"))), (Lines{"Area NEWS     : Now connected"}));
+    EXPECT_EQ(body(read_stored_msg(path("netmail/3.msg"))),
+              (Lines{"Area NEWS     : Now connected"}));
     EXPECT_EQ(replies().size(), 2u);
 }
 
@@ -155,14 +159,12 @@ TEST_P(ReplyFileTest, IsReportedLikeAMissingOneAndNeverRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplyFileTest,
-    testing::Values(ReplyFileCase{"Directory",
-                                  [](const std::string& p) { std::filesystem::create_directory(p); }},
-                    ReplyFileCase{"Fifo",
-                                  [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
-                    ReplyFileCase{"LinkToDevZero",
-                                  [](const std::string& p) {
-                                      ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0);
-                                  }}),
+    testing::Values(
+        ReplyFileCase{"Directory",
+                      [](const std::string& p) { std::filesystem::create_directory(p); }},
+        ReplyFileCase{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        ReplyFileCase{"LinkToDevZero",
+                      [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunAfterRunTest, ManyHelpLinesGiveOneHelpMessage)
