@@ -96,15 +96,16 @@ long scan_msg_numbers()
 }
 
 // The next number that no message had at the scan, from `from` up to MSG_NUMBER_MAX and then
-// from FIRST_MSG_NUMBER on; 0 when every number is taken.
+// on from FIRST_MSG_NUMBER; 0 when every number is taken.
 long free_number_from(long from)
 {
-    for (long n = std::max(from, FIRST_MSG_NUMBER); n <= MSG_NUMBER_MAX; ++n)
+    const long span = MSG_NUMBER_MAX - FIRST_MSG_NUMBER + 1;
+    const long start = std::clamp(from, FIRST_MSG_NUMBER, MSG_NUMBER_MAX) - FIRST_MSG_NUMBER;
+    for (long i = 0; i < span; ++i) {
+        long n = FIRST_MSG_NUMBER + (start + i) % span;
         if (!numbers_taken[n])
             return n;
-    for (long n = FIRST_MSG_NUMBER; n < from && n <= MSG_NUMBER_MAX; ++n)
-        if (!numbers_taken[n])
-            return n;
+    }
     return 0;
 }
 

@@ -71,7 +71,7 @@ protected:
         }
         if (area_file() != expected_areas)
             failures += "fendo.are lacks a change or holds one twice\n";
-        return failures.empty() ? "" : "killed at " + killed_at + ":\n" + failures;
+        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
     }
 };
 
@@ -118,6 +118,62 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
     EXPECT_EQ(check_after(killed_at), "");
 }
 
+// The robot's write of its record or of fendo.are fails, while the save at the end of the run
+// would succeed: the requests' changes stay out of fendo.are, since no reply tells of them, and
+// the next run answers each request once.
+TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    const std::string areas_before = read_file(path("fendo.are"));
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    struct FailedWrite {
+        const char* file;
+        int exit_code;
+    };
+    for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
+        SCOPED_TRACE(write.file);
+        auto rename = std::find_if(calls.begin(), calls.end(), [&](const ChangingCall& call) {
+            return call.call.starts_with("rename") &&
+                   call.text.find(std::string(write.file) + "\"") != std::string::npos;
+        });
+        ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
+        before.restore();
+        RunResult failed = run_failing_at(dir.path(), *rename, "EIO");
+        EXPECT_EQ(failed.exit_code, write.exit_code) << failed.out << failed.err;
+        EXPECT_TRUE(read_file(path("fendo.are")) == areas_before) << "fendo.are was changed";
+        EXPECT_EQ(read_stored_msgs(path("netmail")).size(), 3u) << "a reply was stored";
+        EXPECT_FALSE(file_exists(path("fendo.mgr")));
+        EXPECT_EQ(check_after(std::string("the failed write of ") + write.file), "");
+    }
+}
+
+// The requests are gone but the record of the step is not: a message that a tosser stores
+// under a request's number before the next run is not taken for the request.
+TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    auto end = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
+        return call.call.starts_with("unlink") &&
+               call.text.find("fendo.mgr\"") != std::string::npos;
+    });
+    ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
+    before.restore();
+    ASSERT_NE(run_killed_at(dir.path(), *end), "");
+    ASSERT_FALSE(file_exists(path("netmail/10.msg")));
+    StoredMsgText theirs = request({"+PRIVATE"});
+    theirs.to_name = "Sysop";
+    put("netmail/10.msg", theirs.bytes());
+    RunResult rerun = run_fendo({}, dir.path());
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(read_file(path("netmail/10.msg")), theirs.bytes());
+    EXPECT_FALSE(file_exists(path("fendo.mgr")));
+}
+
 // A toss that forwards through file-attach netmail: two files for two downlinks.
 class KilledAttachTest : public ForwardNode {
 protected:
@@ -157,7 +213,7 @@ protected:
                     failures += "2:280/" + std::to_string(node) + " has " + std::to_string(count) +
                                 " attaches of " + name + "\n";
             }
-        return failures.empty() ? "" : "killed at " + killed_at + ":\n" + failures;
+        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
     }
 };
 

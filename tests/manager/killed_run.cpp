@@ -99,6 +99,19 @@ std::string run_killed_at(const std::string& dir, const ChangingCall& call)
     return *(end - 1);
 }
 
+RunResult run_failing_at(const std::string& dir, const ChangingCall& call, const std::string& error)
+{
+    std::string trace = dir + ".trace";
+    std::string inject =
+        "inject=" + call.call + ":error=" + error + ":when=" + std::to_string(call.nth);
+    RunResult run = run_program(STRACE,
+                                {"-f", "-o", trace, "-E", untraced_leak_check(), "-e",
+                                 "trace=" + call.call, "-e", inject, FENDO_BINARY},
+                                dir);
+    std::filesystem::remove(trace);
+    return run;
+}
+
 NodeSnapshot::NodeSnapshot(const std::string& dir) : dir_(dir)
 {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))

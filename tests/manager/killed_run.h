@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run.h"
+
 // One call that changes a file: the strace name of the system call, which call of that name it
 // is in the run (1 for the first), and the line strace showed for it.
 struct ChangingCall {
@@ -22,6 +24,11 @@ std::vector<ChangingCall> changing_calls(const std::string& dir, const std::stri
 // Runs fendo in `dir` and kills it as it makes `call`. Returns the line of the call the kill came
 // at, or "" when the run was not killed.
 std::string run_killed_at(const std::string& dir, const ChangingCall& call);
+
+// Runs fendo in `dir` with `call` failing with the error `error` (an errno name such as "EIO")
+// instead of being made. Returns what the run did.
+RunResult run_failing_at(const std::string& dir, const ChangingCall& call,
+                         const std::string& error);
 
 // The regular files below a node directory, to put the node back as it was before a run.
 class NodeSnapshot {

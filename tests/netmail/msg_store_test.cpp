@@ -181,6 +181,19 @@ TEST_F(MsgStoreTest, LastNumberIsFollowedByTheLowestFree)
     EXPECT_EQ(netmail_files(), (std::vector<std::string>{"2.msg", "32766.msg", "32767.msg"}));
 }
 
+TEST_F(MsgStoreTest, TopNumberTakenMeanwhileGivesTheLowestFree)
+{
+    write_file(netmail("32765.msg"), "old");
+    MsgPtr first = make("first");
+    ASSERT_EQ(send_msg(first.get()), 1);
+    EXPECT_EQ(subject_of("32766.msg"), "first");
+    write_file(netmail("32767.msg"), "theirs");
+    MsgPtr second = make("second");
+    ASSERT_EQ(send_msg(second.get()), 1);
+    EXPECT_EQ(subject_of("2.msg"), "second");
+    EXPECT_EQ(read_file(netmail("32767.msg")), "theirs");
+}
+
 TEST_F(MsgStoreTest, NoNumberLeftFailsAndSaysSo)
 {
     write_file(netmail("taken"), "old");
