@@ -304,8 +304,8 @@ void finish_cut_requests()
         still_recorded = !drop_request_record();
         return;
     }
-    log_print("Finishing the requests answered by a run that was cut short", LOG_ALWAYS);
-    winPrintf("Finishing the requests answered by a run that was cut short\n");
+    log_print("Finishing the requests answered by an earlier run", LOG_ALWAYS);
+    winPrintf("Finishing the requests answered by an earlier run\n");
     still_recorded = !complete_request_record(*record, true);
 }
 

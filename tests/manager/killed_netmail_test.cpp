@@ -71,6 +71,9 @@ protected:
         }
         if (area_file() != expected_areas)
             failures += "fendo.are lacks a change or holds one twice\n";
+        for (const std::string& name : names_in("."))
+            if (name.starts_with("fendo.mgr"))
+                failures += "left in the node directory: " + name + "\n";
         return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
     }
 };

@@ -171,6 +171,15 @@ TEST_F(LifecycleTest, ReplyWaitsWhenNoNumberIsFree)
         << failed.out;
     EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
 
+    // While the reply waits, the request it answers is not taken again.
+    RunResult waiting = run_again(6);
+    EXPECT_TRUE(replies().empty());
+    EXPECT_TRUE(logged(ALWAYS_MARK,
+                       "The replies kept in fendo.mgr are not stored yet: no request "
+                       "is taken this run"))
+        << waiting.out;
+    EXPECT_FALSE(log_holds(*this, "Already connected"));
+
     ASSERT_TRUE(std::filesystem::remove(path("netmail/5.msg")));
     requests_.erase("5.msg");
     run_again();

@@ -127,6 +127,19 @@ TEST_F(RunAfterRunTest, UnreadableMessagesAreNamedSkippedAndTheOthersAnswered)
     EXPECT_TRUE(log_holds(*this, "Fendo ended with exit code 6")) << result.out;
 }
 
+TEST_F(RunAfterRunTest, DamagedRecordOfAnEarlierRunIsDeletedAndTheRequestsAnswered)
+{
+    put("fendo.mgr", "FENDO REQUESTS 1\nREPLY 999 cut");
+    put_msg("10.msg", request({"+FILES"}));
+    RunResult result = run(6);
+    EXPECT_NE(result.out.find("fendo.mgr is damaged and was deleted"), std::string::npos)
+        << result.out;
+    EXPECT_FALSE(file_exists(path("fendo.mgr")));
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Now connected"}));
+}
+
 struct ReplyFileCase {
     const char* name;
     void (*make)(const std::string& path);
