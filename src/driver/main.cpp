@@ -16,6 +16,7 @@
 #include "log/log.h"
 #include "log/run_result.h"
 #include "manager/fen_mgr.h"
+#include "manager/request_record.h"
 #include "report/report.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
@@ -42,6 +43,8 @@ namespace {
     open_heading(BANNER, "Processing TK*.TIC files\n");
     open_body();
     alt_errstr[0] = '\0';
+    // Before anything writes fendo.are: a cut step of the robot is judged by what it holds.
+    finish_cut_requests();
     tic_toss(wait_hours);
     winCloseAll();
 

@@ -8,6 +8,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "manager/reply.h"
+#include "manager/request_record.h"
 #include "manager/visibility.h"
 #include "tic/lookup.h"
 
@@ -46,6 +47,7 @@ void mgr_add_area(const char* tag, Msg* reply, const Address* sender, const Node
         Error();
     } else {
         areas_changed = 1;
+        note_changed_area(area->name);
         area_result(reply, tag, "Now connected", LOG_MANAGER);
     }
 }
@@ -57,6 +59,7 @@ void msg_rem_area(const char* tag, Msg* reply, const Address* sender)
         area_result(reply, tag, "Not known on this system", LOG_MANAGER);
     } else if (rem_node_from_list(area->connected, sender)) {
         areas_changed = 1;
+        note_changed_area(area->name);
         area_result(reply, tag, "Now removed", LOG_MANAGER);
     } else {
         area_result(reply, tag, "Was not connected", LOG_MANAGER);
@@ -74,6 +77,7 @@ void mgr_del_area(const char* tag, Msg* reply, const NodeRecord* node)
         area_result(reply, tag, "Does not exists to delete", LOG_MANAGER);
         return;
     }
+    note_changed_area(area->name);
     delete_area(area);
     areas_changed = 1;
     area_result(reply, tag, "Deleted from database", LOG_MANAGER);

@@ -2,16 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/area.h"
 #include "core/area_file.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
-#include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "log/run_result.h"
-#include "netmail/msg.h"
-#include "netmail/msg_store.h"
 #include "screen/window_output.h"
 
 namespace {
@@ -39,28 +36,25 @@ bool areas_saved()
     return true;
 }
 
-// Deletes the request, or marks it Received; a failure is reported.
-void remove_request(const AnsweredRequest& request)
-{
-    const char* path = request.path.c_str();
-    if (cf.mgr_kill_requests) {
-        if (dos_remove(request.path) != 0)
-            report_failure("Unable to delete " + shown_path(path) + " (" + std::strerror(errno) +
-                               "), it will be answered again",
-                           EXIT_REQUEST_KEPT);
-    } else if (!new_atts(path, static_cast<uint16_t>(request.attribute | MSG_ATTR_RECEIVED))) {
-        report_failure(
-            "Unable to mark " + shown_path(path) + " as received, it will be answered again",
-            EXIT_REQUEST_KEPT);
-    }
-}
-
 }  // namespace
 
-void finish_requests(const std::vector<AnsweredRequest>& answered)
+void finish_requests(std::vector<AnsweredRequest> answered, std::vector<std::string> replies)
 {
-    if (answered.empty() || !areas_saved())
+    if (answered.empty() && replies.empty())
         return;
-    for (const AnsweredRequest& request : answered)
-        remove_request(request);
+    RequestRecord record = make_request_record(std::move(answered), std::move(replies));
+    if (!write_request_record(record)) {
+        report_failure(std::string("Unable to write ") + REQUEST_RECORD_FILE + " (" +
+                           std::strerror(errno) + "), the requests stay for the next run",
+                       EXIT_REQUEST_KEPT);
+        // Their changes must not reach fendo.are without their replies.
+        areas_changed = 0;
+        return;
+    }
+    if (!areas_saved()) {
+        areas_changed = 0;
+        drop_request_record();
+        return;
+    }
+    complete_request_record(record, false);
 }

@@ -1,19 +1,17 @@
-// Removing the answered manager requests once their changes are safe on disk.
+// Finishing the answered manager requests: replies stored and requests removed only once their
+// changes are safe in fendo.are, in steps that a killed run's successor completes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-// A request that the robot has answered: its file and its attribute word as read.
-struct AnsweredRequest {
-    std::string path;
-    uint16_t attribute = 0;
-};
+#include "manager/request_record.h"
 
-// When the area list has changed, writes it to fendo.are (keeping it in memory and clearing
-// areas_changed); then deletes each request, or marks it Received when cf.mgr_kill_requests
-// is off. When the list cannot be written the requests stay as they are, to be answered again
-// next run; that, and a request that cannot be deleted or marked, is logged, shown and ends the
-// run with a failure.
-void finish_requests(const std::vector<AnsweredRequest>& answered);
+// Records the answered requests and their held `replies` in fendo.mgr, writes the changed area
+// list to fendo.are (keeping it in memory and clearing areas_changed), then stores the replies
+// and deletes each request, or marks it Received when cf.mgr_kill_requests is off, and deletes
+// the record. When the record or the area list cannot be written, no reply is stored and the
+// requests stay as they are, to be answered again next run; their changes are then left out
+// of fendo.are (areas_changed is cleared). Each failure is logged, shown and ends the run with
+// a failure.
+void finish_requests(std::vector<AnsweredRequest> answered, std::vector<std::string> replies);

@@ -53,6 +53,7 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
            const NodeRecord* node)
 {
     int helped = 1;
+    bool help_sent = false;  // one help message however often it is asked for
     for (const MsgLine* line = request->lines; line; line = line->next) {
         std::string word = command_word(line->text);
         const char* rest = word.empty() ? "" : word.c_str() + 1;
@@ -73,9 +74,11 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
             mgr_list(reply, sender, node);
         else if (word == "%QUERY")
             mgr_query(reply, sender, node);
-        else if (word == "%HELP")
-            helped = mgr_help(request, sender, ours, node) && helped;
-        else if (!ignored_word(word))
+        else if (word == "%HELP") {
+            if (!help_sent)
+                helped = mgr_help(request, sender, ours, node) && helped;
+            help_sent = true;
+        } else if (!ignored_word(word))
             unknown_command(reply, word);
     }
     return helped;

@@ -1,7 +1,10 @@
 // Filling a message from a template file with %-variables taken from the request answered.
 #include "netmail/msg_template.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +13,7 @@
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/text_stream.h"
 #include "log/error.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
@@ -87,11 +91,26 @@ void skip_comments(FILE* file, int& c)
     }
 }
 
+// Opens the template `path` as a DOS text stream when it is a regular file; null otherwise (a
+// directory, FIFO or device is never read, so it can neither hang the run nor fill the reply).
+FILE* open_template(const char* path)
+{
+    DosFileType type;
+    struct stat st;
+    int fd = dos_open_regular_fd(path, O_RDONLY, &type, &st);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fcntl(fd, F_SETFL, 0) == 0 ? text_stream_open(fd, "r") : nullptr;
+    if (!file)
+        close(fd);
+    return file;
+}
+
 }  // namespace
 
 int file2msg(Msg* msg, const Msg* request, const char* path)
 {
-    FilePtr file(dos_fopen(path, "r"));
+    FilePtr file(open_template(path));
     if (!file) {
         err = ERR_OPEN;
         winPrintf("Unable to open file : %s\n", shown_path(path).c_str());

@@ -14,8 +14,8 @@ constexpr uint16_t KLF_TFS = 8;  // " TFS": the mailer truncates the attached fi
 // A message is written out and continued in a new one when its line count exceeds this.
 constexpr int MSG_SPLIT_LINES = 150;
 
-// Number of the next message file (0: the netmail directory has not been scanned yet; -1:
-// every number up to 32767 is used up).
+// Number of the next message file to try (0: the netmail directory has not been scanned yet; -1:
+// no number from 2 to 32767 is free). Past 32767 the free numbers from 2 on are tried.
 extern int16_t next_msg_number;
 
 // A new message from `from` to `to` with Private and Local added to `attribute`, the names and

@@ -84,4 +84,37 @@ TEST_F(CrashmailManagerTest, RequestInAPacketIsAnsweredInAPacket)
         << "a line after the tear line was read";
 }
 
+// A netmail directory whose top number 32767 is taken: crashmail stores the request above it,
+// FenMan stores its replies under the lowest free numbers, and crashmail exports them.
+TEST_F(CrashmailManagerTest, RepliesBelowATakenTopNumberAreExported)
+{
+    // A message crashmail has sent already.
+    std::string sent(190, '\0');
+    sent.replace(0, 5, "Sysop");
+    sent.replace(36, 4, "John");
+    sent[186] = 0x08 | 0x01;  // Sent, Private
+    sent += "Hello\r";
+    sent += '\0';
+    put("netmail/32767.msg", sent);
+    PacketMsg request{2, 280, 5, 2, 280, 1, "John Smith", "FenMan", "linkpw", "+utils\r%HELP\r"};
+    put("crashmail/inbound/0000abce.pkt", type2_packet(request));
+    crashmail->run("TOSS");
+    ASSERT_EQ(names_in("netmail"), (std::vector<std::string>{"32767.msg", "32768.msg"}));
+
+    RunResult run = toss();
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(names_in("netmail"), (std::vector<std::string>{"2.msg", "3.msg", "32767.msg"}));
+
+    std::string out = crashmail->run("SCAN");
+    EXPECT_NE(out.find("2 messages exported"), std::string::npos) << out;
+    EXPECT_EQ(names_in("netmail"), std::vector<std::string>{"32767.msg"});
+    std::vector<std::pair<std::string, std::string>> files = crashmail->outbound_files();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string& pkt = files[0].second;
+    EXPECT_NE(pkt.find(std::string("John Smith\0FenMan\0Results of Request\0", 37)),
+              std::string::npos);
+    EXPECT_NE(pkt.find("Area UTILS    : Now connected\r"), std::string::npos) << pkt;
+    EXPECT_NE(pkt.find(std::string("John Smith\0FenMan\0Help\0", 23)), std::string::npos);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // and that a request stays when the area file holding its changes cannot be written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -57,6 +59,12 @@ StoredMsgText changed(void (*change)(StoredMsgText*))
     msg.lines = {"+FILES"};
     change(&msg);
     return msg;
+}
+
+// A stored message to the sysop, no request.
+std::string other_message_bytes()
+{
+    return changed([](StoredMsgText* m) { m->to_name = "Sysop"; }).bytes();
 }
 
 // Cases are shown by their names.
@@ -127,35 +135,59 @@ TEST_F(LifecycleTest, RequestsStayWhenTheAreaFileCannotBeWritten)
     EXPECT_TRUE(logged(ERROR_MARK,
                        "ERROR : Unable to write fendo.are (File too large), the "
                        "requests stay for the next run"));
-    ASSERT_EQ(replies().size(), 1u);
+    // No reply says what fendo.are does not hold.
+    EXPECT_TRUE(replies().empty());
 
     run_again();
     std::vector<StoredMsg> sent = replies();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(body(sent[1]), (Lines{"Area FILES    : Now connected"}));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Now connected"}));
     EXPECT_FALSE(file_exists(path("netmail/10.msg")));
     EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
 }
 
-// A netmail directory whose numbers are used up takes no reply: the request stays, the run
-// ends with exit code 6, and once a number is free again the next run answers it.
-TEST_F(LifecycleTest, RequestStaysWhenItsReplyCannotBeStored)
+// A netmail directory whose numbers are all taken takes no reply: fendo.are holds the change,
+// the reply waits in fendo.mgr with the request kept, the run ends with exit code 6, and once a
+// number is free again the next run stores the reply and removes the request.
+TEST_F(LifecycleTest, ReplyWaitsWhenNoNumberIsFree)
 {
-    StoredMsgText other = changed([](StoredMsgText* m) { m->to_name = "Sysop"; });
-    put_msg("32767.msg", other);
     put_msg("10.msg", request({"+FILES"}));
+    put("netmail/other", other_message_bytes());
+    for (int n = 2; n <= 32767; ++n) {
+        std::string name = std::to_string(n) + ".msg";
+        if (n == 10)
+            continue;
+        ASSERT_EQ(link(path("netmail/other").c_str(), path("netmail/" + name).c_str()), 0);
+        requests_.insert(name);
+    }
+    ASSERT_TRUE(std::filesystem::remove(path("netmail/other")));
 
     RunResult failed = run(6);
     EXPECT_EQ(read_file(path("netmail/10.msg")), request({"+FILES"}).bytes());
     EXPECT_TRUE(replies().empty());
-    EXPECT_TRUE(log_holds(*this, "could not be stored")) << failed.out;
+    EXPECT_TRUE(log_holds(*this,
+                          "Unable to store the reply \"Results of Request\" (no message "
+                          "number from 2 to 32767 is free)"))
+        << failed.out;
+    EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
 
-    ASSERT_TRUE(std::filesystem::remove(path("netmail/32767.msg")));
+    // While the reply waits, the request it answers is not taken again.
+    RunResult waiting = run_again(6);
+    EXPECT_TRUE(replies().empty());
+    EXPECT_TRUE(logged(ALWAYS_MARK,
+                       "The replies kept in fendo.mgr are not stored yet: no request "
+                       "is taken this run"))
+        << waiting.out;
+    EXPECT_FALSE(log_holds(*this, "Already connected"));
+
+    ASSERT_TRUE(std::filesystem::remove(path("netmail/5.msg")));
+    requests_.erase("5.msg");
     run_again();
     std::vector<StoredMsg> sent = replies();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Already connected"}));
+    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Now connected"}));
     EXPECT_FALSE(file_exists(path("netmail/10.msg")));
+    EXPECT_FALSE(file_exists(path("fendo.mgr")));
 }
 
 TEST_F(LifecycleTest, LongListArrivesInPartsEachWithItsOwnMsgid)

@@ -1,7 +1,10 @@
-// Storing messages: msg_out, the numbering of send_msg, and new_atts.
+// Storing messages: msg_out, the numbering of send_msg, held messages, leftovers and new_atts.
 #include "netmail/msg_store.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -16,6 +19,13 @@
 #include "version.h"
 
 namespace {
+
+mode_t current_umask()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
 
 using MsgPtr = std::unique_ptr<Msg, decltype(&free_msg)>;
 
@@ -136,35 +146,102 @@ TEST_F(MsgStoreTest, FileWrittenMeanwhileIsNeverOverwritten)
     EXPECT_EQ(next_msg_number, 17);
 }
 
-TEST_F(MsgStoreTest, FailedWriteUsesUpTheNumber)
+TEST_F(MsgStoreTest, FailedWriteLeavesNothingAndTakesNoNumber)
 {
+    std::string netmail_dir = cf.netmail_dir;
     set_field(cf.netmail_dir, path("missing"));
     MsgPtr msg = make();
     EXPECT_EQ(send_msg(msg.get()), 0);
     EXPECT_EQ(err, ERR_OPEN);
-    EXPECT_EQ(next_msg_number, 3);
+    EXPECT_EQ(msg_store_failure(), "No such file or directory");
+    set_field(cf.netmail_dir, netmail_dir);
+    EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(netmail_files(), std::vector<std::string>{"2.msg"});
 }
 
-TEST_F(MsgStoreTest, NoNumberLeftFails)
+TEST_F(MsgStoreTest, TakenTopNumberGivesTheFreeNumbersFromTwoOn)
 {
-    write_file(netmail("32767.msg"), "last");
+    for (const char* name : {"2.msg", "4.MSG", "32767.msg"})
+        write_file(netmail(name), "old");
     MsgPtr msg = make();
-    EXPECT_EQ(send_msg(msg.get()), 0);
-    EXPECT_EQ(err, ERR_OPEN);
-    EXPECT_EQ(netmail_files(), std::vector<std::string>{"32767.msg"});
-    err = ERR_NONE;
-    EXPECT_EQ(send_msg(msg.get()), 0);
-    EXPECT_EQ(err, ERR_OPEN);
-    EXPECT_EQ(netmail_files(), std::vector<std::string>{"32767.msg"});
+    EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(netmail_files(),
+              (std::vector<std::string>{"2.msg", "3.msg", "32767.msg", "4.MSG", "5.msg"}));
+    for (const char* name : {"2.msg", "4.MSG", "32767.msg"})
+        EXPECT_EQ(read_file(netmail(name)), "old") << name;
 }
 
-TEST_F(MsgStoreTest, LastNumberIsUsedOnce)
+TEST_F(MsgStoreTest, LastNumberIsFollowedByTheLowestFree)
 {
     write_file(netmail("32766.msg"), "old");
     MsgPtr msg = make();
     EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(send_msg(msg.get()), 1);
+    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"2.msg", "32766.msg", "32767.msg"}));
+}
+
+TEST_F(MsgStoreTest, TopNumberTakenMeanwhileGivesTheLowestFree)
+{
+    write_file(netmail("32765.msg"), "old");
+    MsgPtr first = make("first");
+    ASSERT_EQ(send_msg(first.get()), 1);
+    EXPECT_EQ(subject_of("32766.msg"), "first");
+    write_file(netmail("32767.msg"), "theirs");
+    MsgPtr second = make("second");
+    ASSERT_EQ(send_msg(second.get()), 1);
+    EXPECT_EQ(subject_of("2.msg"), "second");
+    EXPECT_EQ(read_file(netmail("32767.msg")), "theirs");
+}
+
+TEST_F(MsgStoreTest, NoNumberLeftFailsAndSaysSo)
+{
+    write_file(netmail("taken"), "old");
+    for (int n = 2; n <= 32767; ++n)
+        ASSERT_EQ(link(netmail("taken").c_str(), netmail(std::to_string(n) + ".msg").c_str()), 0);
+    ASSERT_EQ(unlink(netmail("taken").c_str()), 0);
+    MsgPtr msg = make();
     EXPECT_EQ(send_msg(msg.get()), 0);
-    EXPECT_EQ(netmail_files(), (std::vector<std::string>{"32766.msg", "32767.msg"}));
+    EXPECT_EQ(err, ERR_OPEN);
+    EXPECT_EQ(msg_store_failure(), "no message number from 2 to 32767 is free");
+    EXPECT_EQ(next_msg_number, -1);
+    EXPECT_EQ(netmail_files().size(), 32766u) << "a temporary file was left";
+}
+
+TEST_F(MsgStoreTest, MessageIsWrittenUnderATemporaryNameThenLinkedWithMode0640)
+{
+    MsgPtr msg = make();
+    ASSERT_EQ(send_msg(msg.get()), 1);
+    struct stat st;
+    ASSERT_EQ(stat(netmail("2.msg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u & ~current_umask());
+    EXPECT_EQ(st.st_nlink, 1u) << "the temporary name was kept";
+    // A killed run leaves its temporary file; the next run clears it.
+    write_file(netmail("fendo-msg.~abc123"), "cut");
+    EXPECT_EQ(remove_msg_leftovers(), 1);
+    EXPECT_EQ(netmail_files(), std::vector<std::string>{"2.msg"});
+}
+
+TEST_F(MsgStoreTest, HeldMessagesAreKeptUntilTaken)
+{
+    MsgPtr first = make("first");
+    MsgPtr second = make("second");
+    hold_msgs();
+    ASSERT_EQ(send_msg(first.get()), 1);
+    ASSERT_EQ(send_msg(second.get()), 1);
+    EXPECT_TRUE(netmail_files().empty());
+    std::vector<std::string> held = take_held_msgs();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], msg_bytes(first.get()));
+    EXPECT_EQ(held[1], msg_bytes(second.get()));
+    EXPECT_FALSE(msg_already_stored(held[1]));
+    ASSERT_EQ(store_msg_bytes(held[1]), 1);
+    EXPECT_EQ(read_file(netmail("2.msg")), held[1]);
+    EXPECT_TRUE(msg_already_stored(held[1]));
+    EXPECT_FALSE(msg_already_stored(held[0]));
+    // Holding has ended: the next message is stored at once.
+    ASSERT_EQ(send_msg(first.get()), 1);
+    EXPECT_EQ(read_file(netmail("3.msg")), held[0]);
 }
 
 TEST_F(MsgStoreTest, NewAttsRewritesOnlyTheAttributeWord)

@@ -1,0 +1,248 @@
+// Runs killed at each call that writes netmail or fendo.are, then a run to the end: every request
+// is answered exactly once, every forwarded file has its attach, and no message is left empty,
+// cut or under a name no tosser takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "manager/killed_run.h"
+#include "manager/manager_node.h"
+#include "netmail/msg.h"
+#include "support/forward_node.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A trial whose checks fail is reported; after this many the trials stop.
+constexpr int FAILED_TRIALS_SHOWN = 3;
+
+// The text of every message of the netmail directory, "subject: line | line", sorted.
+Lines message_texts(const std::vector<StoredMsg>& msgs)
+{
+    Lines texts;
+    for (const StoredMsg& msg : msgs) {
+        std::string text = msg.subject + ":";
+        for (const std::string& line : body(msg))
+            text += " " + line;
+        texts.push_back(text);
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+class KilledManagerTest : public ManagerNode {
+protected:
+    void SetUp() override
+    {
+        ManagerNode::SetUp();
+        put_msg("9.msg", request({"+FILES", "%HELP"}));
+        put_msg("10.msg", request({"+NEWS"}));
+        put_msg("11.msg", request({"-OLDAREA"}));
+        build_databases();
+    }
+
+    // What a run that was never cut leaves: the replies and the area file.
+    const Lines expected_replies = {"Help: Help for Smith",
+                                    "Results of Request: Area FILES    : Now connected",
+                                    "Results of Request: Area NEWS     : Now connected",
+                                    "Results of Request: Area OLDAREA  : Now removed"};
+    const Lines expected_areas = {"FILES: 2:280/2 2:280/5", "NEWS: 2:280/2 2:280/5",
+                                  "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"};
+
+    // The failures after the killed run and a run to the end, as lines ("" when none).
+    std::string check_after(const std::string& killed_at)
+    {
+        std::string failures;
+        RunResult rerun = run_fendo({}, dir.path());
+        if (rerun.exit_code != 0)
+            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
+                        rerun.out;
+        for (const std::string& bad : incomplete_messages(path("netmail")))
+            failures += "left in netmail: " + bad + "\n";
+        Lines texts = message_texts(read_stored_msgs(path("netmail")));
+        if (texts != expected_replies) {
+            failures += "messages:\n";
+            for (const std::string& text : texts)
+                failures += "  " + text + "\n";
+        }
+        if (area_file() != expected_areas)
+            failures += "fendo.are lacks a change or holds one twice\n";
+        for (const std::string& name : names_in("."))
+            if (name.starts_with("fendo.mgr"))
+                failures += "left in the node directory: " + name + "\n";
+        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+    }
+};
+
+TEST_F(KilledManagerTest, AtEachWriteEveryRequestIsAnsweredOnce)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    // The first message the robot reads is where its writes begin.
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    ASSERT_EQ(message_texts(read_stored_msgs(path("netmail"))), expected_replies);
+    int trials = 0;
+    int failed = 0;
+    for (const ChangingCall& call : calls) {
+        if (failed >= FAILED_TRIALS_SHOWN)
+            break;
+        before.restore();
+        std::string killed_at = run_killed_at(dir.path(), call);
+        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
+        ++trials;
+        std::string failures = check_after(killed_at);
+        EXPECT_EQ(failures, "");
+        if (!failures.empty())
+            ++failed;
+    }
+    EXPECT_GT(trials, 10);
+    std::cout << "[ killed   ] " << trials << " runs killed at a call that changes a file\n";
+}
+
+TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKeepOneReply)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    auto save = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
+        return call.call.starts_with("rename") &&
+               call.text.find("fendo.are\"") != std::string::npos;
+    });
+    ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
+    before.restore();
+    std::string killed_at = run_killed_at(dir.path(), *save);
+    ASSERT_NE(killed_at, "");
+    EXPECT_EQ(check_after(killed_at), "");
+}
+
+// The robot's write of its record or of fendo.are fails, while the save at the end of the run
+// would succeed: the requests' changes stay out of fendo.are, since no reply tells of them, and
+// the next run answers each request once.
+TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    const std::string areas_before = read_file(path("fendo.are"));
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    struct FailedWrite {
+        const char* file;
+        int exit_code;
+    };
+    for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
+        SCOPED_TRACE(write.file);
+        auto rename = std::find_if(calls.begin(), calls.end(), [&](const ChangingCall& call) {
+            return call.call.starts_with("rename") &&
+                   call.text.find(std::string(write.file) + "\"") != std::string::npos;
+        });
+        ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
+        before.restore();
+        RunResult failed = run_failing_at(dir.path(), *rename, "EIO");
+        EXPECT_EQ(failed.exit_code, write.exit_code) << failed.out << failed.err;
+        EXPECT_TRUE(read_file(path("fendo.are")) == areas_before) << "fendo.are was changed";
+        EXPECT_EQ(read_stored_msgs(path("netmail")).size(), 3u) << "a reply was stored";
+        EXPECT_FALSE(file_exists(path("fendo.mgr")));
+        EXPECT_EQ(check_after(std::string("the failed write of ") + write.file), "");
+    }
+}
+
+// The requests are gone but the record of the step is not: a message that a tosser stores
+// under a request's number before the next run is not taken for the request.
+TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    auto end = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
+        return call.call.starts_with("unlink") &&
+               call.text.find("fendo.mgr\"") != std::string::npos;
+    });
+    ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
+    before.restore();
+    ASSERT_NE(run_killed_at(dir.path(), *end), "");
+    ASSERT_FALSE(file_exists(path("netmail/10.msg")));
+    StoredMsgText theirs = request({"+PRIVATE"});
+    theirs.to_name = "Sysop";
+    put("netmail/10.msg", theirs.bytes());
+    RunResult rerun = run_fendo({}, dir.path());
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(read_file(path("netmail/10.msg")), theirs.bytes());
+    EXPECT_FALSE(file_exists(path("fendo.mgr")));
+}
+
+// A toss that forwards through file-attach netmail: two files for two downlinks.
+class KilledAttachTest : public ForwardNode {
+protected:
+    void SetUp() override
+    {
+        config("outbound_type", "2");
+        add_downlink("2:280/5");
+        add_downlink("2:280/6");
+        add_forward_area(AREA, {UPLINK, "2:280/5", "2:280/6"});
+        for (const char* name : {"ONE.ZIP", "TWO.ZIP"}) {
+            TicText tic;
+            tic.file = name;
+            put("inbound/" + std::string(name), FILE_CONTENT);
+            put_tic(tic, std::string(name, 3) + ".TIC");
+        }
+        build_databases();
+    }
+
+    // The failures after the killed run and a run to the end ("" when none): every message
+    // complete, and each downlink has an attach of each file and of a TIC for it.
+    std::string check_after(const std::string& killed_at)
+    {
+        std::string failures;
+        RunResult rerun = run_fendo({}, dir.path());
+        if (rerun.exit_code != 0)
+            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
+                        rerun.out;
+        for (const std::string& bad : incomplete_messages(path("netmail")))
+            failures += "left in netmail: " + bad + "\n";
+        std::vector<StoredMsg> msgs = read_stored_msgs(path("netmail"));
+        for (int16_t node : {5, 6})
+            for (const char* name : {"/ONE.ZIP", "/TWO.ZIP"}) {
+                auto count = std::count_if(msgs.begin(), msgs.end(), [&](const StoredMsg& m) {
+                    return m.dest_node == node && m.subject.ends_with(name);
+                });
+                if (count < 1 || count > 2)
+                    failures += "2:280/" + std::to_string(node) + " has " + std::to_string(count) +
+                                " attaches of " + name + "\n";
+            }
+        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+    }
+};
+
+TEST_F(KilledAttachTest, AtEachWriteNoMessageIsLeftEmptyAndEveryFileIsAttached)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    NodeSnapshot before(dir.path());
+    std::vector<ChangingCall> calls = changing_calls(dir.path(), "netmail/");
+    ASSERT_EQ(read_stored_msgs(path("netmail")).size(), 8u);
+    int trials = 0;
+    int failed = 0;
+    for (const ChangingCall& call : calls) {
+        if (failed >= FAILED_TRIALS_SHOWN)
+            break;
+        before.restore();
+        std::string killed_at = run_killed_at(dir.path(), call);
+        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
+        ++trials;
+        std::string failures = check_after(killed_at);
+        EXPECT_EQ(failures, "");
+        if (!failures.empty())
+            ++failed;
+    }
+    EXPECT_GT(trials, 10);
+    std::cout << "[ killed   ] " << trials << " tosses killed at a call that changes a file\n";
+}
+
+}  // namespace
