@@ -393,21 +393,6 @@ TEST(Check, DirectoryTheUserCannotWrite)
                            " write to it, or change the path\n");
 }
 
-TEST(Check, DomainListCutShort)
-{
-    CheckNode node;
-    node.build(CLEAN_NODE);
-    std::string cfg = read_file(node.dir / "fendo.cfg");
-    write_file(node.dir / "fendo.cfg", cfg.substr(0, cfg.size() - 2));
-    RunResult run = node.check();
-    EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
-    EXPECT_EQ(run.out,
-              "warning: fendo.cfg ends inside a domain record, which fendo leaves out: write the "
-              "file again with fendocfg build\n"
-              "warning: config.outbound_type is 1 (flow files) but there is no [[domain]]: add "
-              "one with the main zone and its outbound directory\n");
-}
-
 // Files fendo cannot run on: one line on standard error, nothing on standard output.
 TEST(Check, FilesThatCannotBeRead)
 {
@@ -421,7 +406,7 @@ TEST(Check, FilesThatCannotBeRead)
          "fendo.cfg is missing: write it with fendocfg build"},
         {"short configuration",
          [](const TempDir& d) { write_file(d / "fendo.cfg", std::string(100, '\0')); },
-         "Error reading configuration file fendo.cfg"},
+         "Error : fendo.cfg is damaged: it ends inside the record at byte 0; nothing was changed"},
         {"other version",
          [](const TempDir& d) {
              std::string cfg = read_file(d / "fendo.cfg");
@@ -433,6 +418,14 @@ TEST(Check, FilesThatCannotBeRead)
         {"areas cut", [](const TempDir& d) { write_file(d / "fendo.are", std::string(300, 'A')); },
          "Error : fendo.are is damaged: it ends inside the record at byte 0; nothing was "
          "changed"},
+        {"configuration cut in its domain list",
+         [](const TempDir& d) {
+             std::string cfg = read_file(d / "fendo.cfg");
+             write_file(d / "fendo.cfg", cfg.substr(0, cfg.size() - 2));
+         },
+         // The record, one AKA after its marker, the list's end: the domain record starts there.
+         "Error : fendo.cfg is damaged: it ends inside the record at byte " +
+             std::to_string(5443 + 1 + 20 + 1) + "; nothing was changed"},
         {"nodes a directory",
          [](const TempDir& d) {
              fs::remove(d / "fendo.nod");

@@ -41,15 +41,19 @@ LoadedNode::~LoadedNode()
     free_config_lists(&cf);
 }
 
-std::string load_node(LoadedNode& node, std::vector<std::string>& warnings)
+std::string load_node(LoadedNode& node)
 {
-    int result = load_config_from(CONFIG_FILE, refuse_other_version);
+    long cut_at = -1;
+    int result = load_config_from(CONFIG_FILE, refuse_other_version, &cut_at);
+    // A file cut inside a record is refused by fendo, so it is no warning but a fault here.
+    if (result == CONFIG_CUT || (result == CONFIG_UNREADABLE && cut_at >= 0)) {
+        DatabaseLoad load;
+        load.status = DatabaseLoad::cut;
+        load.offset = cut_at;
+        return database_refusal(CONFIG_FILE, load);
+    }
     if (std::string fault = config_fault(result); !fault.empty())
         return fault;
-    if (result == CONFIG_CUT)
-        warnings.push_back(std::string(CONFIG_FILE) +
-                           " ends inside a domain record, which fendo leaves out: write the "
-                           "file again with fendocfg build");
     if (std::string refusal = database_refusal(AREA_FILE, load_areas(&node.areas));
         !refusal.empty())
         return refusal;

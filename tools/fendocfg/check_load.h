@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/area.h"
 #include "core/node.h"
@@ -19,7 +18,7 @@ struct LoadedNode {
 };
 
 // Loads fendo.cfg into `cf` and fendo.are and fendo.nod into `node` from the current directory.
-// Returns "" when fendo would run on them (a warning about a cut domain list goes to
-// `warnings`); otherwise the reason they cannot be used, for a line of its own. A file of
-// another version is refused without asking.
-std::string load_node(LoadedNode& node, std::vector<std::string>& warnings);
+// Returns "" when fendo would run on them; otherwise the reason they cannot be used (a file cut
+// inside a record among them), for a line of its own. A file of another version is refused
+// without asking.
+std::string load_node(LoadedNode& node);

@@ -33,7 +33,7 @@ int run_check(const std::string& dir)
         return cannot_read("cannot enter " + shown_path(dir) + " (" + std::strerror(errno) + ")");
     std::vector<std::string> warnings;
     LoadedNode node;
-    if (std::string fault = load_node(node, warnings); !fault.empty())
+    if (std::string fault = load_node(node); !fault.empty())
         return cannot_read(fault);
 
     check_config_directories(warnings);
