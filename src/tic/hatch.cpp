@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/address_list.h"
 #include "core/config.h"
@@ -18,28 +19,32 @@
 #include "tic/file_crc.h"
 #include "tic/forward.h"
 #include "tic/hatch_form.h"
+#include "tic/hatch_progress.h"
 #include "tic/hatch_tic.h"
 #include "tic/lookup.h"
 #include "tic/write_failure.h"
 
 namespace {
 
-const HatchField AREA_FIELD = {" Enter Area     : ",          "UUUUUUUUUUUUU", 1, 23, false,
-                               "No area given; use /a <area>"};
+const HatchField AREA_FIELD = {" Enter Area     : ",           "UUUUUUUUUUUUU", 1, 23, false,
+                               "No area given; use /a <area>", "Area name"};
 const HatchField FILE_FIELD = {" Enter filename : ",
                                "UUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUU",
                                2,
                                60,
                                true,
-                               "No file given; use /f <file>"};
+                               "No file given; use /f <file>",
+                               "File name"};
 const HatchField DESC_FIELD = {" Enter Desc     : ",
                                "************************************************************",
                                3,
                                60,
                                true,
-                               "No description given; use /d \"<description>\""};
+                               "No description given; use /d \"<description>\"",
+                               "Description"};
 const HatchField REPLACES_FIELD = {
-    " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>"};
+    " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>",
+    "Replaces name"};
 
 // The longest name a TIC's File line carries (8.3 and a little more is read by no peer).
 constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;
@@ -97,6 +102,11 @@ FoundFile hatch_file(HatchInputs in)
     FoundFile found;
     if (!find_hatched_file(in.file, &found))
         hatch_fails("\n Error : Unable to find file!\n", "Hatch : Unable to find file", LOG_ALWAYS);
+    // The name found on disk (a wildcard can match more than was given) goes into flow-file
+    // lines and the dupe file, whose fields end at a blank.
+    refuse_control_characters(FILE_FIELD.what, found.path);
+    if (std::string(found.entry.name).find(' ') != std::string::npos)
+        hatch_value_refused(FILE_FIELD.what, "holds a blank");
     if (std::string(found.entry.name).size() > FILE_NAME_MAX)
         hatch_fails("\n Error : File name longer than 12 characters!\n",
                     "Hatch : File name longer than 12 characters", LOG_ERROR);
@@ -119,15 +129,16 @@ bool checks_dupes(const AreaRecord* area)
     return cf.dupe_check && area->dupe_check;
 }
 
-// Refuses a file that the area's dupe file holds, when dupe checking is on for the area.
+// Refuses a file that the area's dupe file holds, when dupe checking is on for the area and
+// this hatch is not one cut short before (which may have recorded the file already).
 void check_dupe(const TicFile* tic, const AreaRecord* area)
 {
-    if (checks_dupes(area) && is_dupe(tic))
+    if (checks_dupes(area) && !hatch_progress_resumed() && is_dupe(tic))
         hatch_fails(" * Error : File is dupe!\n", "Error : File is dupe in this area", LOG_ERROR);
 }
 
 // Records the file in the area's dupe file, when dupe checking is on for the area. Done once
-// every system has the file, so that a hatch that stopped on the way can simply be run again.
+// every system has the file, so that a hatch that stopped on the way can be run again.
 void record_dupe(const TicFile* tic, const AreaRecord* area)
 {
     if (checks_dupes(area) && !add_dupe(tic)) {
@@ -136,9 +147,12 @@ void record_dupe(const TicFile* tic, const AreaRecord* area)
     }
 }
 
-// Delivers the file to every system connected to the area that is in its forwarding group.
-void send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
+// Delivers the file to every system connected to the area that is in its forwarding group and
+// that no earlier run of this hatch served, noting each one served. Returns the systems that
+// could not be served (each reported where it failed); ends the run when a note fails.
+std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
 {
+    std::vector<std::string> not_served;
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
          a = next_addr_in_list(area->connected, &addr)) {
@@ -146,21 +160,63 @@ void send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
         if (!node)
             continue;
         char text[64];
-        winPrintf(" \xFE Sending to : %s\n", addr2str(text, a, 1));
+        addr2str(text, a, 1);
+        if (hatch_progress_served(text)) {
+            winPrintf(" \xFE Served before : %s\n", text);
+            continue;
+        }
+        winPrintf(" \xFE Sending to : %s\n", text);
         if (!deliver_to_system(tic, node, a, HandedFile(found.path.c_str(), true)))
-            end_run(1, run_failure_reason());
+            not_served.push_back(text);
+        else if (!hatch_progress_note(text))
+            end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
     }
+    return not_served;
+}
+
+// Names the systems that were not served and ends the run with code 1; the record keeps the
+// others, so that the same hatch run again serves only these.
+[[noreturn]] void hatch_unfinished(const std::vector<std::string>& not_served)
+{
+    std::string names;
+    for (const std::string& address : not_served)
+        names += (names.empty() ? "" : ", ") + address;
+    bool one = not_served.size() == 1;
+    std::string text = std::to_string(not_served.size()) + (one ? " system" : " systems") +
+                       " not served: " + names + "; the same hatch run again serves " +
+                       (one ? "it" : "them");
+    winPrintf("\n Error : %s\n", text.c_str());
+    log_hatch(text, LOG_ERROR);
+    end_run(1, text);
+}
+
+// Opens the record of the hatch in progress for the hatch of `found`; ends the run when it
+// cannot be read.
+void open_progress(const HatchInputs& in, const FoundFile& found, const TicFile* tic)
+{
+    HatchIdentity identity = {in.area_name,
+                              found.path,
+                              static_cast<int64_t>(found.entry.size),
+                              tic->crc,
+                              in.desc_whole ? in.desc_whole : in.desc,
+                              in.replaces};
+    if (!hatch_progress_open(identity))
+        end_run(1, std::string("Unable to read ") + HATCH_PROGRESS_FILE);
 }
 
 }  // namespace
 
 void hatch(HatchInputs in)
 {
-    set_write_failure_note("The hatch stops here; the systems not served yet do not get the file",
-                           "hatch stopped");
+    set_write_failure_note(
+        "This system does not get the file now; the hatch goes on with the others",
+        "system not served");
     bool area_typed = false;
     AreaRecord* area = hatch_area(in, &area_typed);
     FoundFile found = hatch_file(in);
+    // A description given longer than its buffer is checked whole.
+    if (in.desc_whole)
+        refuse_control_characters(DESC_FIELD.what, in.desc_whole);
     ask_hatch_value(DESC_FIELD, in.desc, sizeof in.desc);
     log_hatch(in.desc, LOG_ALWAYS);
     if (area_typed || in.replaces[0])
@@ -179,12 +235,19 @@ void hatch(HatchInputs in)
                            static_cast<int32_t>(found.entry.size)};
     hatched.crc = hatched_crc(found);
     TicFile* tic = hatch_tic_head(hatched, &ours);
+    open_progress(in, found, tic);
     check_dupe(tic, area);
     winPrintf(" \xFE Adding path and seenby lines\n");
     hatch_tic_route(tic, area, &ours, in.replaces);
-    report(tic, area, REPORT_HATCHED);
-    send_to_area(tic, area, found);
+    if (!hatch_progress_start())
+        end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
+    std::vector<std::string> not_served = send_to_area(tic, area, found);
+    if (!not_served.empty())
+        hatch_unfinished(not_served);
     record_dupe(tic, area);
+    report(tic, area, REPORT_HATCHED);
+    if (!hatch_progress_clear())
+        end_run(1, std::string("Unable to empty ") + HATCH_PROGRESS_FILE);
     free_tic(tic);
     winPrintf(" \xFE Done\n\n");
 }
