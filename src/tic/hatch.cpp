@@ -244,6 +244,8 @@ void hatch(HatchInputs in)
     std::vector<std::string> not_served = send_to_area(tic, area, found);
     if (!not_served.empty())
         hatch_unfinished(not_served);
+    set_write_failure_note("Every system has the file; the same hatch run again records it",
+                           "hatch not finished");
     record_dupe(tic, area);
     report(tic, area, REPORT_HATCHED);
     if (!hatch_progress_clear())
