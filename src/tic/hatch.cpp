@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,50 @@ void record_dupe(const TicFile* tic, const AreaRecord* area)
     }
 }
 
+// The record gets each new TIC's name before its file exists.
+int note_hatch_tic(const std::string&, const std::string& address, const std::string& tic)
+{
+    return hatch_progress_tic(address, tic);
+}
+
+// True when the file `path` is a TIC of this hatch: a regular file that is empty (created, not
+// yet written) or whose lines up to the CRC line are those of `tic` (every system's TIC of a
+// hatch has the same head).
+bool is_tic_of(const TicFile* tic, const std::string& path)
+{
+    std::string real = dos_resolve(path);
+    std::error_code no_file;
+    if (!std::filesystem::is_regular_file(real, no_file))
+        return false;
+    if (std::filesystem::file_size(real, no_file) == 0 && !no_file)
+        return true;
+    FILE* stream = std::fopen(real.c_str(), "r");
+    if (!stream)
+        return false;
+    bool same = true;
+    char text[512];
+    for (const TicLine* line = tic->lines; line && same; line = line->next) {
+        same = std::fgets(text, sizeof text, stream) != nullptr;
+        if (same) {
+            text[std::strcspn(text, "\r\n")] = '\0';
+            same = line->text == std::string(text);
+        }
+        if (line->text.starts_with("CRC "))
+            break;
+    }
+    std::fclose(stream);
+    return same;
+}
+
+// Deletes the TICs that an earlier run of this hatch wrote for `address` but did not get to
+// attach (or noted as attached): the system is served anew.
+void remove_unsent_tics(const TicFile* tic, const std::string& address)
+{
+    for (const std::string& path : hatch_progress_tics(address))
+        if (is_tic_of(tic, path))
+            dos_remove(path);
+}
+
 // Delivers the file to every system connected to the area that is in its forwarding group and
 // that no earlier run of this hatch served, noting each one served. Returns the systems that
 // could not be served (each reported where it failed); ends the run when a note fails.
@@ -166,6 +212,7 @@ std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, cons
             continue;
         }
         winPrintf(" \xFE Sending to : %s\n", text);
+        remove_unsent_tics(tic, text);
         if (!deliver_to_system(tic, node, a, HandedFile(found.path.c_str(), true)))
             not_served.push_back(text);
         else if (!hatch_progress_note(text))
@@ -241,6 +288,7 @@ void hatch(HatchInputs in)
     hatch_tic_route(tic, area, &ours, in.replaces);
     if (!hatch_progress_start())
         end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
+    set_tic_note(note_hatch_tic);
     std::vector<std::string> not_served = send_to_area(tic, area, found);
     if (!not_served.empty())
         hatch_unfinished(not_served);

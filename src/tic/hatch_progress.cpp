@@ -13,15 +13,16 @@ namespace {
 
 RecordFile record;
 HatchIdentity this_hatch;
-std::unique_ptr<HatchRecord> held;  // what the record holds, null for no hatch
-bool resumed = false;
+std::unique_ptr<HatchRecord> held;  // what the record held when opened, null for no hatch
+bool resumed = false;               // it held this run's hatch
 
-// `value` with '%', control characters and DEL as %XX, so that a line holds it whole.
-std::string escaped(const std::string& value)
+// `value` with '%', control characters and DEL as %XX, so that a line holds it whole; with
+// `blank` blanks too, so that a blank can separate it from the next value.
+std::string escaped(const std::string& value, bool blank = false)
 {
     std::string out;
     for (unsigned char c : value) {
-        if (c == '%' || c < 0x20 || c == 0x7F) {
+        if (c == '%' || c < 0x20 || c == 0x7F || (blank && c == ' ')) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", c);
             out += hex;
@@ -73,6 +74,14 @@ bool value_of(const std::string& text, const char* key, std::string* value)
            unescaped(text.substr(prefix.size()), value);
 }
 
+// "address tic" of a TIC line, each escaped with its blanks.
+bool parse_tic(const std::string& text, HatchTic* tic)
+{
+    std::size_t blank = text.find(' ');
+    return blank != std::string::npos && unescaped(text.substr(0, blank), &tic->address) &&
+           unescaped(text.substr(blank + 1), &tic->tic);
+}
+
 bool parse_file_data(const std::string& value, HatchIdentity* hatch)
 {
     std::istringstream in(value);
@@ -99,6 +108,11 @@ std::string hatch_record_head(const HatchIdentity& hatch)
            line("DESC", hatch.desc) + line("REPLACES", hatch.replaces);
 }
 
+std::string hatch_record_tic(const std::string& address, const std::string& tic)
+{
+    return "TIC " + escaped(address, true) + " " + escaped(tic, true) + "\n";
+}
+
 std::string hatch_record_served(const std::string& address)
 {
     return line("SENT", address);
@@ -113,6 +127,7 @@ std::unique_ptr<HatchRecord> parse_hatch_record(const std::string& text)
     for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string entry(text, at, end - at);
         std::string value;
+        HatchTic tic;
         HatchIdentity& hatch = parsed->hatch;
         if (value_of(entry, "AREA", &hatch.area))
             area = true;
@@ -126,6 +141,8 @@ std::unique_ptr<HatchRecord> parse_hatch_record(const std::string& text)
             replaces = true;
         else if (value_of(entry, "SENT", &value))
             parsed->served.push_back(value);
+        else if (entry.starts_with("TIC ") && parse_tic(entry.substr(4), &tic))
+            parsed->tics.push_back(tic);
     }
     if (!(area && file && data && desc && replaces))
         return nullptr;
@@ -151,7 +168,7 @@ bool hatch_progress_resumed()
 
 bool hatch_progress_served(const std::string& address)
 {
-    if (!held || !(held->hatch == this_hatch))
+    if (!resumed)
         return false;
     for (const std::string& served : held->served)
         if (served == address)
@@ -169,8 +186,26 @@ int hatch_progress_start()
         record_failed("write", errno);
         return 0;
     }
-    held = std::make_unique<HatchRecord>(HatchRecord{this_hatch, {}});
     return 1;
+}
+
+int hatch_progress_tic(const std::string& address, const std::string& tic)
+{
+    if (record.append(hatch_record_tic(address, tic)))
+        return 1;
+    record_failed("write", errno);
+    return 0;
+}
+
+std::vector<std::string> hatch_progress_tics(const std::string& address)
+{
+    std::vector<std::string> tics;
+    if (!resumed)
+        return tics;
+    for (const HatchTic& tic : held->tics)
+        if (tic.address == address)
+            tics.push_back(tic.tic);
+    return tics;
 }
 
 int hatch_progress_note(const std::string& address)

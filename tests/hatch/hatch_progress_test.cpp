@@ -13,18 +13,24 @@ namespace {
 struct RoundTrip {
     const char* name;
     HatchIdentity hatch;
+    std::vector<HatchTic> tics;
     std::vector<std::string> served;
 };
 
 const RoundTrip ROUND_TRIPS[] = {
-    {"Plain", {"TESTFILE", "/srv/files/NEWFILE.ZIP", 1234, 0x7EBD368C, "A new file", ""}, {}},
+    {"Plain",
+     {"TESTFILE", "/srv/files/NEWFILE.ZIP", 1234, 0x7EBD368C, "A new file", ""},
+     {{"2:280/3", "/srv/ticout\\TK000001.TIC"}},
+     {}},
     {"BlanksEverywhere",
      {"MY FILES", "/srv/my files/NEW.ZIP", 0, 0, "  two  blanks  ", "OLD.ZIP "},
+     {{"3:100/1@other net", "/srv/tic out/TK 1.TIC"}, {" ", " "}},
      {"2:280/3", "3:100/1@other net"}},
     {"PercentAndControlCharacters",
      {"A%41", "/srv/%2F/N.ZIP", 7, 0xFFFFFFFF, "a\r\nPw X\x1b[2J\x7f%", "\t"},
+     {{"%20", "a\nb%"}},
      {"2:280/3\n", "%"}},
-    {"EmptyDescription", {"X", "f", 1, 1, "", ""}, {"1:1/1"}},
+    {"EmptyDescription", {"X", "f", 1, 1, "", ""}, {}, {"1:1/1"}},
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os)
@@ -38,15 +44,19 @@ TEST_P(HatchRecordText, ReadsBackWhatItWrote)
 {
     const RoundTrip& c = GetParam();
     std::string text = hatch_record_head(c.hatch);
+    for (const HatchTic& tic : c.tics)
+        text += hatch_record_tic(tic.address, tic.tic);
     for (const std::string& address : c.served)
         text += hatch_record_served(address);
-    // One line per value: none of them breaks a line.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5 + static_cast<long>(c.served.size()));
+    // One line per value (a TIC's two in one): none of them breaks a line.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+              static_cast<long>(5 + c.tics.size() + c.served.size()));
     std::unique_ptr<HatchRecord> parsed = parse_hatch_record(text);
     ASSERT_NE(parsed, nullptr) << text;
     EXPECT_TRUE(parsed->hatch == c.hatch) << text;
     EXPECT_EQ(parsed->hatch.area, c.hatch.area);
     EXPECT_EQ(parsed->hatch.desc, c.hatch.desc);
+    EXPECT_EQ(parsed->tics, c.tics);
     EXPECT_EQ(parsed->served, c.served);
 }
 

@@ -1,6 +1,7 @@
 // A hatch that cannot serve every system: it serves the others, names the ones it could not
 // serve, ends with code 1, and the same command run again serves only those.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,82 @@ TEST_F(HatchResume, KilledBetweenSystemsTheSameCommandServesEachOnce)
     // Every TIC written is named by a flow file.
     EXPECT_EQ(tic_out_names().size(), 3u);
     expect_dupe_lines(1);
+}
+
+// One call that changes a file, as a trace shows it: its name and which call of that name it
+// is in the run (1 for the first).
+struct Change {
+    std::string call;
+    int nth;
+    std::string text;
+};
+
+// The calls of a hatch run that change a file, from the opening of its record on: writes (but
+// to the screen and the log), creating opens, removals, renames and truncations.
+std::vector<Change> hatch_changes(const Lines& trace)
+{
+    std::map<std::string, int> seen;
+    std::vector<Change> changes;
+    std::string log_fd = "none";
+    bool started = false;
+    for (const std::string& line : trace) {
+        std::size_t open = line.find('(');
+        std::size_t name = line.find(' ');
+        if (open == std::string::npos || name == std::string::npos || name > open)
+            continue;
+        std::string call = line.substr(name + 1, open - name - 1);
+        std::string args = line.substr(open + 1);
+        int nth = ++seen[call];
+        if (call == "openat" && args.find("/fendo.log\"") != std::string::npos)
+            log_fd = line.substr(line.rfind("= ") + 2) + ",";
+        started = started || args.find(HATCH_PROGRESS_FILE) != std::string::npos;
+        if (!started)
+            continue;
+        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,") ||
+                                          args.starts_with(log_fd));
+        bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
+        if (!screen && !opens_only)
+            changes.push_back({call, nth, line});
+    }
+    return changes;
+}
+
+// A hatch killed at each call that changes a file, then run again: every system has the file,
+// only the one being served at the kill can have it twice, and the file is in the dupe file
+// once.
+TEST_F(HatchResume, KilledAtAnyChangeTheSameCommandFinishes)
+{
+    std::filesystem::create_directory(path("outbound.003"));
+    const Lines args = hatch_args();
+    const std::string calls = "write,openat,unlink,rename,ftruncate";
+    std::vector<Change> changes = hatch_changes(traced_hatch(args, calls));
+    ASSERT_GT(changes.size(), 6u) << "the trace shows too few changes";
+    for (const Change& change : changes) {
+        SCOPED_TRACE("killed at " + change.text);
+        clear_hatch_output();
+        std::filesystem::create_directory(path("outbound.003"));
+        std::filesystem::create_directory(path("outbound.004"));
+        EXPECT_TRUE(hatch_killed_at(args, change.call, change.nth));
+        RunResult again = hatch(args);
+        EXPECT_EQ(again.exit_code, 0) << again.out;
+        std::vector<std::size_t> lines = lines_per_system();
+        int twice = 0;
+        for (std::size_t count : lines) {
+            EXPECT_TRUE(count == 2 || count == 4) << count;
+            twice += count == 4;
+        }
+        EXPECT_LE(twice, 1);
+        expect_dupe_lines(1);
+        EXPECT_EQ(read_file(path(HATCH_PROGRESS_FILE)), "");
+        // No TIC is left that no flow file names (a TIC that a cut run attached is deleted
+        // before its system is served again, and so named but gone).
+        std::string flows =
+            read_file(path(ZONE2_FLOW)) + read_file(path(ZONE3_FLOW)) + read_file(path(ZONE4_FLOW));
+        for (const std::string& name : tic_out_names())
+            EXPECT_NE(flows.find("^" + path("ticout/" + name) + "\n"), std::string::npos)
+                << name << " is named by no flow file:\n"
+                << flows;
+    }
 }
 
 }  // namespace
