@@ -103,6 +103,27 @@ TEST_F(HatchResume, StillUnreachableSystemIsNamedAgainAndTheOthersGetNoSecondCop
     expect_dupe_lines(0);
 }
 
+// The record reads back an area tag, a path and a description with blanks as they are.
+TEST_F(HatchResume, BlanksInTagPathAndDescriptionAreReadBackAsTheyAre)
+{
+    add_forward_area("MY FILES", SYSTEMS);
+    std::filesystem::create_directories(path("my files"));
+    put("my files/" + std::string(HATCHED), HATCHED_CONTENT);
+    const Lines args = {
+        "/HATCH",          "/a", "MY FILES", "/f", path("my files/" + std::string(HATCHED)), "/d",
+        "  A  new  file  "};
+    expect_zone3_not_served(hatch(args));
+    EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 0, 2}));
+    std::filesystem::create_directory(path("outbound.003"));
+    RunResult again = hatch(args);
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 2, 2})) << again.out;
+    std::vector<Lines> tics = sent_tics(ZONE3_FLOW);
+    ASSERT_EQ(tics.size(), 1u);
+    EXPECT_EQ(tics[0].at(0), "Area MY FILES");
+    EXPECT_EQ(tics[0].at(4), "Desc   A  new  file  ");
+}
+
 // The record belongs to one hatch: another file, area, description or replaced name is a hatch
 // of its own, which serves every system, and the first one is then started afresh too.
 TEST_F(HatchResume, AnotherHatchStartsAfresh)
