@@ -2,6 +2,7 @@
 // serve, ends with code 1, and the same command run again serves only those.
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -223,13 +224,13 @@ std::vector<Change> hatch_changes(const Lines& trace)
     std::vector<Change> changes;
     std::string log_fd = "none";
     bool started = false;
+    static const std::regex line_form(R"(^\d+ +(\w+)\((.*)$)");
     for (const std::string& line : trace) {
-        std::size_t open = line.find('(');
-        std::size_t name = line.find(' ');
-        if (open == std::string::npos || name == std::string::npos || name > open)
+        std::smatch m;
+        if (!std::regex_match(line, m, line_form))
             continue;
-        std::string call = line.substr(name + 1, open - name - 1);
-        std::string args = line.substr(open + 1);
+        std::string call = m[1];
+        std::string args = m[2];
         int nth = ++seen[call];
         if (call == "openat" && args.find("/fendo.log\"") != std::string::npos)
             log_fd = line.substr(line.rfind("= ") + 2) + ",";
