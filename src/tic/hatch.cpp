@@ -184,8 +184,9 @@ bool is_tic_of(const TicFile* tic, const std::string& path)
     return same;
 }
 
-// Deletes the TICs that an earlier run of this hatch wrote for `address` but did not get to
-// attach (or noted as attached): the system is served anew.
+// Deletes the TICs that an earlier run of this hatch wrote for `address` without getting to note
+// the system served (it was cut before or after the attach): the system is served anew, and no
+// TIC is left that nothing sends.
 void remove_unsent_tics(const TicFile* tic, const std::string& address)
 {
     for (const std::string& path : hatch_progress_tics(address))
