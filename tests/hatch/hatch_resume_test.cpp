@@ -94,10 +94,12 @@ TEST_F(HatchResume, UnreachableSystemIsNamedAndTheRunAgainServesOnlyIt)
     EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 2, 2}));
 }
 
+// Run again with the file named relative instead of absolute: the same hatch.
 TEST_F(HatchResume, StillUnreachableSystemIsNamedAgainAndTheOthersGetNoSecondCopy)
 {
     expect_zone3_not_served(hatch_file());
-    RunResult again = hatch_file();
+    RunResult again =
+        hatch({"/HATCH", "/a", AREA, "/f", "files/./" + std::string(HATCHED), "/d", "A new file"});
     expect_zone3_not_served(again);
     EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 0, 2})) << again.out;
     EXPECT_EQ(tic_out_names().size(), 2u);
