@@ -238,12 +238,14 @@ std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, cons
     end_run(1, text);
 }
 
-// Opens the record of the hatch in progress for the hatch of `found`; ends the run when it
-// cannot be read.
+// Opens the record of the hatch in progress for the hatch of `found` (its path made absolute,
+// so that a file named relative and absolute is one file); ends the run when it cannot be read.
 void open_progress(const HatchInputs& in, const FoundFile& found, const TicFile* tic)
 {
+    std::error_code no_cwd;
+    std::filesystem::path file = std::filesystem::absolute(found.path, no_cwd).lexically_normal();
     HatchIdentity identity = {in.area_name,
-                              found.path,
+                              no_cwd ? found.path : file.string(),
                               static_cast<int64_t>(found.entry.size),
                               tic->crc,
                               in.desc_whole ? in.desc_whole : in.desc,
