@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tic/hatch_progress.h"
+
 namespace {
 
 constexpr const char* STRACE = "/usr/bin/strace";
@@ -79,7 +81,7 @@ void HatchNode::clear_hatch_output() const
     namespace fs = std::filesystem;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
-        if (name.starts_with("outbound.") || name == "fendo.hat" || name == "fendo.log" ||
+        if (name.starts_with("outbound.") || name == HATCH_PROGRESS_FILE || name == "fendo.log" ||
             name == "fendo.lck")
             fs::remove_all(entry.path());
     }
