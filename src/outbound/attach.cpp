@@ -1,6 +1,7 @@
 // attach and double_attach: a file for a system as a flow-file line or a file-attach netmail.
 #include "outbound/attach.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -49,13 +50,18 @@ uint16_t attach_kludge_flags(uint16_t flags)
 }
 
 // Stores one file-attach message to `address` with `subject` naming the file(s). Returns 1,
-// or 0 when the subject does not fit (reported here) or the message could not be stored.
+// or 0 when the subject does not fit (reported here with both lengths, errno ENAMETOOLONG) or
+// the message could not be stored.
 int netmail_attach(const Address* address, const char* subject, uint16_t flags)
 {
-    if (std::strlen(subject) > ATTACH_SUBJECT_MAX) {
-        std::string line = "Path too long to attach : " + shown_path(subject);
+    std::size_t length = std::strlen(subject);
+    if (length > ATTACH_SUBJECT_MAX) {
+        std::string line = "Path too long to attach : " + shown_path(subject) + " (" +
+                           std::to_string(length) + " characters, a file-attach subject holds " +
+                           std::to_string(ATTACH_SUBJECT_MAX) + ")";
         winPrintf("Error : %s\n", line.c_str());
         log_print(line.c_str(), LOG_ERROR);
+        errno = ENAMETOOLONG;
         return 0;
     }
     Msg* msg = create_msg(address, best_fit_addr(address), attach_attribute(flags),

@@ -18,7 +18,8 @@ constexpr std::size_t ATTACH_SUBJECT_MAX = 71;
 
 // Attaches one file to `address`. Flow files: 1 when the line was appended while the node was
 // held (see free_node), else 0. Netmail: 1 when the attach message was stored, 0 when its path
-// does not fit the subject (reported on screen and in the log) or the message was not stored.
+// (as given: the form the mailer opens) does not fit the subject (reported on screen and in the
+// log with its length, errno ENAMETOOLONG) or the message was not stored.
 int attach(const Address* address, const char* path, uint16_t flags);
 // Attaches a data file and its TIC with the same flags (flow files: both lines under one hold
 // of the node; netmail: one message when both paths fit one subject, else one each).

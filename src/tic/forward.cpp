@@ -24,6 +24,8 @@
 
 namespace {
 
+TicNote tic_note = progress_send;
+
 // Inserts `line` after `after`, or at the end of the TIC when `after` is null.
 void insert_line(TicFile* tic, TicLine* after, TicLine* line)
 {
@@ -108,6 +110,11 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
     }
 }
 
+void set_tic_note(TicNote note)
+{
+    tic_note = note;
+}
+
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
              HandedFile file_path, const char* again)
 {
@@ -126,8 +133,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
         // The record names the TIC before its file exists, so that a run cut short in between
         // leaves no file that the next run does not know of.
         stream = new_tic_file(
-            tic_path,
-            [&](const char* path) { return progress_send(tic->area_tag, addr, path) == 1; },
+            tic_path, [&](const char* path) { return tic_note(tic->area_tag, addr, path) == 1; },
             &tic_real);
         if (!stream)
             return 0;

@@ -36,9 +36,17 @@ void tic_add_path(TicFile* tic, int aka_index);
 // the end of the TIC); last_seenby then refers to the last line added. No result.
 void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
 
+// Notes the name `tic` of a new TIC for `address` (with domain) of area `area` before its file
+// is created; returns 1 when it was noted, 0 when not (the TIC is then not written).
+using TicNote = int (*)(const std::string& area, const std::string& address,
+                        const std::string& tic);
+// Makes send_tic note its new TICs with `note` for the rest of the run, instead of in the
+// toss's progress record (progress_send).
+void set_tic_note(TicNote note);
+
 // Writes a TIC for `to` in cf.tic_out_dir and attaches `file_path` and that TIC (to be deleted
 // after sending) with the flavour `flavour`, logging "Sending <file> to : <to>" at level 8.
-// The new TIC's name is noted in the toss's progress record before it is written; with
+// The new TIC's name is noted (see set_tic_note) before it is written; with
 // `again`, the TIC is written under that name instead (a system served again after a toss
 // was cut short). Paths reach the mailer as the operating system names them. Returns 1 when
 // both are attached; 0 when the TIC could not be written or an attach failed (reported; a new

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/address_list.h"
 #include "core/config.h"
@@ -18,28 +21,32 @@
 #include "tic/file_crc.h"
 #include "tic/forward.h"
 #include "tic/hatch_form.h"
+#include "tic/hatch_progress.h"
 #include "tic/hatch_tic.h"
 #include "tic/lookup.h"
 #include "tic/write_failure.h"
 
 namespace {
 
-const HatchField AREA_FIELD = {" Enter Area     : ",          "UUUUUUUUUUUUU", 1, 23, false,
-                               "No area given; use /a <area>"};
+const HatchField AREA_FIELD = {" Enter Area     : ",           "UUUUUUUUUUUUU", 1, 23, false,
+                               "No area given; use /a <area>", "Area name"};
 const HatchField FILE_FIELD = {" Enter filename : ",
                                "UUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUUU",
                                2,
                                60,
                                true,
-                               "No file given; use /f <file>"};
+                               "No file given; use /f <file>",
+                               "File name"};
 const HatchField DESC_FIELD = {" Enter Desc     : ",
                                "************************************************************",
                                3,
                                60,
                                true,
-                               "No description given; use /d \"<description>\""};
+                               "No description given; use /d \"<description>\"",
+                               "Description"};
 const HatchField REPLACES_FIELD = {
-    " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>"};
+    " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>",
+    "Replaces name"};
 
 // The longest name a TIC's File line carries (8.3 and a little more is read by no peer).
 constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;
@@ -97,6 +104,11 @@ FoundFile hatch_file(HatchInputs in)
     FoundFile found;
     if (!find_hatched_file(in.file, &found))
         hatch_fails("\n Error : Unable to find file!\n", "Hatch : Unable to find file", LOG_ALWAYS);
+    // The name found on disk (a wildcard can match more than was given) goes into flow-file
+    // lines and the dupe file, whose fields end at a blank.
+    refuse_control_characters(FILE_FIELD.what, found.path);
+    if (std::string(found.entry.name).find(' ') != std::string::npos)
+        hatch_value_refused(FILE_FIELD.what, "holds a blank");
     if (std::string(found.entry.name).size() > FILE_NAME_MAX)
         hatch_fails("\n Error : File name longer than 12 characters!\n",
                     "Hatch : File name longer than 12 characters", LOG_ERROR);
@@ -119,15 +131,16 @@ bool checks_dupes(const AreaRecord* area)
     return cf.dupe_check && area->dupe_check;
 }
 
-// Refuses a file that the area's dupe file holds, when dupe checking is on for the area.
+// Refuses a file that the area's dupe file holds, when dupe checking is on for the area and
+// this hatch is not one cut short before (which may have recorded the file already).
 void check_dupe(const TicFile* tic, const AreaRecord* area)
 {
-    if (checks_dupes(area) && is_dupe(tic))
+    if (checks_dupes(area) && !hatch_progress_resumed() && is_dupe(tic))
         hatch_fails(" * Error : File is dupe!\n", "Error : File is dupe in this area", LOG_ERROR);
 }
 
 // Records the file in the area's dupe file, when dupe checking is on for the area. Done once
-// every system has the file, so that a hatch that stopped on the way can simply be run again.
+// every system has the file, so that a hatch that stopped on the way can be run again.
 void record_dupe(const TicFile* tic, const AreaRecord* area)
 {
     if (checks_dupes(area) && !add_dupe(tic)) {
@@ -136,9 +149,57 @@ void record_dupe(const TicFile* tic, const AreaRecord* area)
     }
 }
 
-// Delivers the file to every system connected to the area that is in its forwarding group.
-void send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
+// The record gets each new TIC's name before its file exists.
+int note_hatch_tic(const std::string&, const std::string& address, const std::string& tic)
 {
+    return hatch_progress_tic(address, tic);
+}
+
+// True when the file `path` is a TIC of this hatch: a regular file that is empty (created, not
+// yet written) or whose lines up to the CRC line are those of `tic` (every system's TIC of a
+// hatch has the same head).
+bool is_tic_of(const TicFile* tic, const std::string& path)
+{
+    std::string real = dos_resolve(path);
+    std::error_code no_file;
+    if (!std::filesystem::is_regular_file(real, no_file))
+        return false;
+    if (std::filesystem::file_size(real, no_file) == 0 && !no_file)
+        return true;
+    FILE* stream = std::fopen(real.c_str(), "r");
+    if (!stream)
+        return false;
+    bool same = true;
+    char text[512];
+    for (const TicLine* line = tic->lines; line && same; line = line->next) {
+        same = std::fgets(text, sizeof text, stream) != nullptr;
+        if (same) {
+            text[std::strcspn(text, "\r\n")] = '\0';
+            same = line->text == std::string(text);
+        }
+        if (line->text.starts_with("CRC "))
+            break;
+    }
+    std::fclose(stream);
+    return same;
+}
+
+// Deletes the TICs that an earlier run of this hatch wrote for `address` without getting to note
+// the system served (it was cut before or after the attach): the system is served anew, and no
+// TIC is left that nothing sends.
+void remove_unsent_tics(const TicFile* tic, const std::string& address)
+{
+    for (const std::string& path : hatch_progress_tics(address))
+        if (is_tic_of(tic, path))
+            dos_remove(path);
+}
+
+// Delivers the file to every system connected to the area that is in its forwarding group and
+// that no earlier run of this hatch served, noting each one served. Returns the systems that
+// could not be served (each reported where it failed); ends the run when a note fails.
+std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
+{
+    std::vector<std::string> not_served;
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
          a = next_addr_in_list(area->connected, &addr)) {
@@ -146,21 +207,66 @@ void send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
         if (!node)
             continue;
         char text[64];
-        winPrintf(" \xFE Sending to : %s\n", addr2str(text, a, 1));
+        addr2str(text, a, 1);
+        if (hatch_progress_served(text)) {
+            winPrintf(" \xFE Served before : %s\n", text);
+            continue;
+        }
+        winPrintf(" \xFE Sending to : %s\n", text);
+        remove_unsent_tics(tic, text);
         if (!deliver_to_system(tic, node, a, HandedFile(found.path.c_str(), true)))
-            end_run(1, run_failure_reason());
+            not_served.push_back(text);
+        else if (!hatch_progress_note(text))
+            end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
     }
+    return not_served;
+}
+
+// Names the systems that were not served and ends the run with code 1; the record keeps the
+// others, so that the same hatch run again serves only these.
+[[noreturn]] void hatch_unfinished(const std::vector<std::string>& not_served)
+{
+    std::string names;
+    for (const std::string& address : not_served)
+        names += (names.empty() ? "" : ", ") + address;
+    bool one = not_served.size() == 1;
+    std::string text = std::to_string(not_served.size()) + (one ? " system" : " systems") +
+                       " not served: " + names + "; the same hatch run again serves " +
+                       (one ? "it" : "them");
+    winPrintf("\n Error : %s\n", text.c_str());
+    log_hatch(text, LOG_ERROR);
+    end_run(1, text);
+}
+
+// Opens the record of the hatch in progress for the hatch of `found` (its path made absolute,
+// so that a file named relative and absolute is one file); ends the run when it cannot be read.
+void open_progress(const HatchInputs& in, const FoundFile& found, const TicFile* tic)
+{
+    std::error_code no_cwd;
+    std::filesystem::path file = std::filesystem::absolute(found.path, no_cwd).lexically_normal();
+    HatchIdentity identity = {in.area_name,
+                              no_cwd ? found.path : file.string(),
+                              static_cast<int64_t>(found.entry.size),
+                              tic->crc,
+                              in.desc_whole ? in.desc_whole : in.desc,
+                              in.replaces};
+    if (!hatch_progress_open(identity))
+        end_run(1, std::string("Unable to read ") + HATCH_PROGRESS_FILE);
 }
 
 }  // namespace
 
 void hatch(HatchInputs in)
 {
-    set_write_failure_note("The hatch stops here; the systems not served yet do not get the file",
-                           "hatch stopped");
+    set_write_failure_note(
+        "This system does not get the file now; the hatch goes on with the others",
+        "system not served");
     bool area_typed = false;
     AreaRecord* area = hatch_area(in, &area_typed);
     FoundFile found = hatch_file(in);
+    // A description given longer than its buffer is checked whole.
+    if (in.desc_whole)
+        refuse_control_characters(DESC_FIELD.what, in.desc_whole);
     ask_hatch_value(DESC_FIELD, in.desc, sizeof in.desc);
     log_hatch(in.desc, LOG_ALWAYS);
     if (area_typed || in.replaces[0])
@@ -179,12 +285,22 @@ void hatch(HatchInputs in)
                            static_cast<int32_t>(found.entry.size)};
     hatched.crc = hatched_crc(found);
     TicFile* tic = hatch_tic_head(hatched, &ours);
+    open_progress(in, found, tic);
     check_dupe(tic, area);
     winPrintf(" \xFE Adding path and seenby lines\n");
     hatch_tic_route(tic, area, &ours, in.replaces);
-    report(tic, area, REPORT_HATCHED);
-    send_to_area(tic, area, found);
+    if (!hatch_progress_start())
+        end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
+    set_tic_note(note_hatch_tic);
+    std::vector<std::string> not_served = send_to_area(tic, area, found);
+    if (!not_served.empty())
+        hatch_unfinished(not_served);
+    set_write_failure_note("Every system has the file; the same hatch run again records it",
+                           "hatch not finished");
     record_dupe(tic, area);
+    report(tic, area, REPORT_HATCHED);
+    if (!hatch_progress_clear())
+        end_run(1, std::string("Unable to empty ") + HATCH_PROGRESS_FILE);
     free_tic(tic);
     winPrintf(" \xFE Done\n\n");
 }

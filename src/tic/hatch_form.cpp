@@ -30,10 +30,33 @@ constexpr std::size_t FIELD_ROOM = 257;
 
 }  // namespace
 
+bool holds_control_character(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+void hatch_value_refused(const char* what, const char* holds)
+{
+    std::string text = std::string(what) + " " + holds;
+    winPrintf("\n Error : %s!\n", text.c_str());
+    log_print(("Hatch : " + text).c_str(), LOG_ERROR);
+    end_run(1, text);
+}
+
+void refuse_control_characters(const char* what, std::string_view value)
+{
+    if (holds_control_character(value))
+        hatch_value_refused(what, "holds a control character");
+}
+
 HatchValue ask_hatch_value(const HatchField& field, char* value, std::size_t size)
 {
     winPrintf("%s", field.prompt);
     if (value[0]) {
+        refuse_control_characters(field.what, value);
         winPrintf("%s\n", value);
         return HatchValue::given;
     }
@@ -45,6 +68,7 @@ HatchValue ask_hatch_value(const HatchField& field, char* value, std::size_t siz
         if (field.escape_ends)
             end_run(1, "Hatch left with Esc");
     } else {
+        refuse_control_characters(field.what, typed);
         std::snprintf(value, size, "%s", typed);
     }
     winPutStrf(FIELD_COLUMN, field.row, FIELD_ATTR, "%-*s\n", field.shown_width, value);

@@ -13,6 +13,7 @@ struct FailureCase {
     std::string shown;  // on the screen
     char marker;        // of the log line
     std::string logged;
+    std::string never_shown = "";  // a part of the value that must not reach the screen
 };
 
 const FailureCase FAILURE_CASES[] = {
@@ -53,6 +54,60 @@ const FailureCase FAILURE_CASES[] = {
      "a terminal\n",
      '*',
      "Hatch : No description given; use /d \"<description>\" when not on a terminal"},
+    // Values that would put lines of their own into the TIC, the flow file or the dupe file.
+    {"DescriptionWithLineBreaks",
+     {"/a", AREA, "/f", "FILE", "/d", "a\r\nPw STOLEN\r\nArea X"},
+     "\n Error : Description holds a control character!\n",
+     '*',
+     "Hatch : Description holds a control character",
+     "STOLEN"},
+    {"DescriptionWithLineFeed",
+     {"/a", AREA, "/f", "FILE", "/d", "a\nArea X"},
+     "\n Error : Description holds a control character!\n",
+     '*',
+     "Hatch : Description holds a control character",
+     "Area X"},
+    {"DescriptionWithEscape",
+     {"/a", AREA, "/f", "FILE", "/d", "a\x1b[2Jb"},
+     "\n Error : Description holds a control character!\n",
+     '*',
+     "Hatch : Description holds a control character",
+     "\x1b[2J"},
+    {"DescriptionWithDelete",
+     {"/a", AREA, "/f", "FILE", "/d", "a\x7f"},
+     "\n Error : Description holds a control character!\n",
+     '*',
+     "Hatch : Description holds a control character",
+     "a\x7f"},
+    {"ReplacesWithCarriageReturn",
+     {"/a", AREA, "/f", "FILE", "/d", "x", "/r", "OLD.ZIP\rPw X"},
+     "\n Error : Replaces name holds a control character!\n",
+     '*',
+     "Hatch : Replaces name holds a control character",
+     "Pw X"},
+    {"ReplacesWithLineFeed",
+     {"/a", AREA, "/f", "FILE", "/d", "x", "/r", "OLD.ZIP\nPw X"},
+     "\n Error : Replaces name holds a control character!\n",
+     '*',
+     "Hatch : Replaces name holds a control character",
+     "Pw X"},
+    {"ReplacesWithEscape",
+     {"/a", AREA, "/f", "FILE", "/d", "x", "/r", "\x1b]0;OLD.ZIP"},
+     "\n Error : Replaces name holds a control character!\n",
+     '*',
+     "Hatch : Replaces name holds a control character",
+     "\x1b]0;"},
+    {"FileNameWithBlank",
+     {"/a", AREA, "/f", "files/NEW FILE.ZIP", "/d", "x"},
+     "\n Error : File name holds a blank!\n",
+     '*',
+     "Hatch : File name holds a blank"},
+    {"FileNameWithLineFeed",
+     {"/a", AREA, "/f", "files/NEW\nFILE.ZIP", "/d", "x"},
+     "\n Error : File name holds a control character!\n",
+     '*',
+     "Hatch : File name holds a control character",
+     "NEW\nFILE"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -68,6 +123,8 @@ TEST_P(HatchFailure, EndsWithCodeOneItsTextAndNothingSent)
     add_forward_area(AREA, {"2:280/3"});
     add_downlink("2:280/3");
     put_hatched("LONGER-NAME.ZIP");
+    put_hatched("NEW FILE.ZIP");
+    put_hatched("NEW\nFILE.ZIP");
     Lines args = {"/HATCH"};
     for (const std::string& arg : c.args)
         args.push_back(arg == "FILE" ? put_hatched() : arg);
@@ -77,6 +134,10 @@ TEST_P(HatchFailure, EndsWithCodeOneItsTextAndNothingSent)
     EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
     EXPECT_TRUE(logged(c.marker, c.logged)) << read_file(path("fendo.log"));
     EXPECT_EQ(run.out.find("Creating TIC file"), std::string::npos) << run.out;
+    if (!c.never_shown.empty()) {
+        EXPECT_EQ(run.out.find(c.never_shown), std::string::npos) << run.out;
+        EXPECT_EQ(read_file(path("fendo.log")).find(c.never_shown), std::string::npos);
+    }
     EXPECT_EQ(tic_out_names(), Lines{});
     EXPECT_EQ(names_in("outbound"), Lines{});
     EXPECT_EQ(names_in("dupes"), Lines{});
@@ -111,9 +172,10 @@ TEST_F(HatchAgain, DupeEndsWithCodeOneAndNodupHatchesItAgain)
     EXPECT_EQ(flow_lines("outbound/01180003.clo").size(), 4u);
 }
 
-// The dupe file gets the file only once every system has it, so the sysop can run a hatch that
-// stopped on the way once more.
-TEST_F(HatchAgain, FailedDeliveryStopsTheHatchWithCodeOneAndCanBeRunAgain)
+// A system whose attach cannot be written is named and left for the next run; the others are
+// served. The dupe file gets the file only once every system has it, so the sysop can run the
+// same hatch again, which serves only the system left.
+TEST_F(HatchAgain, FailedDeliveryIsNamedTheOthersServedAndTheRunAgainServesIt)
 {
     add_forward_area(AREA, {"2:280/3", "2:280/4"});
     add_downlink("2:280/3");
@@ -122,20 +184,24 @@ TEST_F(HatchAgain, FailedDeliveryStopsTheHatchWithCodeOneAndCanBeRunAgain)
     std::filesystem::create_directories(path("outbound/01180003.clo"));
     RunResult run = hatch_file();
     EXPECT_EQ(run.exit_code, 1) << run.out;
-    EXPECT_NE(run.out.find("\n The hatch stops here; the systems not served yet do not get the "
-                           "file\n"),
+    EXPECT_NE(run.out.find("\n This system does not get the file now; the hatch goes on with the "
+                           "others\n \u25A0 Sending to : 2:280/4\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n Error : 1 system not served: 2:280/3; the same hatch run again "
+                           "serves it\n"),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("TIC is kept"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("Sending to : 2:280/4"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Done"), std::string::npos) << run.out;
-    EXPECT_EQ(names_in("outbound"), Lines{"01180003.clo"});
+    EXPECT_EQ(names_in("outbound"), (Lines{"01180003.clo", "01180004.clo"}));
+    EXPECT_EQ(flow_lines("outbound/01180004.clo").size(), 2u);
     // The TIC that could not be attached is gone again.
-    EXPECT_EQ(tic_out_names(), Lines{});
-    bool logged_stop = false;
+    EXPECT_EQ(tic_out_names().size(), 1u);
+    bool logged_failure = false;
     for (const std::string& line : log_lines())
-        logged_stop |= line.starts_with("* ") && line.ends_with("; hatch stopped");
-    EXPECT_TRUE(logged_stop) << read_file(path("fendo.log"));
+        logged_failure |= line.starts_with("* ") && line.ends_with("; system not served");
+    EXPECT_TRUE(logged_failure) << read_file(path("fendo.log"));
 
     std::filesystem::remove(path("outbound/01180003.clo"));
     RunResult again = hatch_file();

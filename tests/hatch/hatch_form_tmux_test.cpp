@@ -156,4 +156,23 @@ TEST_F(HatchFormOnTerminal, EscInTheFileFieldEndsWithCodeOneAndNoTic)
     EXPECT_EQ(names_in("dupes"), Lines{});
 }
 
+// A typed value goes through the checks of a value given as a switch.
+TEST_F(HatchFormOnTerminal, TypedFileNameWithBlankIsRefused)
+{
+    put_hatched("NEW FILE.ZIP");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(type_into(AREA_PROMPT, "testfile", "TESTFILE"));
+    ASSERT_NO_FATAL_FAILURE(type_into(FILE_PROMPT, "files/new file.zip", "FILES/NEW FILE.ZIP"));
+
+    ASSERT_TRUE(wait_for_file(path("exit_code"), 10)) << screen();
+    EXPECT_EQ(read_file(path("exit_code")), "1\n");
+    const std::string shown = screen();
+    EXPECT_NE(shown.find(" Error : File name holds a blank!"), std::string::npos) << shown;
+    EXPECT_TRUE(logged('*', "Hatch : File name holds a blank"));
+    EXPECT_EQ(shown.find("Creating TIC file"), std::string::npos) << shown;
+    EXPECT_EQ(tic_out_names(), Lines{});
+    EXPECT_EQ(names_in("outbound"), Lines{});
+    EXPECT_EQ(names_in("dupes"), Lines{});
+}
+
 }  // namespace

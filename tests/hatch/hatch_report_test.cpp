@@ -1,5 +1,6 @@
 // A hatched file in the announcement reports: only the definitions that include hatched files
 // take it, and the hatch run writes their packets.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,4 +37,26 @@ TEST_F(HatchReport, OnlyDefinitionsThatIncludeHatchedFilesTakeIt)
                   " A new file (TESTFILE)\n"
                   "Total: " +
                   size + " bytes\n");
+}
+
+// A hatch that could not serve every system is announced by the run that serves the last one,
+// once.
+TEST_F(HatchReport, AnnouncedOnceEverySystemHasTheFile)
+{
+    add_forward_area(AREA, {"2:280/3", "3:100/1"});
+    add_downlink("2:280/3");
+    add_downlink("3:100/1");
+    put("report.tpl", REPORT_TEMPLATE);
+    add_report(report_def(*this, {{"area_tag", toml_str("HATCHED")}, {"include_hatched", "true"}}));
+    RunResult first = hatch_file();
+    ASSERT_EQ(first.exit_code, 1) << first.out;
+    EXPECT_EQ(inbound_messages(*this).size(), 0u);
+
+    std::filesystem::create_directory(path("outbound.003"));
+    RunResult again = hatch_file();
+    ASSERT_EQ(again.exit_code, 0) << again.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(report_text(messages[0]).find("NEWFILE.ZIP"), std::string::npos)
+        << report_text(messages[0]);
 }

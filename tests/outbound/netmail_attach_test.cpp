@@ -1,4 +1,5 @@
 // File-attach netmail: the messages attach and double_attach store in the netmail directory.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,10 +150,15 @@ TEST_F(NetmailAttachTest, PathTooLongForTheSubjectIsReportedNotSent)
 {
     std::string p = path_of_length(72, 'x');
     Address to = addr_of("2:123/456");
+    errno = ENOENT;
     EXPECT_EQ(attach(&to, p.c_str(), 0), 0);
+    // The reason for the caller's message, not one left from an earlier call.
+    EXPECT_EQ(errno, ENAMETOOLONG);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(screen(), "Error : Path too long to attach : " + p + "\n");
-    EXPECT_EQ(log_texts().back(), "* Path too long to attach : " + p);
+    const std::string reason =
+        "Path too long to attach : " + p + " (72 characters, a file-attach subject holds 71)";
+    EXPECT_EQ(screen(), "Error : " + reason + "\n");
+    EXPECT_EQ(log_texts().back(), "* " + reason);
 }
 
 TEST_F(NetmailAttachTest, DoubleAttachStopsAfterAFailedFirstAttach)
