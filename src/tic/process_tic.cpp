@@ -237,6 +237,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
             return 0;
         }
         toss.tic_name = tic_name;
+        toss.id = new_toss_id();
         if (!progress_start(toss))
             return -1;
     }
