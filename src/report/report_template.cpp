@@ -71,7 +71,9 @@ std::optional<std::string> read_template(const ReportDef& def)
     std::string_view path = field_text(def.template_path);
     if (path.empty())
         return std::nullopt;
-    FilePtr file(dos_fopen(std::string(path), "r"));
+    // A FIFO or a device would never end (or block the run): only a regular file is read.
+    DosFileType type;
+    FilePtr file(dos_open_regular(std::string(path), &type));
     if (!file)
         return std::nullopt;
     std::string text;
@@ -81,7 +83,13 @@ std::optional<std::string> read_template(const ReportDef& def)
         text.append(buffer, n);
     if (std::ferror(file.get()))
         return std::nullopt;
-    return text;
+    // Read in binary, so CR LF line ends are taken as LF here.
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lf += text[i];
+    return lf;
 }
 
 int tmplt_trans(std::string_view tmpl, const char* start, const char* end, const TicFile* tic,

@@ -24,7 +24,7 @@ constexpr const char* SECTION_END = "\\";
 constexpr std::size_t TEMPLATE_LINE_PIECE = 127;
 
 // The text of the template of `def`, read whole (CR LF line ends read as LF); nothing when it
-// cannot be read.
+// cannot be read or is not a regular file (a directory, a FIFO, a device), which is not read.
 std::optional<std::string> read_template(const ReportDef& def);
 
 // Skips the lines of `tmpl` up to one that begins with `start` (any letter case), then writes

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "dosfs/record_file.h"

@@ -85,7 +85,8 @@ TEST_F(KilledRun, FilesTossedBeforeAKillAreAnnouncedOnceByTheNextRun)
     add_forward_area("FIRST", {UPLINK});
     add_forward_area("LAST", {UPLINK, "2:280/3"});
     add_downlink("2:280/3");
-    put("report.tpl", "\\header\nNew files\n\\file\nFILE %NAME% %AREA%\n\\trailer\nTotal %TOTAL_SIZE%\n");
+    put("report.tpl",
+        "\\header\nNew files\n\\file\nFILE %NAME% %AREA%\n\\trailer\nTotal %TOTAL_SIZE%\n");
     add_report(report_def(*this));
     build_databases();
     const std::vector<std::pair<std::string, std::string>> files = {

@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"TagWithBlanks",
                    "FOR MY  FILES \nTO 2:280/3@fidonet /t/TK1.TIC\n",
                    {{"MY  FILES ", "2:280/3@fidonet", "/t/TK1.TIC"}}},
-        RecordCase{"TicPathWithABlank",
-                   "FOR MY FILES\nTO 2:280/3@fidonet /t out/TK1.TIC\nFOR B\nTO 2:280/5@fidonet\n",
-                   {{"MY FILES", "2:280/3@fidonet", "/t out/TK1.TIC"},
-                    {"B", "2:280/5@fidonet", ""}}},
+        RecordCase{
+            "TicPathWithABlank",
+            "FOR MY FILES\nTO 2:280/3@fidonet /t out/TK1.TIC\nFOR B\nTO 2:280/5@fidonet\n",
+            {{"MY FILES", "2:280/3@fidonet", "/t out/TK1.TIC"}, {"B", "2:280/5@fidonet", ""}}},
         RecordCase{"ACutToLineIsNone", "FOR MY FILES\nTO 2:280/3@fidonet /t/TK", {}},
         RecordCase{"EarlierVersion",
                    "SEND TESTFILE 2:280/3@fidonet /t/TK1.TIC\nSEND TESTFILE 2:280/5\n",
@@ -55,9 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EarlierVersionWithABlankInTheTag",
                    "SEND MY FILES 2:280/3.1@fidonet /t/TK1.TIC\nSEND MY FILES 3:1/2\n",
                    {{"MY FILES", "2:280/3.1@fidonet", "/t/TK1.TIC"}, {"MY FILES", "3:1/2", ""}}},
-        RecordCase{"EarlierVersionWithoutAnAddressForm",
-                   "SEND A B C D\n",
-                   {{"A", "B", "C D"}}}),
+        RecordCase{"EarlierVersionWithoutAnAddressForm", "SEND A B C D\n", {{"A", "B", "C D"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
