@@ -201,6 +201,20 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
 
 }  // namespace
 
+bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
+{
+    const NodeRecord* sender = find_connected_system(&tic->from);
+    if (!sender || !password_ok(sender, tic))
+        return false;
+    const AreaRecord* area = find_area(tic->area_tag);
+    if (!area || !area->connected || !node_in_list(area->connected, &tic->from) ||
+        !group_ok(sender, area))
+        return false;
+    char file_path[TOSS_PATH_SIZE];
+    dircat(file_path, cf.inbound_dir, tic->file_name);
+    return file_still_to_come(tic, file_path, tic_path, wait_hours);
+}
+
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
                 const TossProgress* resume, int wait_hours)
 {

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "tic/file_wait.h"
 #include "tic/toss_progress.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,7 @@ void CrashNode::reset() const
     for (const AreaPlan& area : AREAS)
         empty_directory(path(std::string("areas/") + area.tag));
     fs::remove(path(PROGRESS_FILE));
+    fs::remove(path(WAITING_FILE));
     fs::remove(path("fendo.log"));
     for (const InboundFile& file : files_) {
         put("inbound/" + file.name, file.content);
