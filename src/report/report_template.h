@@ -34,5 +34,10 @@ std::optional<std::string> read_template(const ReportDef& def);
 // `start` is not found).
 int tmplt_trans(std::string_view tmpl, const char* start, const char* end, const TicFile* tic,
                 const AreaRecord* area, FILE* out);
+// The text that tmplt_trans writes, as a string.
+std::string section_text(std::string_view tmpl, const char* start, const char* end,
+                         const TicFile* tic, const AreaRecord* area);
+// The text that trailer_trans writes, as a string.
+std::string trailer_text(std::string_view tmpl, int64_t total_size);
 // As tmplt_trans, for the trailer: TOTAL_SIZE gives `total_size`, every other variable is empty.
 int trailer_trans(std::string_view tmpl, int64_t total_size, FILE* out);

@@ -195,7 +195,7 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
         toss_write_failed("Unable to write " + shown_path(file_list_path(area)), errno);
         return -1;
     }
-    report(tic, area, REPORT_TOSSED);
+    report(tic, area, REPORT_TOSSED, toss.id);
     return 1;
 }
 

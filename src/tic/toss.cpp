@@ -13,6 +13,7 @@
 #include "dosfs/find.h"
 #include "log/log.h"
 #include "log/run_result.h"
+#include "report/report.h"
 #include "screen/window_output.h"
 #include "system/shown_text.h"
 #include "tic/file_wait.h"
@@ -159,6 +160,8 @@ void tic_toss(int wait_hours)
     TossRun run{wait_hours};
     if (!progress_open())
         return;
+    // What a killed run entered in the reports goes out before anything is tossed.
+    finish_pending_reports();
     waiting_open();
     if (!finish_pending_toss(&run))
         return;

@@ -312,9 +312,19 @@ TEST_F(ReportRun, PacketCutShortByAFullDiskIsRemovedAndTheRunFails)
     EXPECT_NE(run.out.find(" Error : Unable to write a report packet in " + path("inbound") + " ("),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("\n The report is kept for the next run\n"), std::string::npos)
+        << run.out;
     EXPECT_EQ(names_in("inbound"), Names{});
     // The file itself was tossed.
     EXPECT_EQ(names_in("areas/TESTFILE"), (Names{"FILES.BBS", "TEST.ZIP"}));
+
+    // With room on the disk again, the next run sends the report.
+    RunResult next = run_fendo({}, dir.path());
+    EXPECT_EQ(next.exit_code, 0) << next.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(report_text(messages[0]).find("\nTEST.ZIP\n"), std::string::npos)
+        << report_text(messages[0]);
 }
 
 namespace {
