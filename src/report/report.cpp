@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "dosfs/dos_file.h"
 #include "report/report_file.h"
 #include "report/report_packet.h"
 #include "report/report_state.h"
@@ -42,6 +43,8 @@ void init_reports()
 {
     for (int i = 0; i < REPORT_COUNT; ++i) {
         report_streams[i] = ReportStream();
+        // A replacement of the text that a kill cut short leaves its temporary file.
+        remove_replacement_leftovers(report_file_path(i), Replacing::name);
         if (!load_report_file(i, &report_streams[i].text)) {
             report_write_failed("Unable to read " + report_file_path(i) + ", the text of report " +
                                     std::to_string(i),

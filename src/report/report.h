@@ -14,7 +14,7 @@ constexpr int REPORT_TOSSED = 1;
 constexpr int REPORT_HATCHED = 2;
 
 // Reads the report texts that earlier runs left, settles the packets a killed run completed
-// (report_text.h) and deletes the temporary packets it left. Called once before any file is
+// (report_text.h) and deletes the temporary packets and text replacements it left. Called once before any file is
 // processed.
 void init_reports();
 // Offers the file of `tic` in `area` to every enabled definition whose groups hold the area's

@@ -55,6 +55,8 @@ void waiting_open()
 {
     logged_before.clear();
     still_waiting.clear();
+    // A rewrite of the record that a kill cut short leaves its temporary file.
+    remove_replacement_leftovers(WAITING_FILE, Replacing::name);
     DosFileType type;
     FilePtr file(dos_open_regular(WAITING_FILE, &type));
     if (!file)

@@ -147,3 +147,17 @@ TEST_F(ReportResume, ResumedTossDoesNotEnterItsFileTwice)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportResume, TemporaryFileOfACutReplacementIsDeleted)
+{
+    put(report_file_path(0), "SENT 1.a.1 0 -\n");
+    put(report_file_path(0) + ".~Xy12Zq", "SENT 1.a");
+    RunResult run = run_fendo({}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_FALSE(file_exists(path(report_file_path(0) + ".~Xy12Zq")));
+    EXPECT_EQ(read_file(path(report_file_path(0))), "SENT 1.a.1 0 -\n");
+}
+
+}  // namespace

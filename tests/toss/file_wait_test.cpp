@@ -229,3 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaitingTic, TemporaryFileOfACutRecordRewriteIsDeleted)
+{
+    put(std::string(WAITING_FILE) + ".~Ab12Cd", "1700000000 12 OLD.TIC\n");
+    RunResult r = run();
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_FALSE(file_exists(path(std::string(WAITING_FILE) + ".~Ab12Cd")));
+}
+
+}  // namespace
