@@ -154,5 +154,6 @@ void settle_report_packets()
     // Only once no record names it: a kill before this leaves it to the next run.
     for (const auto& [packet, was_named] : named)
         if (!settled.contains(packet) && dos_exists(packet) && dos_remove(packet) != 0)
-            report_packet_failed(errno);
+            report_write_failed("Unable to delete the report packet " + shown_path(packet), errno,
+                                true);
 }
