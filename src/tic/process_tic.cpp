@@ -61,6 +61,12 @@ bool group_ok(const NodeRecord* node, const AreaRecord* area)
     return compare_security(field_text(node->groups), area->group);
 }
 
+// The area takes files from the sender: it is connected to the area and has its group.
+bool area_takes_sender(const AreaRecord* area, const NodeRecord* sender, const TicFile* tic)
+{
+    return area->connected && node_in_list(area->connected, &tic->from) && group_ok(sender, area);
+}
+
 // A name that stays inside the inbound directory and names one file: no directory part,
 // no drive, no wildcard, not "." or "..", and no name the toss takes as a TIC of its own.
 bool plain_file_name(const char* name)
@@ -207,8 +213,7 @@ bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
     if (!sender || !password_ok(sender, tic))
         return false;
     const AreaRecord* area = find_area(tic->area_tag);
-    if (!area || !area->connected || !node_in_list(area->connected, &tic->from) ||
-        !group_ok(sender, area))
+    if (!area || !area_takes_sender(area, sender, tic))
         return false;
     char file_path[TOSS_PATH_SIZE];
     dircat(file_path, cf.inbound_dir, tic->file_name);
@@ -231,7 +236,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     }
     if (!area)
         return fail(ERR_AREA_NOT_FOUND, tic_path);
-    if (!area->connected || !node_in_list(area->connected, &tic->from) || !group_ok(sender, area))
+    if (!area_takes_sender(area, sender, tic))
         return fail(ERR_SECURITY, tic_path);
 
     char file_path[TOSS_PATH_SIZE];
