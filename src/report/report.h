@@ -14,8 +14,8 @@ constexpr int REPORT_TOSSED = 1;
 constexpr int REPORT_HATCHED = 2;
 
 // Reads the report texts that earlier runs left, settles the packets a killed run completed
-// (report_text.h) and deletes the temporary packets and text replacements it left. Called once before any file is
-// processed.
+// (report_text.h) and deletes the temporary packets and text replacements it left. Called once
+// before any file is processed.
 void init_reports();
 // Offers the file of `tic` in `area` to every enabled definition whose groups hold the area's
 // group; a hatched file only to those that include hatched files. Each one that takes it adds
