@@ -171,6 +171,8 @@ public:
 
     bool ok() const { return file_ != nullptr; }
     FILE* get() const { return file_; }
+    // The path of the temporary file ("" once it is committed or removed).
+    const std::string& temp_path() const { return temp_; }
     // Flushes, checks for write errors, syncs to disk, closes and renames over the target.
     // Returns 1 on success, 0 on failure with errno (the target is then unchanged and the
     // temporary file removed). Only the first call can succeed.

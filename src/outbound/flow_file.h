@@ -9,8 +9,9 @@
 #include "core/address.h"
 
 // Appends the line for `path` to the flow file of `address` (a node in its zone outbound, a
-// point in its boss's point directory). The caller holds the node (free_node) when wait_busy
-// is on. Returns 1, or 0 when a directory is missing (printed) or create_attach failed.
+// point in its boss's point directory, made when missing). The caller holds the node (free_node)
+// when wait_busy is on. Returns 1, or 0 when a directory is missing (printed) or create_attach
+// failed.
 int ommm_att(const Address* address, const char* path, uint16_t flags);
 // Appends the line for `path` to the flow file "%04x%04x" of `high` and `low` inside
 // `directory` (created when missing, an existing one used in any letter case). Returns 1, or

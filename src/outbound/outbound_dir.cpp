@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/config.h"
+#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "screen/window_output.h"
@@ -65,6 +66,17 @@ int find_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX])
     return 1;
 }
 
+int make_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX])
+{
+    char point_dir[OUTBOUND_PATH_MAX];
+    node_file_path(point_dir, dir, static_cast<uint16_t>(address->net),
+                   static_cast<uint16_t>(address->node), ".pnt");
+    if (dos_mkdir(point_dir) != 0)
+        return 0;
+    set_field(dir, point_dir);
+    return 1;
+}
+
 int find_node_files(const Address* address, NodeFiles* files)
 {
     if (!find_out_direct(address, files->dir)) {
@@ -76,7 +88,10 @@ int find_node_files(const Address* address, NodeFiles* files)
         files->low = static_cast<uint16_t>(address->node);
         return 1;
     }
-    if (!find_point_direct(address, files->dir)) {
+    // A point's directory is made with the first file sent to it, as binkd makes it; only
+    // within an outbound that exists, since a missing outbound is the sysop's to create.
+    if (!find_point_direct(address, files->dir) &&
+        (!entry_exists(files->dir) || !make_point_direct(address, files->dir))) {
         winPrintf("Couldn't open point directory\n");
         return 0;
     }

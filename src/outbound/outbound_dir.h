@@ -31,9 +31,15 @@ int find_out_direct(const Address* address, char (&out)[OUTBOUND_PATH_MAX]);
 // Replaces the outbound in `dir` by the point directory "%04x%04x.pnt" (net, node) of the
 // address's boss inside it. Returns 1, or 0 with `dir` unchanged when that directory is missing.
 int find_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX]);
-// Fills `files` for `address` with find_out_direct and, for a point, find_point_direct.
-// Returns 1, or 0 after printing "Couldn't open attach directory!" or "Couldn't open point
-// directory" when a directory is missing.
+// Creates the point directory "%04x%04x.pnt" (lower case) of the address's boss inside the
+// outbound `dir`, which must exist, and replaces `dir` by it. Returns 1, also when it exists
+// already; 0 with errno and `dir` unchanged when it cannot be made.
+int make_point_direct(const Address* address, char (&dir)[OUTBOUND_PATH_MAX]);
+// Fills `files` for `address` with find_out_direct and, for a point, find_point_direct; a
+// point directory that is missing in an existing outbound is created (make_point_direct).
+// Returns 1, or 0 after printing "Couldn't open attach directory!" when the outbound is not
+// found, or "Couldn't open point directory" when the point directory is neither there nor
+// made.
 int find_node_files(const Address* address, NodeFiles* files);
 // Writes into `dest` the file "%04x%04x" of `high` and `low` with extension `ext` (".flo",
 // ".bsy", ...) inside `dir`; returns `dest`.

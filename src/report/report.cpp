@@ -1,21 +1,18 @@
 #include "report/report.h"
 
+#include <cerrno>
 #include <string>
 
 #include "core/config.h"
-#include "dosfs/dos_path.h"
-#include "log/log.h"
+#include "dosfs/dos_file.h"
+#include "report/report_file.h"
 #include "report/report_packet.h"
 #include "report/report_state.h"
 #include "report/report_template.h"
 #include "report/report_text.h"
-#include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "system/shown_text.h"
 
 ReportStream report_streams[REPORT_COUNT];
-int32_t report_offsets[REPORT_COUNT];
-int64_t file_sizes[REPORT_COUNT];
 
 namespace {
 
@@ -30,92 +27,70 @@ bool report_takes(int i, const AreaRecord* area, int type)
     return type == REPORT_TOSSED || (type == REPORT_HATCHED && def.include_hatched);
 }
 
-// Adds the trailer to the text of report `i`. False when its template could not be read: the
-// report is then dropped, and the sysop told why.
-bool add_trailer(int i)
-{
-    ReportStream& stream = report_streams[i];
-    if (!stream.tmpl) {
-        std::string line = "Report template " +
-                           shown_path(field_text(cf.reports[i].template_path)) +
-                           " not found, report " + std::to_string(i) + " is not written";
-        winPrintf(" Error : %s\n", shown_text(line).c_str());
-        log_print(("ERROR : " + line).c_str(), LOG_ERROR);
-        return false;
-    }
-    trailer_trans(*stream.tmpl, file_sizes[i], stream.text.get());
-    return true;
-}
-
-// The first definition before `i` from and to the same addresses whose packet is open.
-ReportStream* shared_packet(int i)
-{
-    const ReportDef& def = cf.reports[i];
-    for (int j = 0; j < i; ++j) {
-        const ReportDef& earlier = cf.reports[j];
-        if (earlier.enabled && report_streams[j].packet && addr_compare(&earlier.dest, &def.dest) &&
-            addr_compare(&earlier.orig, &def.orig))
-            return &report_streams[j];
-    }
-    return nullptr;
-}
-
-// Puts the finished message of report `i` into the packet it shares with an earlier report,
-// or into a new packet of its own that stays open.
-void pack_report(int i, const std::tm& now)
-{
-    ReportStream& stream = report_streams[i];
-    FilePtr text = std::move(stream.text);
-    if (ReportStream* shared = shared_packet(i)) {
-        write_report_msg(shared->packet->get(), cf.reports[i], text.get(), now);
-        return;
-    }
-    PacketFile packet = new_report_packet(cf.reports[i], now);
-    if (packet && write_report_msg(packet->get(), cf.reports[i], text.get(), now))
-        stream.packet = std::move(packet);
-}
-
 }  // namespace
+
+const std::string* report_template(int i)
+{
+    ReportStream& stream = report_streams[i];
+    if (!stream.tmpl_read) {
+        stream.tmpl = read_template(cf.reports[i]);
+        stream.tmpl_read = true;
+    }
+    return stream.tmpl ? &*stream.tmpl : nullptr;
+}
 
 void init_reports()
 {
     for (int i = 0; i < REPORT_COUNT; ++i) {
         report_streams[i] = ReportStream();
-        report_offsets[i] = 0;
-        file_sizes[i] = 0;
+        // A replacement of the text that a kill cut short leaves its temporary file.
+        remove_replacement_leftovers(report_file_path(i), Replacing::name);
+        if (!load_report_file(i, &report_streams[i].text)) {
+            report_write_failed("Unable to read " + report_file_path(i) + ", the text of report " +
+                                    std::to_string(i),
+                                errno);
+            report_streams[i].text = ReportText();
+            report_streams[i].dropped = true;
+        }
     }
+    settle_report_packets();
     if (cf.inbound_dir[0])
         remove_pkt_leftovers();
 }
 
-void report(const TicFile* tic, const AreaRecord* area, int type)
+void report(const TicFile* tic, const AreaRecord* area, int type, const std::string& tag)
 {
     for (int i = 0; i < REPORT_COUNT; ++i) {
         if (!report_takes(i, area, type))
             continue;
-        file_sizes[i] += tic->file_size;
-        if (!report_streams[i].text && open_report(i, tic, area, true) < 0)
+        // A toss cut short after it had entered the file here.
+        if (!tag.empty() && report_streams[i].text.last_tag == tag)
             continue;
-        if (report_offsets[i] > REPORT_SPLIT_SIZE) {
-            report_offsets[i] = break_report(i, tic, area);
-            if (!report_streams[i].text)
-                continue;
-        }
-        report_offsets[i] += report_file(i, tic, area);
+        add_report_entry(i, tic, area, tag);
     }
 }
 
 void close_reports()
 {
-    std::tm now = report_time();
+    bool grouped[REPORT_COUNT] = {};
     for (int i = 0; i < REPORT_COUNT; ++i) {
-        if (!report_streams[i].text || !cf.reports[i].enabled)
+        const ReportDef& def = cf.reports[i];
+        if (grouped[i] || !def.enabled || report_streams[i].text.messages.empty())
             continue;
-        if (add_trailer(i))
-            pack_report(i, now);
-        report_streams[i].text.reset();
+        std::vector<int> group{i};
+        for (int j = i + 1; j < REPORT_COUNT; ++j) {
+            const ReportDef& later = cf.reports[j];
+            if (!grouped[j] && later.enabled && !report_streams[j].text.messages.empty() &&
+                addr_compare(&later.dest, &def.dest) && addr_compare(&later.orig, &def.orig)) {
+                group.push_back(j);
+                grouped[j] = true;
+            }
+        }
+        send_reports(group, true);
     }
-    for (ReportStream& stream : report_streams)
-        if (stream.packet)
-            finish_report_packet(std::move(stream.packet), now);
+}
+
+void finish_pending_reports()
+{
+    close_reports();
 }

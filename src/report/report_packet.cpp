@@ -27,24 +27,20 @@ std::string net_node(const Address* addr)
     return std::to_string(addr->net) + "/" + std::to_string(addr->node);
 }
 
-// Copies the report text from its start, each LF as CR.
-void copy_report_text(FILE* packet, FILE* text)
+// Copies the report text, each LF as CR.
+void copy_report_text(FILE* packet, const std::string& text)
 {
-    std::rewind(text);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, text)) > 0) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (buffer[i] == '\n')
-                buffer[i] = '\r';
-        std::fwrite(buffer, 1, n, packet);
-    }
+    std::string copy = text;
+    for (char& c : copy)
+        if (c == '\n')
+            c = '\r';
+    std::fwrite(copy.data(), 1, copy.size(), packet);
 }
 
 }  // namespace
 
-void write_report_txt(FILE* packet, FILE* text, const char* area_tag, const char* origin_text,
-                      const Address* orig)
+void write_report_txt(FILE* packet, const std::string& text, const char* area_tag,
+                      const char* origin_text, const Address* orig)
 {
     char address[64];
     if (area_tag[0])
@@ -63,12 +59,9 @@ void write_report_txt(FILE* packet, FILE* text, const char* area_tag, const char
     std::fputc('\0', packet);
 }
 
-int write_report_msg(FILE* packet, const ReportDef& def, FILE* text, const std::tm& now)
+void write_report_msg(FILE* packet, const ReportDef& def, const std::string& text,
+                      const std::tm& now)
 {
-    if (std::fflush(text) != 0 || std::ferror(text)) {
-        report_write_failed("Unable to write the text of a report", errno ? errno : EIO);
-        return 0;
-    }
     std::string to_name(field_text(def.to_name));
     std::string subject(field_text(def.subject));
     std::string area_tag(field_text(def.area_tag));
@@ -76,7 +69,6 @@ int write_report_msg(FILE* packet, const ReportDef& def, FILE* text, const std::
     write_pkt_msg(packet, to_name.c_str(), REPORT_FROM_NAME, subject.c_str(), &def.dest, &def.orig,
                   now);
     write_report_txt(packet, text, area_tag.c_str(), origin_text.c_str(), &def.orig);
-    return 1;
 }
 
 PacketFile new_report_packet(const ReportDef& def, const std::tm& now)
@@ -84,29 +76,45 @@ PacketFile new_report_packet(const ReportDef& def, const std::tm& now)
     PacketFile packet = open_pkt();
     if (!packet) {
         report_write_failed("Unable to create a report packet in " + shown_path(cf.inbound_dir),
-                            errno);
+                            errno, true);
         return nullptr;
     }
     create_pkt_hdr(packet->get(), &def.dest, &def.orig, now);
     return packet;
 }
 
-int finish_report_packet(PacketFile packet, const std::tm& now)
+int complete_report_packet(FILE* packet)
 {
-    close_pkt(packet->get());
-    std::string path;
-    if (create_pkt_name(packet.get(), now, &path))
+    close_pkt(packet);
+    if (std::fflush(packet) == 0 && !std::ferror(packet))
         return 1;
-    report_write_failed("Unable to write a report packet in " + shown_path(cf.inbound_dir), errno);
+    report_packet_failed(errno ? errno : EIO);
     return 0;
 }
 
-void report_write_failed(const std::string& text, int error)
+int name_report_packet(PacketFile packet, const std::tm& now)
+{
+    std::string path;
+    if (create_pkt_name(packet.get(), now, &path))
+        return 1;
+    report_packet_failed(errno);
+    return 0;
+}
+
+void report_packet_failed(int error)
+{
+    report_write_failed("Unable to write a report packet in " + shown_path(cf.inbound_dir), error,
+                        true);
+}
+
+void report_write_failed(const std::string& text, int error, bool kept)
 {
     std::string line = text + " (" + std::strerror(error) + ")";
-    winPrintf(" Error : %s\n The files of that report are not announced\n",
-              shown_text(line).c_str());
-    log_print(("ERROR : " + line + "; its files are not announced").c_str(), LOG_ERROR);
+    const char* shown =
+        kept ? "The report is kept for the next run" : "The files of that report are not announced";
+    const char* fate = kept ? "its report is kept for the next run" : "its files are not announced";
+    winPrintf(" Error : %s\n %s\n", shown_text(line).c_str(), shown);
+    log_print(("ERROR : " + line + "; " + fate).c_str(), LOG_ERROR);
     note_run_failure(EXIT_REPORT_LOST, line);
 }
 

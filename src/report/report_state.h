@@ -5,25 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "dosfs/dos_file.h"
-#include "outbound/packet.h"
+#include "report/report_file.h"
 
 // Report definitions in the configuration.
 constexpr int REPORT_COUNT = 10;
 // A report whose current message holds more text than this is split before its next entry.
 constexpr int32_t REPORT_SPLIT_SIZE = 10240;
 
-// The run-time stream of one definition.
+// The run-time state of one definition.
 struct ReportStream {
-    FilePtr text;          // the text of its current message, a temporary file; null: none yet
-    PacketFile packet;     // at the end of the run: the packet its message went into, still open
-    bool dropped = false;  // its text could not be created: the report is off for this run
-    // Its template, read when the report takes its first file; nothing when it cannot be read.
+    ReportText text;       // its file in the node directory, as read and written since
+    bool dropped = false;  // its file could not be read or written: the report is off for this run
+    bool tmpl_read = false;
+    // Its template, read when the run first needs it; nothing when it cannot be read.
     std::optional<std::string> tmpl;
 };
 
 extern ReportStream report_streams[REPORT_COUNT];
-// Text bytes in the current message of each report, which decide its split.
-extern int32_t report_offsets[REPORT_COUNT];
-// Sum of the sizes of every file each report took this run, for its trailer.
-extern int64_t file_sizes[REPORT_COUNT];
+
+// The template of report `i`, read the first time the run asks; null when it cannot be read.
+const std::string* report_template(int i);

@@ -33,13 +33,13 @@ bool next_piece(std::string_view tmpl, std::size_t* pos, std::string_view* piece
     return true;
 }
 
-// The section of tmplt_trans, each line translated by `translate(line, out)`.
+// The section of tmplt_trans, each line translated by `translate(line, out)`, as text.
 template <typename Translate>
-int write_section(std::string_view tmpl, const char* start, const char* end,
-                  const Translate& translate, FILE* out)
+std::string section(std::string_view tmpl, const char* start, const char* end,
+                    const Translate& translate)
 {
     bool inside = false;
-    int written = 0;
+    std::string written;
     std::string line;
     std::size_t pos = 0;
     std::string_view text;
@@ -58,10 +58,15 @@ int write_section(std::string_view tmpl, const char* start, const char* end,
             line.resize(TEMPLATE_MAX_WIDTH);
         if (line_end)
             line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-        written += static_cast<int>(line.size());
+        written += line;
     }
     return written;
+}
+
+int write_text(const std::string& text, FILE* out)
+{
+    std::fwrite(text.data(), 1, text.size(), out);
+    return static_cast<int>(text.size());
 }
 
 }  // namespace
@@ -71,7 +76,9 @@ std::optional<std::string> read_template(const ReportDef& def)
     std::string_view path = field_text(def.template_path);
     if (path.empty())
         return std::nullopt;
-    FilePtr file(dos_fopen(std::string(path), "r"));
+    // A FIFO or a device would never end (or block the run): only a regular file is read.
+    DosFileType type;
+    FilePtr file(dos_open_regular(std::string(path), &type));
     if (!file)
         return std::nullopt;
     std::string text;
@@ -81,24 +88,38 @@ std::optional<std::string> read_template(const ReportDef& def)
         text.append(buffer, n);
     if (std::ferror(file.get()))
         return std::nullopt;
-    return text;
+    // Read in binary, so CR LF line ends are taken as LF here.
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lf += text[i];
+    return lf;
+}
+
+std::string section_text(std::string_view tmpl, const char* start, const char* end,
+                         const TicFile* tic, const AreaRecord* area)
+{
+    return section(tmpl, start, end, [&](std::string_view line, std::string* text) {
+        translate_line(line, tic, area, text);
+    });
+}
+
+std::string trailer_text(std::string_view tmpl, int64_t total_size)
+{
+    return section(tmpl, SECTION_TRAILER, SECTION_END,
+                   [&](std::string_view line, std::string* text) {
+                       translate_total_line(line, total_size, text);
+                   });
 }
 
 int tmplt_trans(std::string_view tmpl, const char* start, const char* end, const TicFile* tic,
                 const AreaRecord* area, FILE* out)
 {
-    return write_section(
-        tmpl, start, end,
-        [&](std::string_view line, std::string* text) { translate_line(line, tic, area, text); },
-        out);
+    return write_text(section_text(tmpl, start, end, tic, area), out);
 }
 
 int trailer_trans(std::string_view tmpl, int64_t total_size, FILE* out)
 {
-    return write_section(
-        tmpl, SECTION_TRAILER, SECTION_END,
-        [&](std::string_view line, std::string* text) {
-            translate_total_line(line, total_size, text);
-        },
-        out);
+    return write_text(trailer_text(tmpl, total_size), out);
 }

@@ -24,7 +24,7 @@ constexpr const char* SECTION_END = "\\";
 constexpr std::size_t TEMPLATE_LINE_PIECE = 127;
 
 // The text of the template of `def`, read whole (CR LF line ends read as LF); nothing when it
-// cannot be read.
+// cannot be read or is not a regular file (a directory, a FIFO, a device), which is not read.
 std::optional<std::string> read_template(const ReportDef& def);
 
 // Skips the lines of `tmpl` up to one that begins with `start` (any letter case), then writes
@@ -34,5 +34,10 @@ std::optional<std::string> read_template(const ReportDef& def);
 // `start` is not found).
 int tmplt_trans(std::string_view tmpl, const char* start, const char* end, const TicFile* tic,
                 const AreaRecord* area, FILE* out);
+// The text that tmplt_trans writes, as a string.
+std::string section_text(std::string_view tmpl, const char* start, const char* end,
+                         const TicFile* tic, const AreaRecord* area);
+// The text that trailer_trans writes, as a string.
+std::string trailer_text(std::string_view tmpl, int64_t total_size);
 // As tmplt_trans, for the trailer: TOTAL_SIZE gives `total_size`, every other variable is empty.
 int trailer_trans(std::string_view tmpl, int64_t total_size, FILE* out);

@@ -1,18 +1,35 @@
-// The text of one report's current message: begun, added to, and split off into a packet.
+// The texts of the reports: a file's entry added, split off when a message grows too long, and
+// the waiting messages sent in packets, in an order that a kill at any moment cannot make
+// repeat or lose (see report_file.h):
+//   1. the packet is written whole under its temporary name;
+//   2. each report text in it gets the PACKET record with that name;
+//   3. the packet gets its name (a hard link, then the temporary name goes);
+//   4. each text is replaced by its SENT line.
+// A run that finds a PACKET record (settle_report_packets) knows from the temporary name how
+// far that went: still there with one link, the packet was not named, and the messages wait
+// (UNSENT); gone, or linked under its name too, the packet was named, and the text is replaced
+// as in 4. Only a kill between the link and the removal in 3, followed by a tosser that takes
+// the packet before the next run, can still make that run send the messages again.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "core/area.h"
 #include "core/tic_file.h"
 
-// Begins a new text for report `i` in a temporary file, with the header section (`first`) or
-// the continuation section of its template for `tic` in `area`. The first text reads the
-// template, which then serves the report for the rest of the run. Returns the characters
-// written: 0 also when the template cannot be read; -1 when the temporary file cannot be
-// created (reported, and the report dropped for the run).
-int open_report(int i, const TicFile* tic, const AreaRecord* area, bool first);
-// Appends the file section of report `i` for `tic` in `area`. Returns the characters written.
-int report_file(int i, const TicFile* tic, const AreaRecord* area);
-// Ends the current message of report `i` with its break section, sends it in a packet of its
-// own and begins the next one with the continuation section. Returns the characters of the
-// new text; 0 when the template could not be read (nothing is split then).
-int break_report(int i, const TicFile* tic, const AreaRecord* area);
+// Adds the entry of `tic` in `area` to report `i` under the identity `tag` (see report.h), in
+// one write: with the header section before it when it begins the report, the continuation
+// section when the message before was split off. When the open message holds more than
+// REPORT_SPLIT_SIZE bytes, it first ends with the break section and goes out in a packet of its
+// own. A text that cannot be written is reported and the report is dropped for the run.
+void add_report_entry(int i, const TicFile* tic, const AreaRecord* area, const std::string& tag);
+// Sends the waiting messages of the reports `defs` (the same addresses) in one packet, from and
+// to the addresses of the first, in their order. `closing`: every message goes, an open one
+// with the trailer; a report without a readable template is then dropped with an error line.
+// Otherwise only split-off messages go. A packet that cannot be written is reported and its
+// messages wait for the next run.
+void send_reports(const std::vector<int>& defs, bool closing);
+// Settles the PACKET records that a killed run left, as above; then every packet they name is
+// gone. Failures are reported.
+void settle_report_packets();

@@ -61,6 +61,12 @@ bool group_ok(const NodeRecord* node, const AreaRecord* area)
     return compare_security(field_text(node->groups), area->group);
 }
 
+// The area takes files from the sender: it is connected to the area and has its group.
+bool area_takes_sender(const AreaRecord* area, const NodeRecord* sender, const TicFile* tic)
+{
+    return area->connected && node_in_list(area->connected, &tic->from) && group_ok(sender, area);
+}
+
 // A name that stays inside the inbound directory and names one file: no directory part,
 // no drive, no wildcard, not "." or "..", and no name the toss takes as a TIC of its own.
 bool plain_file_name(const char* name)
@@ -195,11 +201,24 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
         toss_write_failed("Unable to write " + shown_path(file_list_path(area)), errno);
         return -1;
     }
-    report(tic, area, REPORT_TOSSED);
+    report(tic, area, REPORT_TOSSED, toss.id);
     return 1;
 }
 
 }  // namespace
+
+bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
+{
+    const NodeRecord* sender = find_connected_system(&tic->from);
+    if (!sender || !password_ok(sender, tic))
+        return false;
+    const AreaRecord* area = find_area(tic->area_tag);
+    if (!area || !area_takes_sender(area, sender, tic))
+        return false;
+    char file_path[TOSS_PATH_SIZE];
+    dircat(file_path, cf.inbound_dir, tic->file_name);
+    return file_still_to_come(tic, file_path, tic_path, wait_hours);
+}
 
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
                 const TossProgress* resume, int wait_hours)
@@ -217,7 +236,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     }
     if (!area)
         return fail(ERR_AREA_NOT_FOUND, tic_path);
-    if (!area->connected || !node_in_list(area->connected, &tic->from) || !group_ok(sender, area))
+    if (!area_takes_sender(area, sender, tic))
         return fail(ERR_SECURITY, tic_path);
 
     char file_path[TOSS_PATH_SIZE];
@@ -237,6 +256,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
             return 0;
         }
         toss.tic_name = tic_name;
+        toss.id = new_toss_id();
         if (!progress_start(toss))
             return -1;
     }

@@ -7,6 +7,11 @@
 // The result of process_tic for a TIC left in the inbound because its file has not come yet.
 constexpr int TIC_WAITING = 2;
 
+// True when process_tic would leave the TIC waiting for its file (see file_wait.h): its sender,
+// password and area pass the checks, without creating an area, and its file is still to come.
+// Changes nothing.
+bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours);
+
 // Checks one TIC (`tic_name` in the inbound directory, `tic_path` its full path), places its
 // file and forwards it, recording its progress as toss_progress.h describes. With `resume`,
 // an earlier run began this toss: it is finished from where the record says. A TIC whose file

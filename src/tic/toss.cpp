@@ -13,8 +13,10 @@
 #include "dosfs/find.h"
 #include "log/log.h"
 #include "log/run_result.h"
+#include "report/report.h"
 #include "screen/window_output.h"
 #include "system/shown_text.h"
+#include "tic/file_wait.h"
 #include "tic/process_tic.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
@@ -64,12 +66,17 @@ struct TossRun {
     int waiting = 0;  // the TICs left to wait
 };
 
+// Shows the TIC's wait again, for a TIC that an earlier run logged waiting: this run counts it
+// only.
+void show_still_waiting(const TicFile* tic)
+{
+    winPrintf("    Waiting for %s\n", shown_text(tic->file_name).c_str());
+}
+
 // Reads, shows, checks and places the TIC `name` of the inbound directory; `resume` when an
 // earlier run began it. Returns false when a write failed and the toss has to stop.
 bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
 {
-    // The TIC's log lines go out together once it is done.
-    LogBatch log_batch;
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, name);
     const int fd = dos_open_fd(tic_path, O_RDONLY);
@@ -79,18 +86,32 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     }
     winClear();
     winPrintf("\nProcessing %s\n", shown_text(name).c_str());
-    log_print(name, LOG_ALWAYS);
 
     TicFile* tic = read_tic(fd);
     close(fd);
-
     show_tic(tic);
-    log_tic(tic);
-    int result = process_tic(tic, name, tic_path, resume, run->wait_hours);
+
+    if (!resume && tic_still_waits(tic, tic_path, run->wait_hours) &&
+        waiting_logged(name, tic_path)) {
+        show_still_waiting(tic);
+        free_tic(tic);
+        ++run->waiting;
+        return true;
+    }
+    int result;
+    {
+        // The TIC's log lines go out together once it is done.
+        LogBatch log_batch;
+        log_print(name, LOG_ALWAYS);
+        log_tic(tic);
+        result = process_tic(tic, name, tic_path, resume, run->wait_hours);
+    }
     free_tic(tic);
     if (result < 0)
         return false;
     if (result == TIC_WAITING) {
+        // Noted once its lines are in the log: a kill in between logs it again, never not.
+        waiting_note(name, tic_path);
         ++run->waiting;
         return true;
     }
@@ -124,7 +145,10 @@ void report_waiting(const TossRun& run)
     if (run.waiting == 0)
         return;
     char text[64];
-    snprintf(text, sizeof text, "%d TICs waiting for their files", run.waiting);
+    if (run.waiting == 1)
+        snprintf(text, sizeof text, "1 TIC waiting for its file");
+    else
+        snprintf(text, sizeof text, "%d TICs waiting for their files", run.waiting);
     winPrintf("%s\n", text);
     log_print(text, LOG_ALWAYS);
 }
@@ -134,12 +158,18 @@ void report_waiting(const TossRun& run)
 void tic_toss(int wait_hours)
 {
     TossRun run{wait_hours};
-    if (!progress_open() || !finish_pending_toss(&run))
+    if (!progress_open())
+        return;
+    // What a killed run entered in the reports goes out before anything is tossed.
+    finish_pending_reports();
+    waiting_open();
+    if (!finish_pending_toss(&run))
         return;
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, cf.inbound_dir, INBOUND_TIC_PATTERN);
     FindRecord found;
     if (tmlFindFirst(pattern, &found, 0) != 0) {
+        waiting_close();
         winPrintf("No TIC files to process\n");
         return;
     }
@@ -147,6 +177,7 @@ void tic_toss(int wait_hours)
         if (!toss_one(found.name, nullptr, &run))
             return;
     while (tmlFindNext(&found) == 0);
+    waiting_close();
     report_waiting(run);
     winPrintf("Tic processing done.\n");
 }

@@ -9,6 +9,8 @@ constexpr const char* INBOUND_TIC_PATTERN = "*.tic";
 // *.TIC of cf.inbound_dir in name order, showing and logging each one. Stops at the first write
 // that fails (reported, exit code 4 recorded for the run): that TIC and the ones after it stay
 // for the next run. A TIC whose file has not come yet stays in the inbound for up to
-// `wait_hours` hours (see file_wait.h); before "Tic processing done." the toss says how many
-// wait. No result; ends the run with code 1 when a TIC cannot be opened.
+// `wait_hours` hours (see file_wait.h), logged by the first run that finds it waiting only;
+// before "Tic processing done." the toss says how many wait ("1 TIC waiting for its file",
+// "N TICs waiting for their files"). No result; ends the run with code 1 when a TIC cannot be
+// opened.
 void tic_toss(int wait_hours);

@@ -3,20 +3,23 @@
 //
 // A TIC is tossed in an order that the next run can take up again at any point:
 //   1. the checks, which change nothing (the dupe check only looks);
-//   2. the record gets the TIC's name, the file's destination, its list entry and the sizes of
-//      the RA database, in one write;
-//   3. the file is placed, listed (FILES.BBS, RA database), recorded in the dupe file and the
-//      file it replaces is deleted;
+//   2. the record gets the TIC's name, an identity of this toss, the file's destination, its
+//      list entry and the sizes of the RA database, in one write;
+//   3. the file is placed, listed (FILES.BBS, RA database), recorded in the dupe file, the
+//      file it replaces is deleted and it is entered in the reports under the toss's identity;
 //   4. for each system it is sent to, the record first gets that system and the name of its
 //      outgoing TIC, then the TIC is written and the flow-file lines (or attaches) are added;
 //   5. the inbound TIC is deleted, then the record is emptied.
 // A run that finds the record naming a TIC still in the inbound finishes that TIC first: a step
 // of 3 is done again only when its result is missing (the file still in the inbound, the entry
-// not in the list, the file not in the dupe file), the RA database is cut back to its recorded
-// sizes before the file is entered again, and of the systems of 4 every one but the last
+// not in the list, the file not in the dupe file, a report whose text does not end with the
+// toss's identity), the RA database is cut back to its recorded sizes before the file is
+// entered again, and of the systems of 4 every one but the last
 // recorded is done; the last is served again with its recorded TIC name. A system can so get
 // one flow-file line twice, never none. One run at a time works on a node, so one record is
-// enough: fendo.tos in the node directory.
+// enough: fendo.tos in the node directory. A system is recorded as a line "FOR <area tag>" and
+// a line "TO <address> <TIC>", so that a tag may hold blanks; the "SEND <tag> <address> <TIC>"
+// lines of earlier versions are still read.
 #pragma once
 
 #include <memory>
@@ -38,6 +41,7 @@ struct ProgressSend {
 // What the record says of the TIC in progress.
 struct TossProgress {
     std::string tic_name;  // the TIC's name in the inbound directory
+    std::string id;        // the toss's identity (new_toss_id); "" in an older record
     std::string dest;      // where its file is placed
     std::string entry;     // its line in the area's list, "" when it has none
     bool has_ra = false;   // the file goes into the RA database
@@ -53,6 +57,9 @@ struct TossProgress {
 int progress_open();
 // The toss the record describes, cut short in an earlier run; null when there is none.
 const TossProgress* progress_pending();
+// A new identity for a toss: different from those of every earlier toss on the node (the time
+// in microseconds, the process and a count of this run), without blanks.
+std::string new_toss_id();
 // Writes the start of a toss (step 2). Returns 1, or 0 when the write failed (shown and
 // logged; the record is then emptied again, so it never describes a toss that did not start).
 int progress_start(const TossProgress& toss);

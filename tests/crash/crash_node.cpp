@@ -5,6 +5,9 @@
 #include <random>
 #include <set>
 
+#include "report/report_file.h"
+#include "support/report_packets.h"
+#include "tic/file_wait.h"
 #include "tic/toss_progress.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +124,11 @@ CrashNode::CrashNode(int tic_count)
             waiting_.push_back(
                 {std::string(name) + ".TIC", std::string(name) + ".ZIP", tossed[0], ""});
     }
+    // Every file is announced; an entry of about 100 bytes splits the report of 250 files.
+    put("report.tpl",
+        "\\header\nNew files\n\\file\nFILE %NAME% %80DESC%|\n\\break\nMore follows\n"
+        "\\continuation\nNew files, continued\n\\trailer\nTotal %TOTAL_SIZE%\n");
+    add_report(report_def(*this));
     build_databases();
 }
 
@@ -142,6 +150,11 @@ void CrashNode::reset() const
     for (const AreaPlan& area : AREAS)
         empty_directory(path(std::string("areas/") + area.tag));
     fs::remove(path(PROGRESS_FILE));
+    fs::remove(path(WAITING_FILE));
+    for (int i = 0; i < 10; ++i)
+        fs::remove(path(report_file_path(i)));
+    // FenMan requests: once FenMan is kill-safe, its requests go into netmail here, and
+    // broken_rules checks that each one is answered exactly once (see "a netmail message").
     fs::remove(path("fendo.log"));
     for (const InboundFile& file : files_) {
         put("inbound/" + file.name, file.content);
@@ -149,6 +162,33 @@ void CrashNode::reset() const
     }
     for (const InboundFile& file : waiting_)
         put_tic(tic_of(file), file.tic_name);
+}
+
+void CrashNode::check_announcements(std::vector<std::string>* broken) const
+{
+    std::map<std::string, int> count;
+    for (const ReadPacket& packet : read_inbound_packets(*this))
+        for (const PackedMsg& msg : packet.messages)
+            for (const std::string& line : split_lines(report_text(msg), "\n"))
+                if (line.starts_with("FILE "))
+                    ++count[line.substr(5, line.find(' ', 5) - 5)];
+    for (const InboundFile& file : files_)
+        if (count[file.name] != 1)
+            broken->push_back(file.name + " is announced " + std::to_string(count[file.name]) +
+                              " times");
+    std::set<std::string> tossed;
+    for (const InboundFile& file : files_)
+        tossed.insert(file.name);
+    for (const auto& [name, n] : count)
+        if (!tossed.contains(name))
+            broken->push_back("announced but never tossed: " + name);
+    for (int i = 0; i < 10; ++i) {
+        ReportText text;
+        std::string data = read_file(path(report_file_path(i)));
+        if (parse_report_file(data, &text) != data.size() || !text.messages.empty() ||
+            !text.packet.empty())
+            broken->push_back("report text " + report_file_path(i) + " still holds: " + data);
+    }
 }
 
 std::string CrashNode::placement(const InboundFile& file)
@@ -166,10 +206,12 @@ std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
             broken.push_back("a waiting TIC is gone or changed: " + file.tic_name);
     }
     for (const std::string& name : names_in("inbound"))
-        if (!waiting.contains(name))
+        if (!waiting.contains(name) && !name.ends_with(".PKT"))
             broken.push_back("left in the inbound: " + name);
+    check_announcements(&broken);
     if (!read_file(path(PROGRESS_FILE)).empty())
         broken.push_back("the progress record is not empty: " + read_file(path(PROGRESS_FILE)));
+    // No netmail yet; with FenMan requests in the node, the replies to them are checked here.
     for (const std::string& name : names_in("netmail"))
         broken.push_back("a netmail message: " + name);
 

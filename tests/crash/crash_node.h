@@ -1,7 +1,8 @@
 // A generated node for the crash and full-disk tests: areas of every kind (plain, with a
 // files-only downlink, pass-through, the head of a secondary-area chain) with downlinks in a
-// flow-file outbound, an inbound of many TICs, and the check of every rule that a finished toss
-// keeps however often it was cut short.
+// flow-file outbound, an inbound of many TICs, a report that announces every file (long
+// enough to be split), and the check of every rule that a finished toss keeps however often it
+// was cut short.
 #pragma once
 
 #include <string>
@@ -46,14 +47,16 @@ public:
     static const std::vector<AreaPlan> AREAS;
 
     // Empties everything a run writes (inbound, areas, holding, dupes, ticout, outbound, the
-    // progress record and the log) and writes every inbound file and TIC anew.
+    // progress record, the report texts and the log) and writes every inbound file and TIC
+    // anew.
     void reset() const;
     // The rules a finished toss keeps, each broken one as a line: every file placed exactly once
     // (its area, or holding for pass-through), listed once, recorded once in its area's dupe
-    // file, forwarded to every downlink of its area chain with a TIC naming it, nothing left in
-    // the inbound but the waiting TICs as they were written, no TK*.TIC empty or named by no flow
-    // file, no progress left. At most `allowed_repeats` (downlink, file) pairs may have a flow-file
-    // line more than once: each cut can repeat the forward that it cut.
+    // file, forwarded to every downlink of its area chain with a TIC naming it, announced once
+    // in the report packets of the inbound, nothing else left in the inbound but the waiting
+    // TICs as they were written, no TK*.TIC empty or named by no flow file, no progress and no
+    // report text left to send. At most `allowed_repeats` (downlink, file) pairs may have a
+    // flow-file line more than once: each cut can repeat the forward that it cut.
     std::vector<std::string> broken_rules(int allowed_repeats) const;
 
     const std::vector<InboundFile>& files() const { return files_; }
@@ -65,6 +68,9 @@ public:
 
 private:
     static TicText tic_of(const InboundFile& file);
+    // Adds a broken rule for each file not announced exactly once, and for a report text that
+    // still holds messages to send.
+    void check_announcements(std::vector<std::string>* broken) const;
 
     std::vector<InboundFile> files_;
     std::vector<InboundFile> waiting_;

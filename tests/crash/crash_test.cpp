@@ -1,6 +1,7 @@
-// A toss of a few hundred TICs killed with SIGKILL at many moments, then run again until a run
-// ends with code 0: what the node holds then is what one uncut run leaves (crash_node.h has
-// the rules), but for a forward line repeated where a forward was cut.
+// A toss of a few hundred TICs with a report, killed with SIGKILL at many moments, then run
+// again until a run ends with code 0: what the node holds then is what one uncut run leaves
+// (crash_node.h has the rules, every file announced once among them), but for a forward line
+// repeated where a forward was cut.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -100,13 +101,18 @@ struct FileChange {
 
 // The system calls that can change files, and those of them that fendo makes (as the C
 // library of Debian 12 on x86-64 does): each of these is the moment of the kill in trials.
-const char* const CHANGING_CALLS[] = {"write",     "openat", "rename",   "renameat",
-                                      "renameat2", "unlink", "unlinkat", "ftruncate"};
-const char* const KILLED_CALLS[] = {"write", "openat", "rename", "unlink", "ftruncate"};
+const char* const CHANGING_CALLS[] = {"write",  "openat",   "rename", "renameat", "renameat2",
+                                      "unlink", "unlinkat", "link",   "linkat",   "ftruncate"};
+const char* const KILLED_CALLS[] = {"write", "openat", "rename", "unlink", "link", "ftruncate"};
+
+// The calls that change a file from the creation of each report packet on: writing it, the
+// records of the texts it carries, its name, the replacement of the texts.
+constexpr int REPORT_WINDOW = 14;
 
 // Traces one whole run on the freshly reset `node` and returns the calls that change a file
 // from the opening of the progress record up to the emptying of the record after the TIC
-// `last_tic`: every step of the toss of the first TICs. Writes to the screen and to the log
+// `last_tic` (every step of the toss of the first TICs), and those of each report packet's
+// sending (REPORT_WINDOW calls from its creation on). Writes to the screen and to the log
 // and opens that create nothing change nothing the toss reads again: a kill there leaves what
 // a kill at the next call leaves, so they are left out.
 std::vector<FileChange> file_changes(const CrashNode& node, const std::string& last_tic)
@@ -128,6 +134,9 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
     std::vector<FileChange> changes;
     bool started = false;
     bool last_removed = false;
+    bool toss_done = false;
+    int report_left = 0;
+    int packets = 0;
     for (const std::string& line : split_lines(read_file(trace), "\n")) {
         std::smatch m;
         if (!std::regex_match(line, m, line_form))
@@ -147,6 +156,14 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
         bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
         if (screen || opens_only)
             continue;
+        if (call == "openat" && args.find("/fendo-packet.~") != std::string::npos) {
+            report_left = REPORT_WINDOW;
+            ++packets;
+        }
+        bool taken = !toss_done || report_left > 0;
+        report_left = std::max(report_left - 1, 0);
+        if (!taken)
+            continue;
         changes.push_back({call, nth, line});
         if (std::find(std::begin(KILLED_CALLS), std::end(KILLED_CALLS), call) ==
             std::end(KILLED_CALLS))
@@ -154,9 +171,11 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
         if (call.starts_with("unlink") && args.find("/" + last_tic + "\"") != std::string::npos)
             last_removed = true;
         if (last_removed && call == "ftruncate")
-            return changes;
+            toss_done = true;
     }
-    ADD_FAILURE() << "the trace shows no end of the toss of " << last_tic;
+    EXPECT_TRUE(toss_done) << "the trace shows no end of the toss of " << last_tic;
+    // The report is split at least once, and sent at the end.
+    EXPECT_GE(packets, 2) << "the trace shows no report packets";
     return changes;
 }
 
@@ -211,8 +230,9 @@ TEST(Crash, KillsAtRandomMomentsLoseNothing)
 
 class KillAtStep : public ::testing::TestWithParam<const char*> {};
 
-// Each call that changes a file during the toss of the first two TICs (of RICH, then PASS) is
-// in one trial the moment of the kill: strace kills fendo as it makes that call.
+// Each call that changes a file during the toss of the first two TICs (of RICH, then PASS), and
+// while each report packet is sent, is in one trial the moment of the kill: strace kills fendo
+// as it makes that call.
 TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
 {
     if (access(STRACE, X_OK) != 0)
@@ -250,7 +270,7 @@ TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
     EXPECT_GT(trials, 0) << "no " << GetParam() << " call changes a file in the toss";
     RecordProperty("step_trials", trials);
     std::cout << "[ crash    ] " << trials << " kills at " << GetParam()
-              << " calls of the first two TICs' toss\n";
+              << " calls of the first two TICs' toss and the report packets\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, KillAtStep, ::testing::ValuesIn(KILLED_CALLS));

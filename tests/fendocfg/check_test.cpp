@@ -290,6 +290,16 @@ const Fault FAULTS[] = {
      "",
      nullptr,
      {"warning: report 0 template \"hold\" is not a regular file: change the path"}},
+    {"point_directory_missing",
+     {{"directory = 'areas\\MISC'",
+       "directory = 'areas\\MISC'\nconnected = [\"2:250/1.7\", \"2:250/2\", \"2:250/3.1\"]"},
+      {"[[area]]\nname = \"PASS\"\n", "[[area]]\nname = \"PASS\"\nconnected = [\"2:250/1.7\"]\n"}},
+     "",
+     // The directory of 2:250/3.1 is there in another letter case.
+     [](const TempDir& d) { mkdir_in(d, "outbound/00FA0003.PNT"); },
+     {"warning: point 2:250/1.7 (connected to area MISC) has no directory "
+      "\"{node}/outbound/00fa0001.pnt\": create it (fendo also creates it with the first file "
+      "it sends to the point)"}},
 };
 
 void PrintTo(const Fault& fault, std::ostream* os)

@@ -99,8 +99,10 @@ TEST_F(ForwardNode, MailerGetsAbsolutePathsUnderTheRealNames)
               (Lines{path("areas/TESTFILE/TEST.ZIP"), "^" + path("ticout/" + names[0])}));
 }
 
-TEST_F(ForwardNode, PointWithoutItsDirectoryKeepsTheTicUntilTheDirectoryExists)
+TEST_F(ForwardNode, PointWhoseDirectoryCannotBeMadeKeepsTheTicUntilTheDirectoryExists)
 {
+    // A file is in the way of the point directory.
+    put("outbound/01180003.pnt", "");
     add_forward_area(AREA, {UPLINK, "2:280/3.5", "2:280/4"});
     add_downlink("2:280/3.5");
     add_downlink("2:280/4");
@@ -109,13 +111,16 @@ TEST_F(ForwardNode, PointWithoutItsDirectoryKeepsTheTicUntilTheDirectoryExists)
     RunResult run = toss();
 
     EXPECT_EQ(run.exit_code, 4) << run.out;
-    EXPECT_NE(run.out.find("Couldn't open point directory"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Unable to open : " + path("outbound/01180003.pnt") + "/"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("The TIC is kept for the next run"), std::string::npos) << run.out;
     EXPECT_EQ(names_in("inbound"), Lines{"TEST.TIC"});
     // The point's TIC is deleted again; the next run writes it under the name it recorded.
     EXPECT_EQ(tic_out_names().size(), 0u);
 
-    std::filesystem::create_directory(path("outbound/01180003.pnt"));
+    // The next run makes the directory.
+    std::filesystem::remove(path("outbound/01180003.pnt"));
     RunResult rerun = toss();
     EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
     EXPECT_EQ(names_in("inbound"), Lines{});

@@ -292,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, FreeNodeTest,
 
 TEST_F(BusyFlagTest, NoFlagWithoutThePointDirectory)
 {
-    Address to = addr_of("2:123/456.7");
+    // A point of a zone whose outbound does not exist: its directory is not made.
+    Address to = addr_of("3:123/456.7");
     EXPECT_EQ(attach(&to, "/f", 0), 0);
     EXPECT_EQ(screen(), "Couldn't open point directory\n");
     EXPECT_TRUE(names_in("out").empty());

@@ -84,12 +84,32 @@ TEST_F(OutboundTest, PointDirectoryInAnotherCaseIsUsed)
     EXPECT_EQ(read_file(path("out/007B01C8.PNT/0000012c.flo")), "/files/a.zip\n");
 }
 
-TEST_F(OutboundTest, MissingPointDirectoryWritesNothing)
+TEST_F(OutboundTest, MissingPointDirectoryIsCreatedInTheOutbound)
 {
     Address to = addr_of("2:123/456.7");
-    EXPECT_EQ(attach(&to, "/files/a.zip", 0), 0);
-    EXPECT_TRUE(names_in("out").empty());
+    EXPECT_EQ(attach(&to, "/files/a.zip", 0), 1);
+    EXPECT_EQ(names_in("out"), std::vector<std::string>{"007b01c8.pnt"});
+    EXPECT_EQ(read_file(path("out/007b01c8.pnt/00000007.flo")), "/files/a.zip\n");
+    EXPECT_EQ(screen(), "");
+}
+
+TEST_F(OutboundTest, PointDirectoryIsNotMadeWithoutItsZoneOutbound)
+{
+    add_domain("a", 1, "alt");
+    Address no_outbound = addr_of("3:633/2.1");
+    EXPECT_EQ(attach(&no_outbound, "/files/a.zip", 0), 0);
     EXPECT_EQ(screen(), "Couldn't open point directory\n");
+    EXPECT_FALSE(file_exists(path("alt.003")));
+    EXPECT_TRUE(names_in("out").empty());
+}
+
+TEST_F(OutboundTest, FileInTheWayOfAPointDirectoryIsReported)
+{
+    write_file(path("out/007b01c8.pnt"), "");
+    Address to = addr_of("2:123/456.7");
+    EXPECT_EQ(attach(&to, "/files/a.zip", 0), 0);
+    EXPECT_EQ(names_in("out"), std::vector<std::string>{"007b01c8.pnt"});
+    EXPECT_EQ(screen(), "Error : Unable to open : " + path("out/007b01c8.pnt") + "/00000007.flo\n");
 }
 
 TEST_F(OutboundTest, FlowFileThatCannotBeOpenedIsReportedAndLogged)
@@ -130,7 +150,8 @@ TEST_F(OutboundTest, AttachWithTicAddsTheFileAndItsTicToBeDeleted)
         ASSERT_EQ(attach_with_tic(&to, "/files/a.zip", "/tics/TK000001.TIC", c.flags), 1);
         EXPECT_EQ(read_file(path(std::string("out/") + c.flow_name)), c.lines) << c.flow_name;
     }
-    Address point = addr_of("2:123/456.9");
+    // A point of a zone whose outbound does not exist has no directory to go to.
+    Address point = addr_of("3:123/456.9");
     EXPECT_EQ(attach_with_tic(&point, "/files/a.zip", "/tics/TK000001.TIC", 0), 0);
     EXPECT_EQ(names_in("out"),
               (std::vector<std::string>{"007b01c8.clo", "007b01c8.flo", "007b01c8.hlo"}));
@@ -138,7 +159,7 @@ TEST_F(OutboundTest, AttachWithTicAddsTheFileAndItsTicToBeDeleted)
 
 TEST_F(OutboundTest, DoubleAttachFailsWithoutTheDirectory)
 {
-    Address to = addr_of("2:123/456.9");
+    Address to = addr_of("3:123/456.9");
     EXPECT_EQ(double_attach(&to, "/files/a.zip", "/tics/TK000001.TIC", 0), 0);
     EXPECT_TRUE(names_in("out").empty());
 }

@@ -1,7 +1,10 @@
 // Announcement reports in whole toss runs: which definitions take a file, the message each
 // report becomes, its split, the packets the messages share, and what a fault leaves.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -309,7 +312,66 @@ TEST_F(ReportRun, PacketCutShortByAFullDiskIsRemovedAndTheRunFails)
     EXPECT_NE(run.out.find(" Error : Unable to write a report packet in " + path("inbound") + " ("),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("\n The report is kept for the next run\n"), std::string::npos)
+        << run.out;
     EXPECT_EQ(names_in("inbound"), Names{});
     // The file itself was tossed.
     EXPECT_EQ(names_in("areas/TESTFILE"), (Names{"FILES.BBS", "TEST.ZIP"}));
+
+    // With room on the disk again, the next run sends the report.
+    RunResult next = run_fendo({}, dir.path());
+    EXPECT_EQ(next.exit_code, 0) << next.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(report_text(messages[0]).find("\nTEST.ZIP\n"), std::string::npos)
+        << report_text(messages[0]);
 }
+
+namespace {
+
+// A template that is no regular file: what to put in its place.
+struct OddTemplate {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const OddTemplate& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OddTemplateRun : public ReportRun, public testing::WithParamInterface<OddTemplate> {};
+
+}  // namespace
+
+// A FIFO or a link to a device is never read (it would never end, or block the run): the
+// report is dropped as for a missing template, within seconds.
+TEST_P(OddTemplateRun, IsReportedLikeAMissingOne)
+{
+    GetParam().make(path("odd.tpl"));
+    add_report(report_def(
+        *this, {{"area_tag", toml_str("ODD")}, {"template", toml_str(path("odd.tpl"))}}));
+    add_report(report_def(*this, {{"area_tag", toml_str("KEPT")}}));
+    put_file_and_tic();
+    build_databases();
+
+    RunResult run = run_program(FENDO_BINARY, {}, dir.path(), "", 10);
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(area_line(messages[0]), "KEPT");
+    std::string said = "Report template " + path("odd.tpl") + " not found, report 0 is not written";
+    EXPECT_NE(run.out.find(" Error : " + said + "\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(logged('*', "ERROR : " + said));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Template, OddTemplateRun,
+    testing::Values(
+        OddTemplate{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        OddTemplate{"LinkToDevZero",
+                    [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        OddTemplate{"Directory",
+                    [](const std::string& p) { std::filesystem::create_directory(p); }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,8 @@
 // A TIC whose file has not come yet stays in the inbound, untouched, for a bounded time; a
 // later run that finds the file tosses it. Past the limit, or for a name that could never be a
 // file of the inbound, it fails at once.
+#include "tic/file_wait.h"
+
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -78,8 +80,57 @@ TEST_F(WaitingTic, StaysUntouchedThenIsTossedWhenItsFileComes)
     Lines flow = flow_lines("outbound/01180003.clo");
     ASSERT_EQ(flow.size(), 2u) << second.out;
     EXPECT_EQ(flow[0], path("areas/TESTFILE/TEST.ZIP"));
-    EXPECT_NE(second.out.find("\n1 TICs waiting for their files\n"), std::string::npos)
-        << second.out;
+    EXPECT_NE(second.out.find("\n1 TIC waiting for its file\n"), std::string::npos) << second.out;
+}
+
+// The lines of the log that name `text`.
+int log_lines_with(const TossNodeDir& node, const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : node.log_lines())
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(WaitingTic, IsLoggedByTheFirstRunThatFindsItWaitingAndWhenTossed)
+{
+    TicText late;
+    late.file = "LATE.ZIP";
+    put_tic(late, "LATE.TIC");
+    for (int i = 0; i < 4; ++i) {
+        RunResult r = run();
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        // Every run shows it and counts it; only the first logs it.
+        EXPECT_NE(r.out.find("\n    Waiting for LATE.ZIP\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n1 TIC waiting for its file\nTic processing done.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(log_lines_with(*this, "Waiting for LATE.ZIP"), 1) << "run " << i;
+        EXPECT_EQ(log_lines_with(*this, "FENDO LATE.TIC"), 1) << "run " << i;
+        EXPECT_EQ(log_lines_with(*this, "File : LATE.ZIP"), 1) << "run " << i;
+        EXPECT_EQ(log_lines_with(*this, "1 TIC waiting for its file"), i + 1);
+    }
+    EXPECT_TRUE(logged('#', "Waiting for LATE.ZIP"));
+
+    // A second TIC that starts to wait is logged in its own first run, the first one not.
+    TicText other;
+    other.file = "OTHER.ZIP";
+    put_tic(other, "OTHER.TIC");
+    RunResult two = run();
+    EXPECT_NE(two.out.find("\n2 TICs waiting for their files\n"), std::string::npos) << two.out;
+    EXPECT_EQ(log_lines_with(*this, "Waiting for LATE.ZIP"), 1);
+    EXPECT_EQ(log_lines_with(*this, "Waiting for OTHER.ZIP"), 1);
+
+    put("inbound/LATE.ZIP", FILE_CONTENT);
+    std::filesystem::remove(path("inbound/OTHER.TIC"));
+    RunResult tossed = run();
+    EXPECT_EQ(tossed.exit_code, 0) << tossed.out;
+    EXPECT_EQ(names_in("inbound"), Lines{});
+    EXPECT_EQ(log_lines_with(*this, "FENDO LATE.TIC"), 2);
+    EXPECT_EQ(log_lines_with(*this, "File : LATE.ZIP"), 2) << read_file(path("fendo.log"));
+    EXPECT_EQ(tossed.out.find("aiting"), std::string::npos) << tossed.out;
+    // Nothing waits: the record of logged TICs is gone with them.
+    EXPECT_FALSE(file_exists(path(WAITING_FILE)));
 }
 
 TEST_F(WaitingTic, NoCountWhenNoneWaits)
@@ -176,5 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"CutToItsField", {}, 0, "LONGFILENAME.ZIP", "LONGFILENAME...", nullptr},
         FailCase{"ADirectoryOfThatName", {}, 0, "TEST.ZIP", "TEST.ZIP", "test.zip"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(WaitingTic, TemporaryFileOfACutRecordRewriteIsDeleted)
+{
+    put(std::string(WAITING_FILE) + ".~Ab12Cd", "1700000000 12 OLD.TIC\n");
+    RunResult r = run();
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_FALSE(file_exists(path(std::string(WAITING_FILE) + ".~Ab12Cd")));
+}
 
 }  // namespace

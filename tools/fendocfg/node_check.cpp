@@ -12,6 +12,7 @@
 #include "check_directories.h"
 #include "check_load.h"
 #include "check_passwords.h"
+#include "check_points.h"
 #include "check_texts.h"
 #include "dosfs/dos_path.h"
 #include "system/shown_text.h"
@@ -40,6 +41,7 @@ int run_check(const std::string& dir)
     check_domain_outbounds(warnings);
     check_binkd_domains(warnings);
     check_area_directories(node.areas, warnings);
+    check_point_directories(node.areas, warnings);
     check_passwords(node.nodes, warnings);
     check_text_files(warnings);
 
