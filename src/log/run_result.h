@@ -13,6 +13,9 @@ constexpr int EXIT_REQUEST_KEPT = 6;
 constexpr int EXIT_REPORT_LOST = 7;
 // Maintenance could not rewrite or delete a file; it stays as it was for the next run.
 constexpr int EXIT_MAINT_KEPT = 8;
+// The MSGID serial file could not be read or written; no message went out with a serial that
+// could repeat.
+constexpr int EXIT_SERIAL_LOST = 9;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.

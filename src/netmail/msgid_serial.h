@@ -11,8 +11,6 @@
 constexpr const char* MSGID_SERIAL_FILE = "fendo.mid";
 // Serials reserved by one write of the file: a run writes it once per this many messages.
 constexpr uint32_t MSGID_SERIAL_BLOCK = 64;
-// The exit code of a run that could not read or write the serial file.
-constexpr int EXIT_SERIAL_LOST = 9;
 
 // Serial of the last MSGID written this run (0: none yet; the next one reserves a new block).
 extern uint32_t msgid_serial;

@@ -298,7 +298,7 @@ void hatch(HatchInputs in)
     set_write_failure_note("Every system has the file; the same hatch run again records it",
                            "hatch not finished");
     record_dupe(tic, area);
-    report(tic, area, REPORT_HATCHED);
+    report(tic, area, REPORT_HATCHED, hatch_progress_id());
     if (!hatch_progress_clear())
         end_run(1, std::string("Unable to empty ") + HATCH_PROGRESS_FILE);
     free_tic(tic);

@@ -8,11 +8,13 @@
 #include "dosfs/record_file.h"
 #include "log/log.h"
 #include "screen/window_output.h"
+#include "tic/toss_progress.h"
 
 namespace {
 
 RecordFile record;
 HatchIdentity this_hatch;
+std::string this_id;                // the identity of this run's hatch, once the record holds it
 std::unique_ptr<HatchRecord> held;  // what the record held when opened, null for no hatch
 bool resumed = false;               // it held this run's hatch
 
@@ -99,13 +101,13 @@ void record_failed(const char* what, int error)
 
 }  // namespace
 
-std::string hatch_record_head(const HatchIdentity& hatch)
+std::string hatch_record_head(const HatchIdentity& hatch, const std::string& id)
 {
     char data[48];
     std::snprintf(data, sizeof data, "%lld %lX", static_cast<long long>(hatch.size),
                   static_cast<unsigned long>(hatch.crc));
-    return line("AREA", hatch.area) + line("FILE", hatch.file) + line("DATA", data) +
-           line("DESC", hatch.desc) + line("REPLACES", hatch.replaces);
+    return line("ID", id) + line("AREA", hatch.area) + line("FILE", hatch.file) +
+           line("DATA", data) + line("DESC", hatch.desc) + line("REPLACES", hatch.replaces);
 }
 
 std::string hatch_record_tic(const std::string& address, const std::string& tic)
@@ -122,14 +124,16 @@ std::unique_ptr<HatchRecord> parse_hatch_record(const std::string& text)
 {
     auto parsed = std::make_unique<HatchRecord>();
     // Each line of the head, once seen.
-    bool area = false, file = false, data = false, desc = false, replaces = false;
+    bool id = false, area = false, file = false, data = false, desc = false, replaces = false;
     std::size_t at = 0;
     for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string entry(text, at, end - at);
         std::string value;
         HatchTic tic;
         HatchIdentity& hatch = parsed->hatch;
-        if (value_of(entry, "AREA", &hatch.area))
+        if (value_of(entry, "ID", &parsed->id))
+            id = true;
+        else if (value_of(entry, "AREA", &hatch.area))
             area = true;
         else if (value_of(entry, "FILE", &hatch.file))
             file = true;
@@ -144,7 +148,7 @@ std::unique_ptr<HatchRecord> parse_hatch_record(const std::string& text)
         else if (entry.starts_with("TIC ") && parse_tic(entry.substr(4), &tic))
             parsed->tics.push_back(tic);
     }
-    if (!(area && file && data && desc && replaces))
+    if (!(id && area && file && data && desc && replaces))
         return nullptr;
     return parsed;
 }
@@ -158,6 +162,7 @@ int hatch_progress_open(const HatchIdentity& hatch)
     }
     held = parse_hatch_record(record.held());
     resumed = held && held->hatch == hatch;
+    this_id = resumed ? held->id : "";
     return 1;
 }
 
@@ -180,9 +185,10 @@ int hatch_progress_start()
 {
     if (resumed)
         return 1;
+    this_id = new_toss_id();
     // Another hatch's systems are forgotten first: a cut write must not leave them to this one.
     if ((!record.held().empty() && !record.clear()) ||
-        !record.append(hatch_record_head(this_hatch))) {
+        !record.append(hatch_record_head(this_hatch, this_id))) {
         record_failed("write", errno);
         return 0;
     }
@@ -224,4 +230,9 @@ int hatch_progress_clear()
         return 1;
     record_failed("empty", errno);
     return 0;
+}
+
+const std::string& hatch_progress_id()
+{
+    return this_id;
 }

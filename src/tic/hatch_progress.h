@@ -4,11 +4,13 @@
 // A hatch goes in an order that the next run of the same hatch takes up again:
 //   1. the checks, which change nothing; the dupe check is left out when the record holds this
 //      hatch (a run that was cut after the dupe file got the file is then finished);
-//   2. when the record holds another hatch, or none, it is emptied and gets this one: its area,
-//      the file's path, size and CRC, the description and the replaced name, in one write;
+//   2. when the record holds another hatch, or none, it is emptied and gets this one: a new
+//      identity, its area, the file's path, size and CRC, the description and the replaced
+//      name, in one write;
 //   3. each system is served: the record gets the name of its TIC before the TIC is written,
 //      then come the TIC and the flow-file lines (or attaches), then the record gets the system;
-//   4. once every system has the file, the dupe file gets it, then the record is emptied.
+//   4. once every system has the file, the dupe file gets it and the reports take it (with the
+//      hatch's identity, so a report takes it once), then the record is emptied.
 // A run cut while it served a system serves that system again, after deleting the TICs that it
 // recorded for it (those that are still this hatch's): it can get the file twice, never not at
 // all, and no TIC is left that no flow file names. A hatch of another file, area or description
@@ -45,6 +47,7 @@ struct HatchTic {
 // (addresses as the area lists them, with domain when they have one).
 struct HatchRecord {
     HatchIdentity hatch;
+    std::string id;  // the identity this hatch's report entries carry (new_toss_id)
     std::vector<HatchTic> tics;
     std::vector<std::string> served;
 };
@@ -69,9 +72,12 @@ std::vector<std::string> hatch_progress_tics(const std::string& address);
 int hatch_progress_note(const std::string& address);
 // Empties the record (step 4). Returns 1, or 0 when it failed (shown and logged).
 int hatch_progress_clear();
+// The identity of this run's hatch, the same in every run of it until the record is emptied
+// (step 2 makes it): a report that took the file in a cut run does not take it again.
+const std::string& hatch_progress_id();
 
-// The text of a record that holds `hatch` and no system yet.
-std::string hatch_record_head(const HatchIdentity& hatch);
+// The text of a record that holds `hatch` with the identity `id` and no system yet.
+std::string hatch_record_head(const HatchIdentity& hatch, const std::string& id);
 // The line that notes the TIC `tic` of `address`.
 std::string hatch_record_tic(const std::string& address, const std::string& tic);
 // The line that notes `address` served.

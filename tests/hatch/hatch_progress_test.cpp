@@ -43,17 +43,18 @@ class HatchRecordText : public ::testing::TestWithParam<RoundTrip> {};
 TEST_P(HatchRecordText, ReadsBackWhatItWrote)
 {
     const RoundTrip& c = GetParam();
-    std::string text = hatch_record_head(c.hatch);
+    std::string text = hatch_record_head(c.hatch, "67a1.0f.1c.1");
     for (const HatchTic& tic : c.tics)
         text += hatch_record_tic(tic.address, tic.tic);
     for (const std::string& address : c.served)
         text += hatch_record_served(address);
     // One line per value (a TIC's two in one): none of them breaks a line.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
-              static_cast<long>(5 + c.tics.size() + c.served.size()));
+              static_cast<long>(6 + c.tics.size() + c.served.size()));
     std::unique_ptr<HatchRecord> parsed = parse_hatch_record(text);
     ASSERT_NE(parsed, nullptr) << text;
     EXPECT_TRUE(parsed->hatch == c.hatch) << text;
+    EXPECT_EQ(parsed->id, "67a1.0f.1c.1");
     EXPECT_EQ(parsed->hatch.area, c.hatch.area);
     EXPECT_EQ(parsed->hatch.desc, c.hatch.desc);
     EXPECT_EQ(parsed->tics, c.tics);
@@ -67,7 +68,7 @@ const HatchIdentity STANDARD = {"TESTFILE", "/srv/NEWFILE.ZIP", 10, 0xABC, "A ne
 
 TEST(HatchRecordCut, OnlyWholeLinesCount)
 {
-    std::string text = hatch_record_head(STANDARD) + hatch_record_served("2:280/3");
+    std::string text = hatch_record_head(STANDARD, "1") + hatch_record_served("2:280/3");
     std::unique_ptr<HatchRecord> parsed = parse_hatch_record(text + "SENT 2:280/4");
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->served, std::vector<std::string>{"2:280/3"});
@@ -75,7 +76,7 @@ TEST(HatchRecordCut, OnlyWholeLinesCount)
 
 TEST(HatchRecordCut, HeadWithoutEveryLineIsNoHatch)
 {
-    const std::string head = hatch_record_head(STANDARD);
+    const std::string head = hatch_record_head(STANDARD, "1");
     // Cut within each of its lines, and at the end of each but the last.
     for (std::size_t end = 0; end < head.size(); ++end)
         EXPECT_EQ(parse_hatch_record(head.substr(0, end)), nullptr) << head.substr(0, end);
@@ -85,14 +86,15 @@ TEST(HatchRecordCut, HeadWithoutEveryLineIsNoHatch)
 TEST(HatchRecordCut, BrokenValuesAreNoHatch)
 {
     const std::string cases[] = {
-        "AREA X\nFILE f\nDATA 10\nDESC d\nREPLACES \n",           // no CRC
-        "AREA X\nFILE f\nDATA 10 ABC junk\nDESC d\nREPLACES \n",  // more than size and CRC
-        "AREA X%4\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n",     // a cut escape
-        "AREA X%zz\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n",    // no hex digits
+        "ID 1\nAREA X\nFILE f\nDATA 10\nDESC d\nREPLACES \n",           // no CRC
+        "ID 1\nAREA X\nFILE f\nDATA 10 ABC junk\nDESC d\nREPLACES \n",  // more than size and CRC
+        "ID 1\nAREA X%4\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n",     // a cut escape
+        "ID 1\nAREA X%zz\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n",    // no hex digits
     };
     for (const std::string& text : cases)
         EXPECT_EQ(parse_hatch_record(text), nullptr) << text;
-    EXPECT_NE(parse_hatch_record("AREA X\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n"), nullptr);
+    EXPECT_NE(parse_hatch_record("ID 1\nAREA X\nFILE f\nDATA 10 ABC\nDESC d\nREPLACES \n"),
+              nullptr);
 }
 
 }  // namespace

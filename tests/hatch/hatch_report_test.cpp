@@ -60,3 +60,25 @@ TEST_F(HatchReport, AnnouncedOnceEverySystemHasTheFile)
     EXPECT_NE(report_text(messages[0]).find("NEWFILE.ZIP"), std::string::npos)
         << report_text(messages[0]);
 }
+
+// A hatch killed as it empties its record, after the reports took the file, and run again:
+// the report takes the file once.
+TEST_F(HatchReport, KilledAfterTheReportTookTheFileIsAnnouncedOnce)
+{
+    add_forward_area(AREA, {"2:280/3"});
+    add_downlink("2:280/3");
+    put("report.tpl", REPORT_TEMPLATE);
+    add_report(report_def(*this, {{"area_tag", toml_str("HATCHED")}, {"include_hatched", "true"}}));
+    const Lines args = hatch_args();
+    // The only truncation of a hatch on a fresh node is the emptying of its record.
+    ASSERT_TRUE(hatch_killed_at(args, "ftruncate", 1));
+    EXPECT_EQ(inbound_messages(*this).size(), 0u);
+
+    RunResult again = hatch(args);
+    ASSERT_EQ(again.exit_code, 0) << again.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    std::string text = report_text(messages[0]);
+    EXPECT_EQ(text.find("NEWFILE.ZIP"), text.rfind("NEWFILE.ZIP")) << text;
+    EXPECT_NE(text.find("NEWFILE.ZIP"), std::string::npos) << text;
+}

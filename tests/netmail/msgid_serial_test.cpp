@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "log/run_result.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
