@@ -5,7 +5,10 @@
 #include <random>
 #include <set>
 
+#include "core/area_file.h"
+#include "manager/request_record.h"
 #include "report/report_file.h"
+#include "support/area_connections.h"
 #include "support/report_packets.h"
 #include "tic/file_wait.h"
 #include "tic/toss_progress.h"
@@ -59,6 +62,29 @@ std::string tic_value(const std::vector<std::string>& lines, const std::string& 
     return "";
 }
 
+// The downlink that sends the FenMan requests, and the password of its subject line.
+constexpr const char* MANAGING = "2:280/6";
+constexpr int16_t MANAGING_NODE = 6;
+
+// A request of MANAGING to FenMan at our address, of the one command `command`.
+StoredMsgText request_of(const std::string& command)
+{
+    StoredMsgText msg;
+    msg.subject = std::string("PW") + MANAGING;
+    msg.orig_net = 280;
+    msg.orig_node = MANAGING_NODE;
+    msg.dest_net = 280;
+    msg.dest_node = 1;
+    msg.lines = {command};
+    return msg;
+}
+
+// True when `line` says that the area of `tag` has the result `result`, as a reply puts it.
+bool result_line(const std::string& line, const std::string& tag, const std::string& result)
+{
+    return line.starts_with("Area " + tag + " ") && line.ends_with(": " + result);
+}
+
 void empty_directory(const std::string& dir)
 {
     for (const auto& entry : fs::directory_iterator(dir))
@@ -85,12 +111,16 @@ const std::vector<AreaPlan> CrashNode::AREAS = {
     {"CHAIN", false, "", {"2:280/4", "2:280/6"}, true},
 };
 
-CrashNode::CrashNode(int tic_count)
+CrashNode::CrashNode(int tic_count, bool requests)
 {
     for (const Downlink& d : DOWNLINKS)
-        add_node(
-            d.address, std::string("PW") + d.address, "A",
-            {{"flavour", toml_str(d.flavour)}, {"files_only", d.files_only ? "true" : "false"}});
+        add_node(d.address, std::string("PW") + d.address, "A",
+                 {{"flavour", toml_str(d.flavour)},
+                  {"files_only", d.files_only ? "true" : "false"},
+                  {"mgr_allowed", std::string(d.address) == MANAGING ? "true" : "false"}});
+    if (requests)
+        requests_ = {{"1.msg", request_of("+PLAIN"), "PLAIN Now connected"},
+                     {"2.msg", request_of("-DUO"), "DUO Now removed"}};
     std::vector<std::string> tossed;
     for (const AreaPlan& area : AREAS) {
         std::string connected = toml_str(UPLINK);
@@ -130,6 +160,7 @@ CrashNode::CrashNode(int tic_count)
         "\\continuation\nNew files, continued\n\\trailer\nTotal %TOTAL_SIZE%\n");
     add_report(report_def(*this));
     build_databases();
+    built_areas_ = read_file(path(AREA_FILE));
 }
 
 // The TIC that announces `file`.
@@ -153,9 +184,11 @@ void CrashNode::reset() const
     fs::remove(path(WAITING_FILE));
     for (int i = 0; i < 10; ++i)
         fs::remove(path(report_file_path(i)));
-    // FenMan requests: once FenMan is kill-safe, its requests go into netmail here, and
-    // broken_rules checks that each one is answered exactly once (see "a netmail message").
+    fs::remove(path(REQUEST_RECORD_FILE));
     fs::remove(path("fendo.log"));
+    put(AREA_FILE, built_areas_);
+    for (const CrashRequest& request : requests_)
+        put("netmail/" + request.name, request.msg.bytes());
     for (const InboundFile& file : files_) {
         put("inbound/" + file.name, file.content);
         put_tic(tic_of(file), file.tic_name);
@@ -191,6 +224,46 @@ void CrashNode::check_announcements(std::vector<std::string>* broken) const
     }
 }
 
+void CrashNode::check_requests(std::vector<std::string>* broken) const
+{
+    std::map<std::string, int> answered;  // result line -> replies that hold it
+    for (const std::string& name : names_in("netmail")) {
+        std::string bytes = read_file(path("netmail/" + name));
+        if (!name.ends_with(".msg") || bytes.size() < 190 || bytes.back() != '\0') {
+            broken->push_back("netmail holds no whole message: " + name);
+            continue;
+        }
+        StoredMsg msg = read_stored_msg(path("netmail/" + name));
+        if (msg.subject != "Results of Request") {
+            broken->push_back("netmail holds a message that is no reply: " + name + " (" +
+                              msg.subject + ")");
+            continue;
+        }
+        for (const CrashRequest& request : requests_) {
+            std::string tag = request.result.substr(0, request.result.find(' '));
+            std::string result = request.result.substr(tag.size() + 1);
+            for (const std::string& line : msg.lines)
+                if (result_line(line, tag, result))
+                    ++answered[request.result];
+        }
+    }
+    for (const CrashRequest& request : requests_)
+        if (answered[request.result] != 1)
+            broken->push_back("the request " + request.name + " is answered " +
+                              std::to_string(answered[request.result]) + " times");
+    if (fs::exists(path(REQUEST_RECORD_FILE)))
+        broken->push_back("FenMan's record is left: " + read_file(path(REQUEST_RECORD_FILE)));
+    if (requests_.empty())
+        return;
+    std::map<std::string, std::string> connected;  // tag -> its connected systems, " "-joined
+    for (const std::string& line : area_connections(path(AREA_FILE)))
+        connected[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 1) + " ";
+    if (connected["PLAIN"].find(std::string(" ") + MANAGING + " ") == std::string::npos)
+        broken->push_back("fendo.are lacks the connect to PLAIN:" + connected["PLAIN"]);
+    if (connected["DUO"].find(std::string(" ") + MANAGING + " ") != std::string::npos)
+        broken->push_back("fendo.are lacks the disconnect from DUO:" + connected["DUO"]);
+}
+
 std::string CrashNode::placement(const InboundFile& file)
 {
     return placement_dir(file.area) + "/" + file.name;
@@ -211,9 +284,7 @@ std::vector<std::string> CrashNode::broken_rules(int allowed_repeats) const
     check_announcements(&broken);
     if (!read_file(path(PROGRESS_FILE)).empty())
         broken.push_back("the progress record is not empty: " + read_file(path(PROGRESS_FILE)));
-    // No netmail yet; with FenMan requests in the node, the replies to them are checked here.
-    for (const std::string& name : names_in("netmail"))
-        broken.push_back("a netmail message: " + name);
+    check_requests(&broken);
 
     // Placement: every directory holds exactly its files, with their contents.
     std::map<std::string, std::set<std::string>> placed{{"holding", {}}};

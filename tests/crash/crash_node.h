@@ -1,13 +1,14 @@
 // A generated node for the crash and full-disk tests: areas of every kind (plain, with a
 // files-only downlink, pass-through, the head of a secondary-area chain) with downlinks in a
 // flow-file outbound, an inbound of many TICs, a report that announces every file (long
-// enough to be split), and the check of every rule that a finished toss keeps however often it
-// was cut short.
+// enough to be split), FenMan requests in the netmail directory when asked for, and the check of
+// every rule that a finished run keeps however often it was cut short.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "support/stored_msg.h"
 #include "support/toss_node.h"
 
 // One downlink: its address, flavour and the flow file that flavour writes.
@@ -28,6 +29,13 @@ struct AreaPlan {
     bool chain_only;
 };
 
+// A FenMan request of the node, and the one result line its reply must hold.
+struct CrashRequest {
+    std::string name;  // its file in the netmail directory
+    StoredMsgText msg;
+    std::string result;
+};
+
 // One file of the inbound with its TIC.
 struct InboundFile {
     std::string tic_name;  // T0000.TIC, ...
@@ -40,22 +48,25 @@ class CrashNode : public TossNodeDir {
 public:
     // The node with the areas and downlinks below and `tic_count` TICs, each for the next area
     // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB, and between them two TICs
-    // whose files never come. Builds the databases.
-    explicit CrashNode(int tic_count);
+    // whose files never come. With `requests`, the netmail directory also holds two requests of
+    // 2:280/6 to FenMan, one to connect PLAIN and one to leave DUO. Builds the databases.
+    explicit CrashNode(int tic_count, bool requests = false);
 
     static const std::vector<Downlink> DOWNLINKS;
     static const std::vector<AreaPlan> AREAS;
 
-    // Empties everything a run writes (inbound, areas, holding, dupes, ticout, outbound, the
-    // progress record, the report texts and the log) and writes every inbound file and TIC
-    // anew.
+    // Empties everything a run writes (inbound, areas, holding, dupes, ticout, outbound, netmail,
+    // the progress record, the report texts, FenMan's record and the log), writes every inbound
+    // file and TIC anew, the requests when the node has them, and fendo.are as it was built.
     void reset() const;
     // The rules a finished toss keeps, each broken one as a line: every file placed exactly once
     // (its area, or holding for pass-through), listed once, recorded once in its area's dupe
     // file, forwarded to every downlink of its area chain with a TIC naming it, announced once
     // in the report packets of the inbound, nothing else left in the inbound but the waiting
     // TICs as they were written, no TK*.TIC empty or named by no flow file, no progress and no
-    // report text left to send. At most `allowed_repeats` (downlink, file) pairs may have a
+    // report text left to send; with requests, each one answered by exactly one reply that
+    // holds its result, no request or FenMan record left, and fendo.are holding each change.
+    // At most `allowed_repeats` (downlink, file) pairs may have a
     // flow-file line more than once: each cut can repeat the forward that it cut.
     std::vector<std::string> broken_rules(int allowed_repeats) const;
 
@@ -71,9 +82,14 @@ private:
     // Adds a broken rule for each file not announced exactly once, and for a report text that
     // still holds messages to send.
     void check_announcements(std::vector<std::string>* broken) const;
+    // Adds a broken rule for each netmail message that is no reply to a request, each request
+    // not answered exactly once, and each request's change that fendo.are lacks.
+    void check_requests(std::vector<std::string>* broken) const;
 
     std::vector<InboundFile> files_;
     std::vector<InboundFile> waiting_;
+    std::vector<CrashRequest> requests_;
+    std::string built_areas_;  // fendo.are as built
 };
 
 // The broken rules as one text for a failure message (the first `limit` of them).

@@ -1,7 +1,7 @@
-// A toss of a few hundred TICs with a report, killed with SIGKILL at many moments, then run
-// again until a run ends with code 0: what the node holds then is what one uncut run leaves
-// (crash_node.h has the rules, every file announced once among them), but for a forward line
-// repeated where a forward was cut.
+// A toss of a few hundred TICs with a report and two FenMan requests, killed with SIGKILL at
+// many moments, then run again until a run ends with code 0: what the node holds then is what
+// one uncut run leaves (crash_node.h has the rules: every file announced once and every request
+// answered once among them), but for a forward line repeated where a forward was cut.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -181,7 +181,7 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
 
 TEST(Crash, KillsAtRandomMomentsLoseNothing)
 {
-    CrashNode node(TIC_COUNT);
+    CrashNode node(TIC_COUNT, true);
     // The shortest of three whole runs: a moment within it falls within nearly every run.
     microseconds whole_run = microseconds::max();
     for (int i = 0; i < 3; ++i) {
@@ -237,7 +237,7 @@ TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
 {
     if (access(STRACE, X_OK) != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
-    CrashNode node(TIC_COUNT);
+    CrashNode node(TIC_COUNT, true);
     node.reset();
     std::vector<FileChange> changes = file_changes(node, node.files()[1].tic_name);
     int trials = 0;

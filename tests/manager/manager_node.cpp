@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/address_list.h"
-#include "core/area.h"
 #include "core/area_file.h"
+#include "support/area_connections.h"
 
 void ManagerNode::SetUp()
 {
@@ -74,26 +73,7 @@ std::vector<StoredMsg> ManagerNode::replies() const
 
 std::vector<std::string> ManagerNode::area_file() const
 {
-    AreaRecord* head = nullptr;
-    DatabaseLoad load = load_areas_from(path(AREA_FILE), &head);
-    EXPECT_EQ(load.status, DatabaseLoad::loaded);
-    std::vector<std::string> out;
-    for (AreaRecord* area = head; area; area = area->next) {
-        std::string line = std::string(area->name) + ":";
-        Address a;
-        for (Address* p = first_addr_in_list(area->connected, &a); p;
-             p = next_addr_in_list(area->connected, &a)) {
-            char text[64];
-            line += std::string(" ") + addr2str(text, p, 0);
-        }
-        out.push_back(line);
-    }
-    for (AreaRecord* area = head; area;) {
-        AreaRecord* next = area->next;
-        free_area(area);
-        area = next;
-    }
-    return out;
+    return area_connections(path(AREA_FILE));
 }
 
 std::vector<std::string> body(const StoredMsg& msg)
