@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -732,6 +733,27 @@ int ReplacementFile::commit()
     return 0;
 }
 
+namespace {
+
+// Gives the finished file `temp` the name `to` when no file has it, in one step: the temporary
+// name is gone the moment the new one is there, so a later run that finds the temporary file
+// knows the name was never given. A file system without that rename gets a hard link (which
+// also claims only a free name) and the temporary name removed after it. Returns 0, or -1 with
+// errno (EEXIST when `to` exists; `temp` is then kept).
+int claim_name(const std::string& temp, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (link(temp.c_str(), to.c_str()) != 0)
+        return -1;
+    unlink_noting(temp);
+    return 0;
+}
+
+}  // namespace
+
 int ReplacementFile::commit_new(const std::string& name)
 {
     if (file_ && !close_written())
@@ -741,9 +763,8 @@ int ReplacementFile::commit_new(const std::string& name)
         return 0;
     }
     std::string to = directory_prefix(target_) + name;
-    // A hard link claims the name only when no file has it, and shows the whole file at once.
-    DirChange linked(to);
-    if (link(temp_.c_str(), to.c_str()) != 0) {
+    DirChange named(to);
+    if (claim_name(temp_, to) != 0) {
         int saved = errno;
         if (saved != EEXIST) {
             unlink_noting(temp_);
@@ -752,8 +773,7 @@ int ReplacementFile::commit_new(const std::string& name)
         errno = saved;
         return 0;
     }
-    linked.added();
-    unlink_noting(temp_);
+    named.added();
     temp_.clear();
     sync_directory(directory_prefix(target_));
     return 1;

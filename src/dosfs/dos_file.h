@@ -179,9 +179,11 @@ public:
     int commit();
     // Finishes the file as commit() does, but gives it the new name `name` in the directory of
     // the file it stands in for, never replacing a file: a reader that takes files by name sees
-    // it only once it is complete. Returns 1 on success; 0 with EEXIST when a file has exactly
-    // that name (the finished file is kept for a call with another name); 0 with another errno
-    // when it could not be written or named (the temporary file is then removed).
+    // it only once it is complete. The temporary name goes in the same step (one rename; a
+    // hard link, then its removal, on a file system without that rename). Returns 1 on success; 0
+    // with EEXIST when a file has exactly that name (the finished file is kept for a call with
+    // another name); 0 with another errno when it could not be written or named (the temporary file
+    // is then removed).
     int commit_new(const std::string& name);
 
 private:

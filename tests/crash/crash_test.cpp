@@ -103,7 +103,8 @@ struct FileChange {
 // library of Debian 12 on x86-64 does): each of these is the moment of the kill in trials.
 const char* const CHANGING_CALLS[] = {"write",  "openat",   "rename", "renameat", "renameat2",
                                       "unlink", "unlinkat", "link",   "linkat",   "ftruncate"};
-const char* const KILLED_CALLS[] = {"write", "openat", "rename", "unlink", "link", "ftruncate"};
+const char* const KILLED_CALLS[] = {"write",  "openat",    "rename",
+                                    "unlink", "renameat2", "ftruncate"};
 
 // The calls that change a file from the creation of each report packet on: writing it, the
 // records of the texts it carries, its name, the replacement of the texts.
