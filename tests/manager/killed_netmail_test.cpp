@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "netmail/msg.h"
 #include "support/forward_node.h"
 #include "support/temp_dir.h"
+#include "support/traced_run.h"
 
 namespace {
 
@@ -32,6 +34,30 @@ Lines message_texts(const std::vector<StoredMsg>& msgs)
     }
     std::sort(texts.begin(), texts.end());
     return texts;
+}
+
+// Kills a run of the node in `dir` at each of `calls`, each from the node as `before` holds
+// it, and checks the run after it with `check` (the failures as lines, "" when none), until
+// FAILED_TRIALS_SHOWN trials failed. Returns the number of trials.
+int trials_killed_at_each(const std::string& dir, const std::vector<TracedCall>& calls,
+                          const NodeSnapshot& before,
+                          const std::function<std::string(const std::string&)>& check)
+{
+    int trials = 0;
+    int failed = 0;
+    for (const TracedCall& call : calls) {
+        if (failed >= FAILED_TRIALS_SHOWN)
+            break;
+        before.restore();
+        std::string killed_at = run_killed_at({.dir = dir}, call);
+        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
+        ++trials;
+        std::string failures = check(killed_at);
+        EXPECT_EQ(failures, "");
+        if (!failures.empty())
+            ++failed;
+    }
+    return trials;
 }
 
 class KilledManagerTest : public ManagerNode {
@@ -84,22 +110,10 @@ TEST_F(KilledManagerTest, AtEachWriteEveryRequestIsAnsweredOnce)
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     // The first message the robot reads is where its writes begin.
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
     ASSERT_EQ(message_texts(read_stored_msgs(path("netmail"))), expected_replies);
-    int trials = 0;
-    int failed = 0;
-    for (const ChangingCall& call : calls) {
-        if (failed >= FAILED_TRIALS_SHOWN)
-            break;
-        before.restore();
-        std::string killed_at = run_killed_at(dir.path(), call);
-        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
-        ++trials;
-        std::string failures = check_after(killed_at);
-        EXPECT_EQ(failures, "");
-        if (!failures.empty())
-            ++failed;
-    }
+    int trials = trials_killed_at_each(dir.path(), calls, before,
+                                       [&](const std::string& at) { return check_after(at); });
     EXPECT_GT(trials, 10);
     std::cout << "[ killed   ] " << trials << " runs killed at a call that changes a file\n";
 }
@@ -109,14 +123,14 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
     if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
-    auto save = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
+    auto save = std::find_if(calls.begin(), calls.end(), [](const TracedCall& call) {
         return call.call.starts_with("rename") &&
                call.text.find("fendo.are\"") != std::string::npos;
     });
     ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
     before.restore();
-    std::string killed_at = run_killed_at(dir.path(), *save);
+    std::string killed_at = run_killed_at({.dir = dir.path()}, *save);
     ASSERT_NE(killed_at, "");
     EXPECT_EQ(check_after(killed_at), "");
 }
@@ -130,20 +144,20 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     const std::string areas_before = read_file(path("fendo.are"));
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
     struct FailedWrite {
         const char* file;
         int exit_code;
     };
     for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
         SCOPED_TRACE(write.file);
-        auto rename = std::find_if(calls.begin(), calls.end(), [&](const ChangingCall& call) {
+        auto rename = std::find_if(calls.begin(), calls.end(), [&](const TracedCall& call) {
             return call.call.starts_with("rename") &&
                    call.text.find(std::string(write.file) + "\"") != std::string::npos;
         });
         ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
         before.restore();
-        RunResult failed = run_failing_at(dir.path(), *rename, "EIO");
+        RunResult failed = run_failing_at({.dir = dir.path()}, *rename, "EIO");
         EXPECT_EQ(failed.exit_code, write.exit_code) << failed.out << failed.err;
         EXPECT_TRUE(read_file(path("fendo.are")) == areas_before) << "fendo.are was changed";
         EXPECT_EQ(read_stored_msgs(path("netmail")).size(), 3u) << "a reply was stored";
@@ -159,14 +173,14 @@ TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
     if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
-    auto end = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
+    auto end = std::find_if(calls.begin(), calls.end(), [](const TracedCall& call) {
         return call.call.starts_with("unlink") &&
                call.text.find("fendo.mgr\"") != std::string::npos;
     });
     ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
     before.restore();
-    ASSERT_NE(run_killed_at(dir.path(), *end), "");
+    ASSERT_NE(run_killed_at({.dir = dir.path()}, *end), "");
     ASSERT_FALSE(file_exists(path("netmail/10.msg")));
     StoredMsgText theirs = request({"+PRIVATE"});
     theirs.to_name = "Sysop";
@@ -225,22 +239,10 @@ TEST_F(KilledAttachTest, AtEachWriteNoMessageIsLeftEmptyAndEveryFileIsAttached)
     if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "netmail/");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "netmail/"});
     ASSERT_EQ(read_stored_msgs(path("netmail")).size(), 8u);
-    int trials = 0;
-    int failed = 0;
-    for (const ChangingCall& call : calls) {
-        if (failed >= FAILED_TRIALS_SHOWN)
-            break;
-        before.restore();
-        std::string killed_at = run_killed_at(dir.path(), call);
-        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
-        ++trials;
-        std::string failures = check_after(killed_at);
-        EXPECT_EQ(failures, "");
-        if (!failures.empty())
-            ++failed;
-    }
+    int trials = trials_killed_at_each(dir.path(), calls, before,
+                                       [&](const std::string& at) { return check_after(at); });
     EXPECT_GT(trials, 10);
     std::cout << "[ killed   ] " << trials << " tosses killed at a call that changes a file\n";
 }
