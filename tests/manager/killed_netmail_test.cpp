@@ -60,11 +60,23 @@ int trials_killed_at_each(const std::string& dir, const std::vector<TracedCall>&
     return trials;
 }
 
+// The first of `calls` whose name begins with `name` and whose line names the file `file`, or
+// the end of `calls`.
+std::vector<TracedCall>::const_iterator call_on(const std::vector<TracedCall>& calls,
+                                                const std::string& name, const std::string& file)
+{
+    return std::find_if(calls.begin(), calls.end(), [&](const TracedCall& call) {
+        return call.call.starts_with(name) && call.text.find(file + "\"") != std::string::npos;
+    });
+}
+
 class KilledManagerTest : public ManagerNode {
 protected:
     void SetUp() override
     {
         ManagerNode::SetUp();
+        if (!strace_installed())
+            GTEST_SKIP() << "strace is not installed";
         put_msg("9.msg", request({"+FILES", "%HELP"}));
         put_msg("10.msg", request({"+NEWS"}));
         put_msg("11.msg", request({"-OLDAREA"}));
@@ -106,8 +118,6 @@ protected:
 
 TEST_F(KilledManagerTest, AtEachWriteEveryRequestIsAnsweredOnce)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     // The first message the robot reads is where its writes begin.
     std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
@@ -120,14 +130,9 @@ TEST_F(KilledManagerTest, AtEachWriteEveryRequestIsAnsweredOnce)
 
 TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKeepOneReply)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
-    auto save = std::find_if(calls.begin(), calls.end(), [](const TracedCall& call) {
-        return call.call.starts_with("rename") &&
-               call.text.find("fendo.are\"") != std::string::npos;
-    });
+    auto save = call_on(calls, "rename", "fendo.are");
     ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
     before.restore();
     std::string killed_at = run_killed_at({.dir = dir.path()}, *save);
@@ -140,8 +145,6 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
 // the next run answers each request once.
 TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     const std::string areas_before = read_file(path("fendo.are"));
     std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
@@ -151,10 +154,7 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
     };
     for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
         SCOPED_TRACE(write.file);
-        auto rename = std::find_if(calls.begin(), calls.end(), [&](const TracedCall& call) {
-            return call.call.starts_with("rename") &&
-                   call.text.find(std::string(write.file) + "\"") != std::string::npos;
-        });
+        auto rename = call_on(calls, "rename", write.file);
         ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
         before.restore();
         RunResult failed = run_failing_at({.dir = dir.path()}, *rename, "EIO");
@@ -170,14 +170,9 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
 // under a request's number before the next run is not taken for the request.
 TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
-    auto end = std::find_if(calls.begin(), calls.end(), [](const TracedCall& call) {
-        return call.call.starts_with("unlink") &&
-               call.text.find("fendo.mgr\"") != std::string::npos;
-    });
+    auto end = call_on(calls, "unlink", "fendo.mgr");
     ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
     before.restore();
     ASSERT_NE(run_killed_at({.dir = dir.path()}, *end), "");
