@@ -36,6 +36,26 @@ Lines message_texts(const std::vector<StoredMsg>& msgs)
     return texts;
 }
 
+// Runs fendo to the end in the node directory `dir` after a killed run and returns, as lines,
+// what every such run must not show: an exit code but 0, a message left incomplete in netmail.
+std::string rerun_failures(const std::string& dir)
+{
+    std::string failures;
+    RunResult rerun = run_fendo({}, dir);
+    if (rerun.exit_code != 0)
+        failures +=
+            "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" + rerun.out;
+    for (const std::string& bad : incomplete_messages(dir + "/netmail"))
+        failures += "left in netmail: " + bad + "\n";
+    return failures;
+}
+
+// `failures` headed by the call the kill came at, or "" when there are none.
+std::string failures_at(const std::string& killed_at, const std::string& failures)
+{
+    return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+}
+
 // Kills a run of the node in `dir` at each of `calls`, each from the node as `before` holds
 // it, and checks the run after it with `check` (the failures as lines, "" when none), until
 // FAILED_TRIALS_SHOWN trials failed. Returns the number of trials.
@@ -94,13 +114,7 @@ protected:
     // The failures after the killed run and a run to the end, as lines ("" when none).
     std::string check_after(const std::string& killed_at)
     {
-        std::string failures;
-        RunResult rerun = run_fendo({}, dir.path());
-        if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
-                        rerun.out;
-        for (const std::string& bad : incomplete_messages(path("netmail")))
-            failures += "left in netmail: " + bad + "\n";
+        std::string failures = rerun_failures(dir.path());
         Lines texts = message_texts(read_stored_msgs(path("netmail")));
         if (texts != expected_replies) {
             failures += "messages:\n";
@@ -112,7 +126,7 @@ protected:
         for (const std::string& name : names_in("."))
             if (name.starts_with("fendo.mgr"))
                 failures += "left in the node directory: " + name + "\n";
-        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+        return failures_at(killed_at, failures);
     }
 };
 
@@ -208,13 +222,7 @@ protected:
     // complete, and each downlink has an attach of each file and of a TIC for it.
     std::string check_after(const std::string& killed_at)
     {
-        std::string failures;
-        RunResult rerun = run_fendo({}, dir.path());
-        if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
-                        rerun.out;
-        for (const std::string& bad : incomplete_messages(path("netmail")))
-            failures += "left in netmail: " + bad + "\n";
+        std::string failures = rerun_failures(dir.path());
         std::vector<StoredMsg> msgs = read_stored_msgs(path("netmail"));
         for (int16_t node : {5, 6})
             for (const char* name : {"/ONE.ZIP", "/TWO.ZIP"}) {
@@ -225,7 +233,7 @@ protected:
                     failures += "2:280/" + std::to_string(node) + " has " + std::to_string(count) +
                                 " attaches of " + name + "\n";
             }
-        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+        return failures_at(killed_at, failures);
     }
 };
 
