@@ -2,30 +2,15 @@
 // call), and the run after each: it clears the temporary file that the kill left.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "support/run.h"
+#include "support/temp_dir.h"
 #include "support/toss_node.h"
+#include "support/traced_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* STRACE = "/usr/bin/strace";
-
-// The names in `dir` that a rewrite of `file` leaves: "<file>.~" and six characters.
-std::set<std::string> temp_files_of(const std::string& dir, const std::string& file)
-{
-    std::set<std::string> found;
-    const std::regex temp(std::regex_replace(file, std::regex("\\."), "\\.") + "\\.~.{6}");
-    for (const std::string& name : names_in(dir))
-        if (std::regex_match(name, temp))
-            found.insert(name);
-    return found;
-}
 
 // What a run that is killed, and the run after it, do.
 struct KillCase {
@@ -68,23 +53,17 @@ class KilledRewrite : public TossNode, public ::testing::WithParamInterface<Kill
 
 TEST_P(KilledRewrite, TheNextRunClearsItsTemporaryFile)
 {
-    if (!fs::exists(STRACE))
+    if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
     const KillCase& c = GetParam();
     c.prepare(*this);
     build_databases();
     const std::string dir_path = path(c.dir);
-    // -o - -e trace=rename: the first rename of the run is the one that finishes the rewrite.
-    std::vector<std::string> args = {"-f",
-                                     "-o",
-                                     path("trace.txt"),
-                                     "-e",
-                                     "trace=rename,renameat,renameat2",
-                                     "-e",
-                                     "inject=rename,renameat,renameat2:signal=KILL",
-                                     FENDO_BINARY};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    RunResult killed = run_program(STRACE, args, dir.path());
+    // The first rename of the run is the one that finishes the rewrite.
+    const std::vector<std::string> renames = {"rename", "renameat", "renameat2"};
+    RunResult killed = traced({.dir = dir.path(), .args = c.args}, renames,
+                              {"-e", "inject=rename,renameat,renameat2:signal=KILL"})
+                           .run;
     EXPECT_NE(killed.exit_code, 0) << killed.out << killed.err;
     ASSERT_EQ(temp_files_of(dir_path, c.file).size(), 1u) << "the kill did not come at the rename\n"
                                                           << killed.out << killed.err;

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "core/area_file.h"
@@ -21,17 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The names in `dir` that a ReplacementFile of `file` leaves: "<file>.~" and six characters.
-std::set<std::string> temp_files_of(const std::string& dir, const std::string& file)
-{
-    std::set<std::string> found;
-    const std::regex temp(std::regex_replace(file, std::regex("\\."), "\\.") + "\\.~.{6}");
-    for (const std::string& name : names_in(dir))
-        if (std::regex_match(name, temp))
-            found.insert(name);
-    return found;
-}
 
 // What a run killed while it rewrote `path` leaves: a child process begins the rewrite as the
 // program does and is killed before its commit.

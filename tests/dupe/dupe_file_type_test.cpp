@@ -1,47 +1,18 @@
 // Dupe files that are no regular files: never opened for reading, told apart from a missing one.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 #include "dupe/dupe_check.h"
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
+#include "support/special_file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A read that waits on a FIFO or goes on through /dev/zero ends the test instead of the suite.
-class Watchdog {
-public:
-    Watchdog() { alarm(20); }
-    ~Watchdog() { alarm(0); }
-};
-
-struct TypeCase {
-    const char* name;
-    void (*make)(const std::string& path);
-    int error;
-};
-
-const TypeCase TYPE_CASES[] = {
-    {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, EINVAL},
-    {"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, EINVAL},
-    {"Directory", [](const std::string& p) { fs::create_directory(p); }, EISDIR},
-};
-
-void PrintTo(const TypeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<TypeCase> {};
+class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<SpecialFile> {};
 
 TEST_P(DupeFileTypeTest, LoadTellsItUnreadableWithoutReadingIt)
 {
@@ -65,8 +36,8 @@ TEST_P(DupeFileTypeTest, TheTossNeitherReadsNorAppendsToIt)
     EXPECT_EQ(errno, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DupeFileTypeTest, testing::ValuesIn(TYPE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DupeFileTypeTest, testing::ValuesIn(SPECIAL_FILES),
+                         special_file_name);
 
 TEST_F(DupeTest, AMissingFileIsEmptyNotUnreadable)
 {

@@ -1,23 +1,18 @@
 #include "hatch_node.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
+#include "support/traced_run.h"
 #include "tic/hatch_progress.h"
 
 namespace {
 
-constexpr const char* STRACE = "/usr/bin/strace";
-
-// The sanitizer options with leak detection off: LeakSanitizer cannot work in a traced
-// process.
-std::string untraced_leak_check()
+// True when strace is installed; a test failure when not.
+bool strace_there()
 {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+    if (!strace_installed())
+        ADD_FAILURE() << "strace is not installed (scripts/setup.sh installs it)";
+    return strace_installed();
 }
 
 }  // namespace
@@ -48,32 +43,20 @@ Lines HatchNode::hatch_args(const std::string& area, const std::string& desc)
     return {"/HATCH", "/a", area, "/f", put_hatched(), "/d", desc};
 }
 
-Lines HatchNode::traced_hatch(const Lines& args, const std::string& calls, const Lines& options)
+Lines HatchNode::traced_hatch(const Lines& args, const Lines& calls)
 {
-    if (access(STRACE, X_OK) != 0) {
-        ADD_FAILURE() << "strace is not installed (scripts/setup.sh installs it)";
+    if (!strace_there())
         return {};
-    }
     build_databases();
-    std::string trace = path("trace.txt");
-    Lines strace = {
-        "-f", "-s", "512", "-o", trace, "-E", untraced_leak_check(), "-e", "trace=" + calls};
-    strace.insert(strace.end(), options.begin(), options.end());
-    strace.push_back(FENDO_BINARY);
-    strace.insert(strace.end(), args.begin(), args.end());
-    run_program(STRACE, strace, dir.path());
-    Lines lines = split_lines(read_file(trace), "\n");
-    std::filesystem::remove(trace);
-    return lines;
+    return traced({.dir = dir.path(), .args = args}, calls).lines;
 }
 
 bool HatchNode::hatch_killed_at(const Lines& args, const std::string& call, int nth)
 {
-    Lines trace = traced_hatch(
-        args, call, {"-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(nth)});
-    return std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
-        return line.ends_with("+++ killed by SIGKILL +++");
-    });
+    if (!strace_there())
+        return false;
+    build_databases();
+    return run_killed_at({.dir = dir.path(), .args = args}, {.call = call, .nth = nth}) != "";
 }
 
 void HatchNode::clear_hatch_output() const

@@ -23,11 +23,11 @@ protected:
     // The switches of hatch_file, the file written anew.
     Lines hatch_args(const std::string& area = AREA, const std::string& desc = "A new file");
 
-    // Runs fendo with `args` (databases built) under strace, tracing the system calls `calls`
-    // (comma-separated) with `options` added (e.g. an inject), and returns the trace's lines.
-    Lines traced_hatch(const Lines& args, const std::string& calls, const Lines& options = {});
-    // Runs fendo with `args` under strace, killed with SIGKILL as it makes system call `call`
-    // for the `nth` time (1 for the first). True when the kill came.
+    // Runs fendo with `args` (databases built) under strace, tracing the system calls `calls`,
+    // and returns the trace's lines.
+    Lines traced_hatch(const Lines& args, const Lines& calls);
+    // Runs fendo with `args` (databases built) under strace, killed with SIGKILL as it makes
+    // system call `call` for the `nth` time (1 for the first). True when the kill came.
     bool hatch_killed_at(const Lines& args, const std::string& call, int nth);
     // Empties what a hatch writes: outbound (also outbound.*), ticout, netmail, dupes, the
     // hatch's record, the log and the lock file.

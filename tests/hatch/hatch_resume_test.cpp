@@ -1,12 +1,11 @@
 // A hatch that cannot serve every system: it serves the others, names the ones it could not
 // serve, ends with code 1, and the same command run again serves only those.
 #include <filesystem>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "hatch_node.h"
+#include "support/traced_run.h"
 #include "tic/hatch_progress.h"
 
 namespace {
@@ -178,7 +177,7 @@ TEST_F(HatchResume, KilledBetweenSystemsTheSameCommandServesEachOnce)
     std::filesystem::create_directory(path("outbound.003"));
     const Lines args = hatch_args();
     // A whole run, traced: the kill comes at the creation of the second system's TIC.
-    Lines trace = traced_hatch(args, "openat");
+    Lines trace = traced_hatch(args, {"openat"});
     int opens = 0;
     int kill_at = 0;
     int tics = 0;
@@ -210,43 +209,10 @@ TEST_F(HatchResume, KilledBetweenSystemsTheSameCommandServesEachOnce)
     expect_dupe_lines(1);
 }
 
-// One call that changes a file, as a trace shows it: its name and which call of that name it
-// is in the run (1 for the first).
-struct Change {
-    std::string call;
-    int nth;
-    std::string text;
-};
-
 // The calls of a hatch run that change a file, from the opening of its record on: writes (but
 // to the screen and the log), creating opens, removals, renames and truncations.
-std::vector<Change> hatch_changes(const Lines& trace)
-{
-    std::map<std::string, int> seen;
-    std::vector<Change> changes;
-    std::string log_fd = "none";
-    bool started = false;
-    static const std::regex line_form(R"(^\d+ +(\w+)\((.*)$)");
-    for (const std::string& line : trace) {
-        std::smatch m;
-        if (!std::regex_match(line, m, line_form))
-            continue;
-        std::string call = m[1];
-        std::string args = m[2];
-        int nth = ++seen[call];
-        if (call == "openat" && args.find("/fendo.log\"") != std::string::npos)
-            log_fd = line.substr(line.rfind("= ") + 2) + ",";
-        started = started || args.find(HATCH_PROGRESS_FILE) != std::string::npos;
-        if (!started)
-            continue;
-        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,") ||
-                                          args.starts_with(log_fd));
-        bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
-        if (!screen && !opens_only)
-            changes.push_back({call, nth, line});
-    }
-    return changes;
-}
+const ChangeFilter HATCH_CHANGES = {.from = HATCH_PROGRESS_FILE,
+                                    .calls = {"write", "openat", "unlink", "rename", "ftruncate"}};
 
 // A hatch killed at each call that changes a file, then run again: every system has the file,
 // only the one being served at the kill can have it twice, and the file is in the dupe file
@@ -255,10 +221,10 @@ TEST_F(HatchResume, KilledAtAnyChangeTheSameCommandFinishes)
 {
     std::filesystem::create_directory(path("outbound.003"));
     const Lines args = hatch_args();
-    const std::string calls = "write,openat,unlink,rename,ftruncate";
-    std::vector<Change> changes = hatch_changes(traced_hatch(args, calls));
+    std::vector<TracedCall> changes =
+        changing_calls(traced_hatch(args, HATCH_CHANGES.calls), HATCH_CHANGES);
     ASSERT_GT(changes.size(), 6u) << "the trace shows too few changes";
-    for (const Change& change : changes) {
+    for (const TracedCall& change : changes) {
         SCOPED_TRACE("killed at " + change.text);
         clear_hatch_output();
         std::filesystem::create_directory(path("outbound.003"));

@@ -38,15 +38,10 @@ protected:
         crashmail->add_echo_area(ECHO_TAG, path("crashmail/files"), {OUR_AKA});
         add_area(AREA);
         put("report.tpl", TEMPLATE);
-        add_report({{"dest", toml_str(OUR_AKA)},
-                    {"orig", toml_str(OUR_AKA)},
-                    {"groups", toml_str("A")},
-                    {"template", toml_str(path("report.tpl"))},
-                    {"origin_text", toml_str("Fendo test node")},
-                    {"area_tag", toml_str(ECHO_TAG)},
-                    {"subject", toml_str("New files")},
-                    {"to_name", toml_str("All")},
-                    {"enabled", "true"}});
+        add_report(report_def(*this, {{"dest", toml_str(OUR_AKA)},
+                                      {"orig", toml_str(OUR_AKA)},
+                                      {"origin_text", toml_str("Fendo test node")},
+                                      {"area_tag", toml_str(ECHO_TAG)}}));
         build_databases();
     }
 

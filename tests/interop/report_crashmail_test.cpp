@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/crashmail_peer.h"
+#include "support/report_packets.h"
 #include "support/stored_msg.h"
 #include "support/toss_node.h"
 #include "version.h"
@@ -55,15 +56,11 @@ protected:
     TomlTable report_def(const std::string& area_tag, const std::string& subject,
                          const std::string& orig = OUR_AKA) const
     {
-        return {{"dest", toml_str(OUR_AKA)},
-                {"orig", toml_str(orig)},
-                {"groups", toml_str("A")},
-                {"template", toml_str(path("report.tpl"))},
-                {"origin_text", toml_str("Fendo test node")},
-                {"area_tag", toml_str(area_tag)},
-                {"subject", toml_str(subject)},
-                {"to_name", toml_str("All")},
-                {"enabled", "true"}};
+        return ::report_def(*this, {{"dest", toml_str(OUR_AKA)},
+                                    {"orig", toml_str(orig)},
+                                    {"origin_text", toml_str("Fendo test node")},
+                                    {"area_tag", toml_str(area_tag)},
+                                    {"subject", toml_str(subject)}});
     }
 
     // Tosses the standard file with fendo, then the inbound with crashmail; returns the names

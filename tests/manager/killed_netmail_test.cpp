@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "netmail/msg.h"
 #include "support/forward_node.h"
 #include "support/temp_dir.h"
+#include "support/traced_run.h"
 
 namespace {
 
@@ -34,11 +36,67 @@ Lines message_texts(const std::vector<StoredMsg>& msgs)
     return texts;
 }
 
+// Runs fendo to the end in the node directory `dir` after a killed run and returns, as lines,
+// what every such run must not show: an exit code but 0, a message left incomplete in netmail.
+std::string rerun_failures(const std::string& dir)
+{
+    std::string failures;
+    RunResult rerun = run_fendo({}, dir);
+    if (rerun.exit_code != 0)
+        failures +=
+            "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" + rerun.out;
+    for (const std::string& bad : incomplete_messages(dir + "/netmail"))
+        failures += "left in netmail: " + bad + "\n";
+    return failures;
+}
+
+// `failures` headed by the call the kill came at, or "" when there are none.
+std::string failures_at(const std::string& killed_at, const std::string& failures)
+{
+    return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+}
+
+// Kills a run of the node in `dir` at each of `calls`, each from the node as `before` holds
+// it, and checks the run after it with `check` (the failures as lines, "" when none), until
+// FAILED_TRIALS_SHOWN trials failed. Returns the number of trials.
+int trials_killed_at_each(const std::string& dir, const std::vector<TracedCall>& calls,
+                          const NodeSnapshot& before,
+                          const std::function<std::string(const std::string&)>& check)
+{
+    int trials = 0;
+    int failed = 0;
+    for (const TracedCall& call : calls) {
+        if (failed >= FAILED_TRIALS_SHOWN)
+            break;
+        before.restore();
+        std::string killed_at = run_killed_at({.dir = dir}, call);
+        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
+        ++trials;
+        std::string failures = check(killed_at);
+        EXPECT_EQ(failures, "");
+        if (!failures.empty())
+            ++failed;
+    }
+    return trials;
+}
+
+// The first of `calls` whose name begins with `name` and whose line names the file `file`, or
+// the end of `calls`.
+std::vector<TracedCall>::const_iterator call_on(const std::vector<TracedCall>& calls,
+                                                const std::string& name, const std::string& file)
+{
+    return std::find_if(calls.begin(), calls.end(), [&](const TracedCall& call) {
+        return call.call.starts_with(name) && call.text.find(file + "\"") != std::string::npos;
+    });
+}
+
 class KilledManagerTest : public ManagerNode {
 protected:
     void SetUp() override
     {
         ManagerNode::SetUp();
+        if (!strace_installed())
+            GTEST_SKIP() << "strace is not installed";
         put_msg("9.msg", request({"+FILES", "%HELP"}));
         put_msg("10.msg", request({"+NEWS"}));
         put_msg("11.msg", request({"-OLDAREA"}));
@@ -56,13 +114,7 @@ protected:
     // The failures after the killed run and a run to the end, as lines ("" when none).
     std::string check_after(const std::string& killed_at)
     {
-        std::string failures;
-        RunResult rerun = run_fendo({}, dir.path());
-        if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
-                        rerun.out;
-        for (const std::string& bad : incomplete_messages(path("netmail")))
-            failures += "left in netmail: " + bad + "\n";
+        std::string failures = rerun_failures(dir.path());
         Lines texts = message_texts(read_stored_msgs(path("netmail")));
         if (texts != expected_replies) {
             failures += "messages:\n";
@@ -74,49 +126,30 @@ protected:
         for (const std::string& name : names_in("."))
             if (name.starts_with("fendo.mgr"))
                 failures += "left in the node directory: " + name + "\n";
-        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+        return failures_at(killed_at, failures);
     }
 };
 
 TEST_F(KilledManagerTest, AtEachWriteEveryRequestIsAnsweredOnce)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     // The first message the robot reads is where its writes begin.
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
     ASSERT_EQ(message_texts(read_stored_msgs(path("netmail"))), expected_replies);
-    int trials = 0;
-    int failed = 0;
-    for (const ChangingCall& call : calls) {
-        if (failed >= FAILED_TRIALS_SHOWN)
-            break;
-        before.restore();
-        std::string killed_at = run_killed_at(dir.path(), call);
-        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
-        ++trials;
-        std::string failures = check_after(killed_at);
-        EXPECT_EQ(failures, "");
-        if (!failures.empty())
-            ++failed;
-    }
+    int trials = trials_killed_at_each(dir.path(), calls, before,
+                                       [&](const std::string& at) { return check_after(at); });
     EXPECT_GT(trials, 10);
     std::cout << "[ killed   ] " << trials << " runs killed at a call that changes a file\n";
 }
 
 TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKeepOneReply)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
-    auto save = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
-        return call.call.starts_with("rename") &&
-               call.text.find("fendo.are\"") != std::string::npos;
-    });
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
+    auto save = call_on(calls, "rename", "fendo.are");
     ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
     before.restore();
-    std::string killed_at = run_killed_at(dir.path(), *save);
+    std::string killed_at = run_killed_at({.dir = dir.path()}, *save);
     ASSERT_NE(killed_at, "");
     EXPECT_EQ(check_after(killed_at), "");
 }
@@ -126,24 +159,19 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
 // the next run answers each request once.
 TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
     const std::string areas_before = read_file(path("fendo.are"));
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
     struct FailedWrite {
         const char* file;
         int exit_code;
     };
     for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
         SCOPED_TRACE(write.file);
-        auto rename = std::find_if(calls.begin(), calls.end(), [&](const ChangingCall& call) {
-            return call.call.starts_with("rename") &&
-                   call.text.find(std::string(write.file) + "\"") != std::string::npos;
-        });
+        auto rename = call_on(calls, "rename", write.file);
         ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
         before.restore();
-        RunResult failed = run_failing_at(dir.path(), *rename, "EIO");
+        RunResult failed = run_failing_at({.dir = dir.path()}, *rename, "EIO");
         EXPECT_EQ(failed.exit_code, write.exit_code) << failed.out << failed.err;
         EXPECT_TRUE(read_file(path("fendo.are")) == areas_before) << "fendo.are was changed";
         EXPECT_EQ(read_stored_msgs(path("netmail")).size(), 3u) << "a reply was stored";
@@ -156,17 +184,12 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
 // under a request's number before the next run is not taken for the request.
 TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
 {
-    if (!strace_installed())
-        GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "fendo.log");
-    auto end = std::find_if(calls.begin(), calls.end(), [](const ChangingCall& call) {
-        return call.call.starts_with("unlink") &&
-               call.text.find("fendo.mgr\"") != std::string::npos;
-    });
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
+    auto end = call_on(calls, "unlink", "fendo.mgr");
     ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
     before.restore();
-    ASSERT_NE(run_killed_at(dir.path(), *end), "");
+    ASSERT_NE(run_killed_at({.dir = dir.path()}, *end), "");
     ASSERT_FALSE(file_exists(path("netmail/10.msg")));
     StoredMsgText theirs = request({"+PRIVATE"});
     theirs.to_name = "Sysop";
@@ -199,13 +222,7 @@ protected:
     // complete, and each downlink has an attach of each file and of a TIC for it.
     std::string check_after(const std::string& killed_at)
     {
-        std::string failures;
-        RunResult rerun = run_fendo({}, dir.path());
-        if (rerun.exit_code != 0)
-            failures += "run after the kill ended with " + std::to_string(rerun.exit_code) + "\n" +
-                        rerun.out;
-        for (const std::string& bad : incomplete_messages(path("netmail")))
-            failures += "left in netmail: " + bad + "\n";
+        std::string failures = rerun_failures(dir.path());
         std::vector<StoredMsg> msgs = read_stored_msgs(path("netmail"));
         for (int16_t node : {5, 6})
             for (const char* name : {"/ONE.ZIP", "/TWO.ZIP"}) {
@@ -216,7 +233,7 @@ protected:
                     failures += "2:280/" + std::to_string(node) + " has " + std::to_string(count) +
                                 " attaches of " + name + "\n";
             }
-        return failures.empty() ? "" : "killed at " + killed_at.substr(0, 160) + ":\n" + failures;
+        return failures_at(killed_at, failures);
     }
 };
 
@@ -225,22 +242,10 @@ TEST_F(KilledAttachTest, AtEachWriteNoMessageIsLeftEmptyAndEveryFileIsAttached)
     if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
     NodeSnapshot before(dir.path());
-    std::vector<ChangingCall> calls = changing_calls(dir.path(), "netmail/");
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "netmail/"});
     ASSERT_EQ(read_stored_msgs(path("netmail")).size(), 8u);
-    int trials = 0;
-    int failed = 0;
-    for (const ChangingCall& call : calls) {
-        if (failed >= FAILED_TRIALS_SHOWN)
-            break;
-        before.restore();
-        std::string killed_at = run_killed_at(dir.path(), call);
-        EXPECT_NE(killed_at, "") << "strace did not kill fendo at " << call.text;
-        ++trials;
-        std::string failures = check_after(killed_at);
-        EXPECT_EQ(failures, "");
-        if (!failures.empty())
-            ++failed;
-    }
+    int trials = trials_killed_at_each(dir.path(), calls, before,
+                                       [&](const std::string& at) { return check_after(at); });
     EXPECT_GT(trials, 10);
     std::cout << "[ killed   ] " << trials << " tosses killed at a call that changes a file\n";
 }

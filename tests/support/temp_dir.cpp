@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,4 +65,14 @@ std::set<std::string> names_in(const std::string& dir)
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
+}
+
+std::set<std::string> temp_files_of(const std::string& dir, const std::string& file)
+{
+    std::set<std::string> found;
+    const std::regex temp(std::regex_replace(file, std::regex("\\."), "\\.") + "\\.~.{6}");
+    for (const std::string& name : names_in(dir))
+        if (std::regex_match(name, temp))
+            found.insert(name);
+    return found;
 }

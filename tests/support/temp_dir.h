@@ -29,5 +29,8 @@ std::string read_file(const std::string& path);
 std::vector<std::string> split_lines(const std::string& text, const std::string& line_end);
 // The names in the directory `dir`, exactly as on disk.
 std::set<std::string> names_in(const std::string& dir);
+// The names in `dir` that a rewrite of `file` through a temporary file leaves: "<file>.~" and
+// six characters.
+std::set<std::string> temp_files_of(const std::string& dir, const std::string& file);
 // True when `path` exists (exact name, no case folding).
 bool file_exists(const std::string& path);
