@@ -11,12 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "crash_node.h"
+#include "support/traced_run.h"
 #include "tic/toss_progress.h"
 
 namespace {
@@ -27,7 +26,6 @@ constexpr int TIC_COUNT = 250;
 constexpr int RANDOM_KILLS = 40;
 // A trial that finds broken rules is reported; after this many the trials stop.
 constexpr int FAILED_TRIALS_SHOWN = 3;
-constexpr const char* STRACE = "/usr/bin/strace";
 
 // Starts fendo in `dir` with stdin, stdout and stderr on /dev/null; returns its process id.
 pid_t start_fendo(const std::string& dir)
@@ -83,26 +81,8 @@ void finish_and_check(const CrashNode& node, int cuts, const std::string& trial,
         ++*failed;
 }
 
-// The sanitizer options of the test run with leak detection off: LeakSanitizer cannot work
-// in a traced process.
-std::string untraced_leak_check()
-{
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
-}
-
-// One call that changes a file: the strace name of the system call and which call of that
-// name it is in the run (1 for the first).
-struct FileChange {
-    std::string call;
-    int nth;
-    std::string text;  // as strace showed it
-};
-
 // The system calls that can change files, and those of them that fendo makes (as the C
 // library of Debian 12 on x86-64 does): each of these is the moment of the kill in trials.
-const char* const CHANGING_CALLS[] = {"write",  "openat",   "rename", "renameat", "renameat2",
-                                      "unlink", "unlinkat", "link",   "linkat",   "ftruncate"};
 const char* const KILLED_CALLS[] = {"write",  "openat",    "rename",
                                     "unlink", "renameat2", "ftruncate"};
 
@@ -116,48 +96,18 @@ constexpr int REPORT_WINDOW = 14;
 // sending (REPORT_WINDOW calls from its creation on). Writes to the screen and to the log
 // and opens that create nothing change nothing the toss reads again: a kill there leaves what
 // a kill at the next call leaves, so they are left out.
-std::vector<FileChange> file_changes(const CrashNode& node, const std::string& last_tic)
+std::vector<TracedCall> file_changes(const CrashNode& node, const std::string& last_tic)
 {
-    std::string calls;
-    for (const char* call : CHANGING_CALLS)
-        calls += std::string(calls.empty() ? "" : ",") + call;
-    std::string trace = node.path("trace.txt");
-    RunResult run = run_program(STRACE,
-                                {"-f", "--seccomp-bpf", "-s", "512", "-o", trace, "-E",
-                                 untraced_leak_check(), "-e", "trace=" + calls, FENDO_BINARY},
-                                node.dir.path());
-    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-
-    static const std::regex line_form(R"(^\d+ +(\w+)\((.*)$)");
-    static const std::regex returned(R"(= (\d+)$)");
-    std::string log_fd = "none";
-    std::map<std::string, int> seen;
-    std::vector<FileChange> changes;
-    bool started = false;
+    Trace trace = traced({node.dir.path()}, FILE_CHANGING_CALLS, {"--seccomp-bpf"});
+    EXPECT_EQ(trace.run.exit_code, 0) << trace.run.out << trace.run.err;
+    std::vector<TracedCall> changes;
     bool last_removed = false;
     bool toss_done = false;
     int report_left = 0;
     int packets = 0;
-    for (const std::string& line : split_lines(read_file(trace), "\n")) {
-        std::smatch m;
-        if (!std::regex_match(line, m, line_form))
-            continue;
-        std::string call = m[1];
-        std::string args = m[2];
-        int nth = ++seen[call];
-        std::smatch fd;
-        if (call == "openat" && args.find("/fendo.log\"") != std::string::npos &&
-            std::regex_search(args, fd, returned))
-            log_fd = fd[1].str() + ",";
-        started = started || args.find(PROGRESS_FILE) != std::string::npos;
-        if (!started)
-            continue;
-        bool screen = call == "write" && (args.starts_with("1,") || args.starts_with("2,") ||
-                                          args.starts_with(log_fd));
-        bool opens_only = call == "openat" && args.find("O_CREAT") == std::string::npos;
-        if (screen || opens_only)
-            continue;
-        if (call == "openat" && args.find("/fendo-packet.~") != std::string::npos) {
+    for (const TracedCall& change : changing_calls(trace.lines, {PROGRESS_FILE})) {
+        const std::string& call = change.call;
+        if (call == "openat" && change.text.find("/fendo-packet.~") != std::string::npos) {
             report_left = REPORT_WINDOW;
             ++packets;
         }
@@ -165,11 +115,13 @@ std::vector<FileChange> file_changes(const CrashNode& node, const std::string& l
         report_left = std::max(report_left - 1, 0);
         if (!taken)
             continue;
-        changes.push_back({call, nth, line});
+        changes.push_back(change);
         if (std::find(std::begin(KILLED_CALLS), std::end(KILLED_CALLS), call) ==
             std::end(KILLED_CALLS))
-            ADD_FAILURE() << "no trials kill at " << call << ", which changes a file: " << line;
-        if (call.starts_with("unlink") && args.find("/" + last_tic + "\"") != std::string::npos)
+            ADD_FAILURE() << "no trials kill at " << call
+                          << ", which changes a file: " << change.text;
+        if (call.starts_with("unlink") &&
+            change.text.find("/" + last_tic + "\"") != std::string::npos)
             last_removed = true;
         if (last_removed && call == "ftruncate")
             toss_done = true;
@@ -236,35 +188,23 @@ class KillAtStep : public ::testing::TestWithParam<const char*> {};
 // as it makes that call.
 TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
 {
-    if (access(STRACE, X_OK) != 0)
+    if (!strace_installed())
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
     CrashNode node(TIC_COUNT, true);
     node.reset();
-    std::vector<FileChange> changes = file_changes(node, node.files()[1].tic_name);
+    std::vector<TracedCall> changes = file_changes(node, node.files()[1].tic_name);
     int trials = 0;
     int failed = 0;
-    for (const FileChange& change : changes) {
+    for (const TracedCall& change : changes) {
         if (change.call != GetParam())
             continue;
         if (failed >= FAILED_TRIALS_SHOWN)
             break;
         node.reset();
-        std::string trace = node.path("trace.txt");
-        std::string inject =
-            "inject=" + change.call + ":signal=SIGKILL:when=" + std::to_string(change.nth);
-        // Without --seccomp-bpf: with it, strace 6.1 injects nothing.
-        run_program(STRACE,
-                    {"-f", "-s", "512", "-o", trace, "-E", untraced_leak_check(), "-e",
-                     "trace=" + change.call, "-e", inject, FENDO_BINARY},
-                    node.dir.path());
-        // The call the kill came at, as this run's trace shows it (the last before the kill).
-        std::vector<std::string> traced = split_lines(read_file(trace), "\n");
-        auto end = std::find_if(traced.begin(), traced.end(), [](const std::string& line) {
-            return line.ends_with("+++ killed by SIGKILL +++");
-        });
-        bool killed = end != traced.begin() && end != traced.end();
+        std::string killed_at = run_killed_at({node.dir.path()}, change);
+        bool killed = !killed_at.empty();
         EXPECT_TRUE(killed) << "strace did not kill fendo at " << change.text;
-        std::string trial = "killed at " + (killed ? *(end - 1) : change.text);
+        std::string trial = "killed at " + (killed ? killed_at : change.text);
         ++trials;
         finish_and_check(node, killed ? 1 : 0, trial, &failed);
     }
