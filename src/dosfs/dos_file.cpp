@@ -547,6 +547,21 @@ FILE* dos_open_regular(const std::string& path, DosFileType* type)
     return stream_on(fd, "rb");
 }
 
+std::optional<std::string> dos_read_regular(const std::string& path, DosFileType* type)
+{
+    FilePtr file(dos_open_regular(path, type));
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        text.append(buffer, n);
+    if (std::ferror(file.get()))
+        return std::nullopt;
+    return text;
+}
+
 namespace {
 
 // The name of ReplacementFile's temporary files for `target`, without their six characters.

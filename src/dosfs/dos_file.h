@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,11 @@ bool dos_is_plain_file(const std::string& path, struct stat* st = nullptr);
 // never read. Returns the stream with `*type` regular; null with `*type` telling what the name
 // is, or regular with errno set when a regular file could not be opened.
 FILE* dos_open_regular(const std::string& path, DosFileType* type);
+// Reads the whole of `path` (any letter case), in binary, when it names a regular file; opened
+// as dos_open_regular opens it, so a FIFO or a device is never read. Returns the bytes; nothing
+// with `*type` telling what the name is, or with `*type` regular and errno set when a regular
+// file could not be opened or read.
+std::optional<std::string> dos_read_regular(const std::string& path, DosFileType* type);
 // As dos_open_regular, with open(2) `flags` (O_RDONLY, or O_RDWR or O_WRONLY with O_APPEND), as
 // a descriptor: -1 where dos_open_regular gives null. The descriptor is left non-blocking, which
 // does not change reads and writes of a regular file. `st` gets the open file's stat.

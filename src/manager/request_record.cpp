@@ -140,23 +140,6 @@ std::optional<RequestRecord> parse_record(std::string_view text)
     return record;
 }
 
-// The whole text of the file `path` when it is a regular file; nothing otherwise.
-std::optional<std::string> file_text(const std::string& path)
-{
-    DosFileType type;
-    FilePtr file(dos_open_regular(path, &type));
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, n);
-    if (ferror(file.get()))
-        return std::nullopt;
-    return text;
-}
-
 // True when the area list holds every state of `record`: fendo.are was saved with them.
 bool areas_hold(const RequestRecord& record)
 {
@@ -287,7 +270,8 @@ void finish_cut_requests()
         remove_replacement_leftovers(REQUEST_RECORD_FILE, Replacing::name);
         return;
     }
-    std::optional<std::string> text = file_text(REQUEST_RECORD_FILE);
+    DosFileType type;
+    std::optional<std::string> text = dos_read_regular(REQUEST_RECORD_FILE, &type);
     std::optional<RequestRecord> record = text ? parse_record(*text) : std::nullopt;
     if (!record) {
         report_failure(std::string(REQUEST_RECORD_FILE) +

@@ -112,22 +112,14 @@ bool load_report_file(int i, ReportText* text)
     if (!dos_exists(path))
         return true;
     DosFileType type;
-    FilePtr file(dos_open_regular(path, &type));
-    if (!file) {
+    std::optional<std::string> data = dos_read_regular(path, &type);
+    if (!data) {
         if (type != DosFileType::regular)
             errno = EINVAL;
         return false;
     }
-    std::string data;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        data.append(buffer, n);
-    if (std::ferror(file.get()))
-        return false;
-    file.reset();
-    std::size_t valid = parse_report_file(data, text);
-    return valid == data.size() || dos_truncate(path, static_cast<long long>(valid)) == 0;
+    std::size_t valid = parse_report_file(*data, text);
+    return valid == data->size() || dos_truncate(path, static_cast<long long>(valid)) == 0;
 }
 
 bool append_report_entry(int i, ReportText* text, const std::string& tag, int64_t total,

@@ -78,16 +78,10 @@ std::optional<std::string> read_template(const ReportDef& def)
         return std::nullopt;
     // A FIFO or a device would never end (or block the run): only a regular file is read.
     DosFileType type;
-    FilePtr file(dos_open_regular(std::string(path), &type));
-    if (!file)
+    std::optional<std::string> read = dos_read_regular(std::string(path), &type);
+    if (!read)
         return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, n);
-    if (std::ferror(file.get()))
-        return std::nullopt;
+    const std::string& text = *read;
     // Read in binary, so CR LF line ends are taken as LF here.
     std::string lf;
     lf.reserve(text.size());

@@ -58,17 +58,12 @@ void waiting_open()
     // A rewrite of the record that a kill cut short leaves its temporary file.
     remove_replacement_leftovers(WAITING_FILE, Replacing::name);
     DosFileType type;
-    FilePtr file(dos_open_regular(WAITING_FILE, &type));
-    if (!file)
+    std::optional<std::string> text = dos_read_regular(WAITING_FILE, &type);
+    if (!text)
         return;
-    std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, n);
     // Only whole lines count: a write cut short leaves no line end.
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-        logged_before.insert(text.substr(at, end - at));
+    for (std::size_t at = 0, end; (end = text->find('\n', at)) != std::string::npos; at = end + 1)
+        logged_before.insert(text->substr(at, end - at));
 }
 
 bool waiting_logged(const std::string& name, const char* tic_path)

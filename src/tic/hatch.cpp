@@ -160,28 +160,23 @@ int note_hatch_tic(const std::string&, const std::string& address, const std::st
 // hatch has the same head).
 bool is_tic_of(const TicFile* tic, const std::string& path)
 {
-    std::string real = dos_resolve(path);
-    std::error_code no_file;
-    if (!std::filesystem::is_regular_file(real, no_file))
-        return false;
-    if (std::filesystem::file_size(real, no_file) == 0 && !no_file)
-        return true;
-    FILE* stream = std::fopen(real.c_str(), "r");
+    DosFileType type;
+    FilePtr stream(dos_open_regular(path, &type));
     if (!stream)
         return false;
-    bool same = true;
     char text[512];
-    for (const TicLine* line = tic->lines; line && same; line = line->next) {
-        same = std::fgets(text, sizeof text, stream) != nullptr;
-        if (same) {
-            text[std::strcspn(text, "\r\n")] = '\0';
-            same = line->text == std::string(text);
-        }
+    bool empty = true;
+    for (const TicLine* line = tic->lines; line; line = line->next) {
+        if (!std::fgets(text, sizeof text, stream.get()))
+            return empty;
+        empty = false;
+        text[std::strcspn(text, "\r\n")] = '\0';
+        if (line->text != text)
+            return false;
         if (line->text.starts_with("CRC "))
             break;
     }
-    std::fclose(stream);
-    return same;
+    return true;
 }
 
 // Deletes the TICs that an earlier run of this hatch wrote for `address` without getting to note

@@ -8,11 +8,11 @@
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_list.h"
 #include "dupe_fixture.h"
-#include "support/special_file.h"
+#include "support/odd_file.h"
 
 namespace {
 
-class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<SpecialFile> {};
+class DupeFileTypeTest : public DupeTest, public testing::WithParamInterface<OddFile> {};
 
 TEST_P(DupeFileTypeTest, LoadTellsItUnreadableWithoutReadingIt)
 {
@@ -36,8 +36,7 @@ TEST_P(DupeFileTypeTest, TheTossNeitherReadsNorAppendsToIt)
     EXPECT_EQ(errno, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DupeFileTypeTest, testing::ValuesIn(SPECIAL_FILES),
-                         special_file_name);
+INSTANTIATE_TEST_SUITE_P(Cases, DupeFileTypeTest, testing::ValuesIn(ODD_FILES), odd_file_name);
 
 TEST_F(DupeTest, AMissingFileIsEmptyNotUnreadable)
 {

@@ -17,9 +17,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // "TAG(description): 2:1/1 2:1/2" -> an area; the description and the systems may be left out.
-AreaDescription area(const std::string& spec)
+AreaDescription area(const std::string& line)
 {
-    std::istringstream in(spec);
+    std::istringstream in(line);
     std::string head;
     in >> head;
     if (head.back() == ':')
@@ -40,16 +40,16 @@ AreaDescription area(const std::string& spec)
     return a;
 }
 
-std::vector<AreaDescription> areas(const Lines& specs)
+std::vector<AreaDescription> areas(const Lines& lines)
 {
     std::vector<AreaDescription> out;
-    for (const std::string& spec : specs)
-        out.push_back(area(spec));
+    for (const std::string& line : lines)
+        out.push_back(area(line));
     return out;
 }
 
 // The areas in the form of `area`, always with the description.
-Lines specs(const std::vector<AreaDescription>& list)
+Lines area_lines(const std::vector<AreaDescription>& list)
 {
     Lines out;
     for (const AreaDescription& a : list) {
@@ -87,7 +87,7 @@ TEST_P(Merge, KeepsFendosChangesOrNamesTheConflict)
     for (std::size_t i = 0; i < c.conflicts.size(); ++i)
         EXPECT_TRUE(merge.conflicts[i].starts_with(c.conflicts[i])) << merge.conflicts[i];
     if (c.conflicts.empty()) {
-        EXPECT_EQ(specs(merge.areas), c.written);
+        EXPECT_EQ(area_lines(merge.areas), c.written);
     }
     EXPECT_EQ(merge.kept, c.kept);
 }
@@ -204,7 +204,7 @@ TEST(Merge, SystemsAreMatchedByTheirNumbers)
 {
     AreaMerge merge = merge_areas(areas({"A: 2:1/1@fidonet"}), areas({"A: 2:1/1"}),
                                   areas({"A: 2:1/1@fidonet 2:1/1.5"}), "node.toml");
-    EXPECT_EQ(specs(merge.areas), (Lines{"A(): 2:1/1@fidonet 2:1/1.5"}));
+    EXPECT_EQ(area_lines(merge.areas), (Lines{"A(): 2:1/1@fidonet 2:1/1.5"}));
     EXPECT_TRUE(merge.kept.empty());
     EXPECT_TRUE(merge.conflicts.empty());
 }

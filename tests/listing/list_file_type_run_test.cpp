@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "support/odd_file.h"
 #include "support/run.h"
-#include "support/special_file.h"
 #include "support/toss_node.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // A list of the kind `type` in an area that holds TEST.ZIP already (`file_there`, so its entry
 // leaves the list first) or not.
 struct ListCase {
-    SpecialFile type;
+    OddFile type;
     bool file_there;
 };
 
@@ -46,14 +46,14 @@ TEST_P(ListFileType, IsReportedAndNeverRead)
     const std::string list = path("areas/TESTFILE/FILES.BBS");
     c.type.make(list);
 
-    RunResult run = run_program(FENDO_BINARY, {}, dir.path(), "", SPECIAL_FILE_RUN_LIMIT_SECONDS);
+    RunResult run = run_program(FENDO_BINARY, {}, dir.path(), "", ODD_FILE_RUN_LIMIT_SECONDS);
     ASSERT_NE(run.exit_code, -1) << "the run did not end by itself\n" << run.out;
     EXPECT_EQ(run.exit_code, 4) << run.out;
     EXPECT_TRUE(
         logged('*', "ERROR : Unable to write " + list + " (" + c.type.reason + "); TIC kept"))
         << read_file(path("fendo.log"));
     EXPECT_TRUE(file_exists(path("inbound/TEST.TIC"))) << "the TIC was not kept";
-    EXPECT_TRUE(is_special_file(list)) << "the list was replaced";
+    EXPECT_TRUE(is_odd_file(list)) << "the list was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListFileType, ::testing::ValuesIn(LIST_CASES),

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "listing/file_list.h"
-#include "support/special_file.h"
+#include "support/odd_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class ListFileTypeTest : public testing::TestWithParam<SpecialFile> {
+class ListFileTypeTest : public testing::TestWithParam<OddFile> {
 protected:
     void SetUp() override { GetParam().make(list_); }
 
@@ -38,10 +38,9 @@ TEST_P(ListFileTypeTest, AppendFailsWithoutOpeningIt)
     errno = 0;
     EXPECT_EQ(file_list_append(list_, "NEW.ZIP  [00] a new file"), 0);
     EXPECT_EQ(errno, GetParam().error);
-    EXPECT_TRUE(is_special_file(list_));
+    EXPECT_TRUE(is_odd_file(list_));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListFileTypeTest, testing::ValuesIn(SPECIAL_FILES),
-                         special_file_name);
+INSTANTIATE_TEST_SUITE_P(Cases, ListFileTypeTest, testing::ValuesIn(ODD_FILES), odd_file_name);
 
 }  // namespace

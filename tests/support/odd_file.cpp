@@ -1,4 +1,4 @@
-#include "support/special_file.h"
+#include "support/odd_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,17 +20,17 @@ void make_directory(const std::string& path)
     std::filesystem::create_directory(path);
 }
 
-void PrintTo(const SpecialFile& file, std::ostream* out)
+void PrintTo(const OddFile& file, std::ostream* out)
 {
     *out << file.name;
 }
 
-std::string special_file_name(const testing::TestParamInfo<SpecialFile>& info)
+std::string odd_file_name(const testing::TestParamInfo<OddFile>& info)
 {
     return info.param.name;
 }
 
-bool is_special_file(const std::string& path)
+bool is_odd_file(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
