@@ -345,6 +345,16 @@ void remove_sub(const TempDir& tmp)
     ASSERT_EQ(rmdir((tmp / "sub").c_str()), 0);
 }
 
+// A directory that a fate holds open until the test is over: a directory removed is not gone
+// (nor are its watches told) while it is open.
+int held_open = -1;
+
+void hold_open(const std::string& dir)
+{
+    held_open = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held_open, 0);
+}
+
 // Another directory at the path "sub", holding "sub.zip".
 void make_other_sub(const TempDir& tmp)
 {
@@ -362,12 +372,9 @@ const DirectoryFate DIRECTORY_FATES[] = {
      "sub.zip"},
     {"removed while open and made again",
      [](const TempDir& tmp) {
-         // The old directory is not gone while it is open.
-         int fd = open((tmp / "sub").c_str(), O_RDONLY | O_DIRECTORY);
-         ASSERT_GE(fd, 0);
+         hold_open(tmp / "sub");
          remove_sub(tmp);
          make_other_sub(tmp);
-         close(fd);
      },
      "sub.zip"},
     {"renamed away",
@@ -392,6 +399,7 @@ const DirectoryFate DIRECTORY_FATES[] = {
      [](const TempDir& tmp) {
          ASSERT_EQ(unlink((tmp / "sub/Sub.ZIP").c_str()), 0);
          EXPECT_EQ(dir_name_lookup(tmp / "sub", "sub.zip"), std::nullopt);
+         hold_open(tmp / "sub");
          ASSERT_EQ(mkdir((tmp / "new").c_str(), 0777), 0);
          write_file(tmp / "new/sub.zip", "n");
          ASSERT_EQ(rename((tmp / "new").c_str(), (tmp / "sub").c_str()), 0);
@@ -402,7 +410,6 @@ const DirectoryFate DIRECTORY_FATES[] = {
          ASSERT_EQ(rename(tmp.path().c_str(), (tmp.path() + ".moved").c_str()), 0);
          ASSERT_EQ(mkdir(tmp.path().c_str(), 0777), 0);
          make_other_sub(tmp);
-         std::filesystem::remove_all(tmp.path() + ".moved");
      },
      "sub.zip"},
 };
@@ -414,6 +421,14 @@ protected:
     {
         DirListingBase::SetUp();
         follow(std::get<1>(GetParam()));
+    }
+    void TearDown() override
+    {
+        if (held_open >= 0)
+            close(held_open);
+        held_open = -1;
+        std::filesystem::remove_all(tmp.path() + ".moved");
+        DirListingBase::TearDown();
     }
 };
 
