@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -57,6 +57,7 @@ void note_fork()
     forked = true;
 }
 
+// True when `dir` lies on one of those file systems.
 bool changed_elsewhere_too(const std::string& dir)
 {
     struct statfs fs;
