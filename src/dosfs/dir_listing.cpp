@@ -1,14 +1,14 @@
 #include "dosfs/dir_listing.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
-#include <time.h>
 
-#include <algorithm>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 
-#include "dosfs/dir_times.h"
+#include "dosfs/dir_watch.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/name_table.h"
 
@@ -18,51 +18,43 @@ namespace {
 // a few MiB.
 constexpr std::size_t KEPT_LISTINGS = 4096;
 constexpr std::size_t KEPT_NAMES = 100'000;
-// How much older than the reading the directory's time must be for the listing to be
-// trusted where times can be shared by changes: a few ticks of a file system with fine time
-// stamps, or the two seconds of one that keeps whole seconds or less.
-constexpr long FINE_MARGIN_NS = 50'000'000;
-constexpr long COARSE_MARGIN_NS = 2'000'000'000;
-
-// What identifies a directory's state: a change of its names changes its times.
-struct DirState {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    timespec mtime{};
-    timespec ctime{};
-};
-
-DirState state_of(const struct stat& st)
-{
-    return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
-}
-
-bool same_time(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool same_state(const DirState& a, const DirState& b)
-{
-    return a.dev == b.dev && a.ino == b.ino && same_time(a.mtime, b.mtime) &&
-           same_time(a.ctime, b.ctime);
-}
 
 struct Listing {
     std::string dir;
-    DirState state;
+    dev_t dev = 0;  // the directory the path named when it was read
+    ino_t ino = 0;
+    int watch = -1;
     NameTable names;
 };
 
+using Kept = std::list<Listing>::iterator;
+
 std::list<Listing> listings;  // most recently looked up first
-std::unordered_map<std::string, std::list<Listing>::iterator> listing_of;
+std::unordered_map<std::string, Kept> listing_of;
+// The listings each watch follows: one, or more where several paths name one directory.
+std::unordered_multimap<int, Kept> listings_of_watch;
 std::size_t kept_names = 0;
 
-void forget(std::list<Listing>::iterator listing)
+// Drops the kept listing; its watch goes when no other listing needs it.
+void forget(Kept listing)
 {
     kept_names -= listing->names.size();
     listing_of.erase(listing->dir);
+    auto [first, end] = listings_of_watch.equal_range(listing->watch);
+    for (auto it = first; it != end; ++it)
+        if (it->second == listing) {
+            listings_of_watch.erase(it);
+            break;
+        }
+    if (listings_of_watch.count(listing->watch) == 0)
+        remove_dir_watch(listing->watch);
     listings.erase(listing);
+}
+
+void forget_all()
+{
+    while (!listings.empty())
+        forget(listings.begin());
 }
 
 // Drops the least recently used listings while more than the limits are kept.
@@ -72,22 +64,41 @@ void keep_within_limits()
         forget(std::prev(listings.end()));
 }
 
-long long nanoseconds(const timespec& t)
+// Carries one event of the watches into the listings it concerns. A name may come that is
+// there already, or go that is not, for the events of changes made before a listing was read:
+// the last event of each name tells whether it is there.
+void apply(const DirEvent& event)
 {
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    if (event.kind == DirEventKind::all_lost) {
+        forget_all();
+        return;
+    }
+    auto [first, end] = listings_of_watch.equal_range(event.watch);
+    if (first == end)
+        return;
+    if (event.kind == DirEventKind::lost) {
+        // Each forget() changes the range, so it is looked up again.
+        for (auto it = first; it != listings_of_watch.end();
+             it = listings_of_watch.find(event.watch))
+            forget(it->second);
+        return;
+    }
+    for (auto it = first; it != end; ++it) {
+        NameTable& names = it->second->names;
+        if (event.kind == DirEventKind::came && !names.contains_exactly(event.name)) {
+            names.add(event.name);
+            ++kept_names;
+        } else if (event.kind == DirEventKind::went && names.remove(event.name)) {
+            --kept_names;
+        }
+    }
 }
 
-// Whether a listing of the directory `dir` with status `st`, read now, can answer later
-// lookups: its times must show any change made from now on.
-bool can_be_trusted(const std::string& dir, const struct stat& st)
+// Brings every kept listing up to date with the changes made since the last lookup.
+void follow_changes()
 {
-    if (times_show_later_changes(dir, st.st_dev))
-        return true;
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    long margin = st.st_mtim.tv_nsec == 0 ? COARSE_MARGIN_NS : FINE_MARGIN_NS;
-    long long newest = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-    return newest + margin < nanoseconds(now);
+    read_dir_events(apply);
+    keep_within_limits();
 }
 
 // Reads the names of `dir`; false when it cannot be read.
@@ -102,7 +113,7 @@ bool read_names(const std::string& dir, NameTable* names)
     return true;
 }
 
-// Looks `name` up in the directory as it is read, for a listing that could not be kept.
+// Looks `name` up in the directory as it is read, where no listing can be kept.
 std::optional<std::string> scan_for(const std::string& dir, const std::string& name)
 {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
@@ -118,63 +129,59 @@ std::optional<std::string> scan_for(const std::string& dir, const std::string& n
     return best;
 }
 
-// Reads the directory into a listing, which is kept; null when it cannot be read.
+// A watch on `dir`, or -1. Where the system has no watch left, the least recently used
+// listing gives up its own.
+int watch_for(const std::string& dir)
+{
+    int watch = add_dir_watch(dir);
+    if (watch < 0 && errno == ENOSPC && !listings.empty()) {
+        forget(std::prev(listings.end()));
+        watch = add_dir_watch(dir);
+    }
+    return watch;
+}
+
+// Reads the directory `dir` with status `st` into a listing, which is kept; null when it
+// cannot be watched or read. The watch comes first, so that no change made after the reading
+// goes unseen.
 const Listing* read_listing(const std::string& dir, const struct stat& st)
 {
-    Listing listing{dir, state_of(st), {}};
-    if (!read_names(dir, &listing.names))
+    int watch = watch_for(dir);
+    if (watch < 0)
         return nullptr;
+    Listing listing{dir, st.st_dev, st.st_ino, watch, {}};
+    if (!read_names(dir, &listing.names)) {
+        if (listings_of_watch.count(watch) == 0)
+            remove_dir_watch(watch);
+        return nullptr;
+    }
     kept_names += listing.names.size();
     listings.push_front(std::move(listing));
     listing_of[dir] = listings.begin();
+    listings_of_watch.emplace(watch, listings.begin());
     keep_within_limits();
     return &listings.front();
 }
 
-std::list<Listing>::iterator kept_listing(const std::string& dir)
+Kept kept_listing(const std::string& dir)
 {
     auto found = listing_of.find(dir);
     return found == listing_of.end() ? listings.end() : found->second;
 }
 
-// The kept listing of `dir` with status `st` when it is still valid, else nothing (and it is
-// no longer kept).
+// The kept listing of `dir` with status `st` when the path still names the directory it was
+// read from, else nothing (and it is no longer kept).
 const Listing* valid_listing(const std::string& dir, const struct stat& st)
 {
-    auto kept = kept_listing(dir);
+    Kept kept = kept_listing(dir);
     if (kept == listings.end())
         return nullptr;
-    if (same_state(kept->state, state_of(st))) {
+    if (kept->dev == st.st_dev && kept->ino == st.st_ino) {
         listings.splice(listings.begin(), listings, kept);
         return &listings.front();
     }
     forget(kept);
     return nullptr;
-}
-
-// Takes `gone` out of and puts `came` into `names` (it may be there already: a rename or an
-// open replaced it); false when `gone` is not there, so the listing was out of date.
-bool apply_change(NameTable* names, std::string_view gone, std::string_view came)
-{
-    if (!gone.empty() && !names->remove(gone))
-        return false;
-    if (!came.empty() && !names->contains_exactly(came))
-        names->add(came);
-    return true;
-}
-
-// Whether the change leaves `names` as they are.
-bool changes_nothing(const NameTable& names, std::string_view gone, std::string_view came)
-{
-    return gone.empty() && (came.empty() || names.contains_exactly(came));
-}
-
-// The directory of the entry `path` as the file layer names it in lookups: "" for none, "/"
-// for the root, else without a trailing '/'.
-std::string directory_of(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
@@ -189,82 +196,24 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
         return std::nullopt;
     if (!S_ISDIR(st.st_mode))
         return std::nullopt;
+    follow_changes();
     const Listing* listing = valid_listing(dir, st);
-    if (!listing) {
-        if (!can_be_trusted(dir, st))
-            return scan_for(dir, name);
+    if (!listing)
         listing = read_listing(dir, st);
-        if (!listing)
-            return std::nullopt;
-    }
+    if (!listing)
+        return scan_for(dir, name);
     return listing->names.first_match(name);
 }
 
 bool kept_listing_lacks(const std::string& dir, std::string_view name)
 {
-    auto kept = kept_listing(dir);
+    Kept kept = kept_listing(dir);
     return kept != listings.end() && !kept->names.first_match(name);
 }
 
-DirChange::DirChange(const std::string& entry_path)
-    : dir_(directory_of(entry_path)), name_(entry_path.substr(entry_path.rfind('/') + 1))
+void limit_watched_dirs(std::size_t most)
 {
-    auto kept = kept_listing(dir_);
-    if (kept == listings.end())
-        return;
-    // Where changes can share a time, the change cannot be told from another program's.
-    tracked_ = times_show_later_changes(dir_, kept->state.dev) &&
-               stat(dir_.empty() ? "." : dir_.c_str(), &before_) == 0 &&
-               same_state(kept->state, state_of(before_));
-    if (!tracked_)
-        forget(kept);
-}
-
-void DirChange::done(std::string_view gone, std::string_view came)
-{
-    if (!tracked_)
-        return;
-    tracked_ = false;
-    auto kept = kept_listing(dir_);
-    if (kept == listings.end())
-        return;
-    struct stat after;
-    bool usable = stat(dir_.empty() ? "." : dir_.c_str(), &after) == 0 &&
-                  same_state(kept->state, state_of(before_)) && after.st_dev == before_.st_dev &&
-                  after.st_ino == before_.st_ino;
-    if (usable && same_state(state_of(after), state_of(before_))) {
-        // Times that do not show a change of the names are shared by changes.
-        if (changes_nothing(kept->names, gone, came))
-            return;
-        note_shared_time(after.st_dev);
-        usable = false;
-    }
-    std::size_t names_before = kept->names.size();
-    bool applied = usable && times_show_later_changes(dir_, after.st_dev) &&
-                   apply_change(&kept->names, gone, came);
-    kept_names = kept_names - names_before + kept->names.size();
-    if (!applied) {
-        forget(kept);
-        return;
-    }
-    kept->state = state_of(after);
-    keep_within_limits();
-}
-
-DirRename::DirRename(const std::string& from, const std::string& to) : source_(from)
-{
-    if (directory_of(to) == source_.dir())
-        came_ = to.substr(to.rfind('/') + 1);
-    else
-        target_.emplace(to);
-}
-
-void DirRename::done()
-{
-    if (target_) {
-        source_.removed();
-        target_->added();
-    } else {
-        source_.done(source_.name(), came_);
-    }
+    follow_changes();
+    forget_all();
+    limit_dir_watches(most);
 }

@@ -179,39 +179,6 @@ std::string resolve_missing(const std::string& path, bool* exists)
     return prefix + (real ? *real : name);
 }
 
-// Opens the real path `real` with `flags`, which may create it with `perms`; a kept listing
-// of its directory learns the name. -1 with errno on failure.
-int open_noting(const std::string& real, int flags, mode_t perms = 0666)
-{
-    DirChange change(real);
-    int fd = open(real.c_str(), flags, perms);
-    if (fd >= 0)
-        change.added();
-    return fd;
-}
-
-// Renames the real path `from` to the real path `to`, keeping kept listings of their
-// directories up to date. -1 with errno on failure.
-int rename_noting(const std::string& from, const std::string& to)
-{
-    DirRename change(from, to);
-    if (rename(from.c_str(), to.c_str()) != 0)
-        return -1;
-    change.done();
-    return 0;
-}
-
-// Deletes the real path `real`, keeping a kept listing of its directory up to date. -1 with
-// errno on failure.
-int unlink_noting(const std::string& real)
-{
-    DirChange change(real);
-    if (unlink(real.c_str()) != 0)
-        return -1;
-    change.removed();
-    return 0;
-}
-
 // Opens `path` with `flags`. A file that exists as given is opened without a lookup;
 // otherwise the path is resolved (and the file created there with `perms` when the flags say
 // so). -1 with errno on failure.
@@ -222,8 +189,7 @@ int open_dos(const std::string& path, int flags, mode_t perms = 0666)
         if (fd >= 0)
             return fd;
     }
-    std::string real = dos_resolve(path);
-    return flags & O_CREAT ? open_noting(real, flags, perms) : open(real.c_str(), flags);
+    return open(dos_resolve(path).c_str(), flags, perms);
 }
 
 // Creates `path` exclusively with `perms` under exactly its last name; its directory is tried
@@ -233,11 +199,11 @@ int create_exact(const std::string& path, mode_t perms, std::string* real)
 {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     std::string created = normalized(path);
-    int fd = open_noting(created, flags, perms);
+    int fd = open(created.c_str(), flags, perms);
     size_t sep = path.find_last_of("\\/");
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && sep != std::string::npos) {
         created = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
-        fd = open_noting(created, flags, perms);
+        fd = open(created.c_str(), flags, perms);
     }
     if (fd >= 0 && real)
         *real = created;
@@ -269,11 +235,11 @@ constexpr int APPEND_FLAGS = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
 // given needs no lookup.
 int rename_onto(const std::string& from, const std::string& real_to)
 {
-    if (rename_noting(normalized(from), real_to) == 0)
+    if (rename(normalized(from).c_str(), real_to.c_str()) == 0)
         return 0;
     if (errno != ENOENT && errno != ENOTDIR)
         return -1;
-    return rename_noting(dos_resolve(from), real_to);
+    return rename(dos_resolve(from).c_str(), real_to.c_str());
 }
 
 }  // namespace
@@ -366,8 +332,7 @@ int dos_append_fd(int fd, const char* data, std::size_t size)
 
 int dos_append(const DosPath& path, const char* data, std::size_t size)
 {
-    int fd = path.exists ? open(path.real.c_str(), APPEND_FLAGS, 0666)
-                         : open_noting(path.real, APPEND_FLAGS);
+    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
     if (fd < 0)
         return DOS_APPEND_OPEN_FAILED;
     return append_and_close(fd, data, size);
@@ -400,11 +365,11 @@ FILE* dos_tmpfile()
 int dos_remove(const std::string& path)
 {
     // A file that exists as given needs no lookup.
-    if (unlink_noting(normalized(path)) == 0)
+    if (unlink(normalized(path).c_str()) == 0)
         return 0;
     if (errno != ENOENT)
         return -1;
-    return unlink_noting(dos_resolve(path));
+    return unlink(dos_resolve(path).c_str());
 }
 
 int dos_rename(const std::string& from, const std::string& to)
@@ -420,12 +385,8 @@ int dos_rename(const std::string& from, const DosPath& to)
 int dos_mkdir(const std::string& path)
 {
     std::string real = dos_resolve(path);
-    DirChange change(real.size() > 1 && real.back() == '/' ? real.substr(0, real.size() - 1)
-                                                           : real);
-    if (mkdir(real.c_str(), 0777) == 0) {
-        change.added();
+    if (mkdir(real.c_str(), 0777) == 0)
         return 0;
-    }
     int saved = errno;
     struct stat st;
     if (saved == EEXIST && stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -668,22 +629,20 @@ ReplacementFile::ReplacementFile(const std::string& path, const char* mode, Repl
     if (!replaced_file(path, what, &target_))
         return;
     std::string temp = directory_prefix(target_) + temp_name_base(target_) + "XXXXXX";
-    DirChange created(temp);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return;
-    created.done({}, temp.substr(temp.rfind('/') + 1));
     if (!take_over_attributes(fd, target_, what, allowed)) {
         int saved = errno;
         close(fd);
-        unlink_noting(temp);
+        unlink(temp.c_str());
         errno = saved;
         return;
     }
     file_ = stream_on(fd, mode);
     if (!file_) {
         int saved = errno;
-        unlink_noting(temp);
+        unlink(temp.c_str());
         errno = saved;
         return;
     }
@@ -696,7 +655,7 @@ ReplacementFile::~ReplacementFile()
     if (file_)
         fclose(file_);
     if (!temp_.empty())
-        unlink_noting(temp_);
+        unlink(temp_.c_str());
 }
 
 bool ReplacementFile::flush_to_disk()
@@ -721,7 +680,7 @@ bool ReplacementFile::close_written()
     file_ = nullptr;
     fd_ = -1;
     if (!written) {
-        unlink_noting(temp_);
+        unlink(temp_.c_str());
         temp_.clear();
     }
     errno = saved;
@@ -736,13 +695,13 @@ int ReplacementFile::commit()
     }
     if (!close_written())
         return 0;
-    if (rename_noting(temp_, target_) == 0) {
+    if (rename(temp_.c_str(), target_.c_str()) == 0) {
         temp_.clear();
         sync_directory(directory_prefix(target_));
         return 1;
     }
     int saved = errno;
-    unlink_noting(temp_);
+    unlink(temp_.c_str());
     temp_.clear();
     errno = saved;
     return 0;
@@ -763,7 +722,7 @@ int claim_name(const std::string& temp, const std::string& to)
         return -1;
     if (link(temp.c_str(), to.c_str()) != 0)
         return -1;
-    unlink_noting(temp);
+    unlink(temp.c_str());
     return 0;
 }
 
@@ -778,17 +737,15 @@ int ReplacementFile::commit_new(const std::string& name)
         return 0;
     }
     std::string to = directory_prefix(target_) + name;
-    DirChange named(to);
     if (claim_name(temp_, to) != 0) {
         int saved = errno;
         if (saved != EEXIST) {
-            unlink_noting(temp_);
+            unlink(temp_.c_str());
             temp_.clear();
         }
         errno = saved;
         return 0;
     }
-    named.added();
     temp_.clear();
     sync_directory(directory_prefix(target_));
     return 1;

@@ -1,16 +1,20 @@
 // Kept directory listings: names that this process adds and removes through the file layer
-// are seen at once, and changes by another program are seen by the next lookup, also when they
-// follow one of ours within the same second.
+// are seen at once, and changes by another program are seen by the next lookup, whether the
+// listing is kept and followed by a watch or the directory is read at each lookup.
 #include "dosfs/dir_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -18,24 +22,46 @@
 #include <string>
 #include <tuple>
 
-#include "dosfs/dir_times.h"
 #include "dosfs/dos_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// A directory with "Keep.TXT" and "Old.ZIP" whose listing is kept once looked up.
-class DirListingTest : public ::testing::Test {
+// How lookups follow a directory: by a kept listing with its watch, or by reading the
+// directory each time, as where no watch can be had.
+enum class Following { watched, read_each_time };
+
+void follow(Following how)
+{
+    limit_watched_dirs(how == Following::watched ? SIZE_MAX : 0);
+}
+
+std::string following_name(Following how)
+{
+    return how == Following::watched ? "Watched" : "ReadEachTime";
+}
+
+// A directory with "Keep.TXT" and "Old.ZIP" whose listing is kept once looked up (when
+// watched), and a subdirectory "sub" with "Sub.ZIP".
+class DirListingBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        follow(Following::watched);
         write_file(tmp / "Keep.TXT", "k");
         write_file(tmp / "Old.ZIP", "o");
+        ASSERT_EQ(mkdir((tmp / "sub").c_str(), 0777), 0);
+        write_file(tmp / "sub/Sub.ZIP", "s");
     }
+    void TearDown() override { follow(Following::watched); }
 
     std::optional<std::string> lookup(const std::string& name)
     {
         return dir_name_lookup(tmp.path(), name);
+    }
+    std::optional<std::string> lookup_in(const std::string& dir, const std::string& name)
+    {
+        return dir_name_lookup(tmp / dir, name);
     }
 
     // Another program's calls: straight to the system, past the file layer.
@@ -48,6 +74,21 @@ protected:
 
     TempDir tmp;
 };
+
+// The tests that hold on both ways of following a directory.
+class DirListingTest : public DirListingBase, public ::testing::WithParamInterface<Following> {
+protected:
+    void SetUp() override
+    {
+        DirListingBase::SetUp();
+        follow(GetParam());
+    }
+};
+
+std::string following_param_name(const ::testing::TestParamInfo<Following>& info)
+{
+    return following_name(info.param);
+}
 
 // The changes of this process, each through the file layer.
 struct OwnChange {
@@ -105,12 +146,16 @@ std::string other_case(std::string name)
     return name;
 }
 
-// For each own change, with times that show every change and with times shared by changes:
-// the own change is seen, and so is each change another program makes right after or right
-// before an own change (within the same second; with fine times within the same clock tick).
-class OtherProgramTest : public DirListingTest,
-                         public ::testing::WithParamInterface<std::tuple<int, bool>> {
+// For each own change, on both ways of following: the own change is seen, and so is each
+// change another program makes right after or right before an own change.
+class OtherProgramTest : public DirListingBase,
+                         public ::testing::WithParamInterface<std::tuple<int, Following>> {
 protected:
+    void SetUp() override
+    {
+        DirListingBase::SetUp();
+        follow(std::get<1>(GetParam()));
+    }
     // Another change of ours: a new file, made without a lookup before.
     void own_create(const std::string& name)
     {
@@ -121,11 +166,6 @@ protected:
 TEST_P(OtherProgramTest, NextLookupSeesTheChangesOfAnotherProgram)
 {
     const OwnChange& own = OWN_CHANGES[std::get<0>(GetParam())];
-    ASSERT_EQ(mkdir((tmp / "sub").c_str(), 0777), 0);
-    struct stat st;
-    ASSERT_EQ(stat(tmp.path().c_str(), &st), 0);
-    if (std::get<1>(GetParam()))
-        note_shared_time(st.st_dev);
 
     // A lookup keeps the listing; the own change follows, then at once the other program's.
     EXPECT_EQ(lookup("NEW.zip"), std::nullopt);
@@ -158,22 +198,22 @@ TEST_P(OtherProgramTest, NextLookupSeesTheChangesOfAnotherProgram)
     EXPECT_EQ(lookup("own3.txt"), std::string("Own3.TXT")) << own.what;
 }
 
-std::string own_change_name(const ::testing::TestParamInfo<std::tuple<int, bool>>& info)
+std::string own_change_name(const ::testing::TestParamInfo<std::tuple<int, Following>>& info)
 {
     std::string name = OWN_CHANGES[std::get<0>(info.param)].what;
     for (char& c : name)
         if (c == ' ')
             c = '_';
-    return name + (std::get<1>(info.param) ? "_SharedTimes" : "_FineTimes");
+    return name + "_" + following_name(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OwnChanges, OtherProgramTest,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(OWN_CHANGES))),
-                       ::testing::Bool()),
+                       ::testing::Values(Following::watched, Following::read_each_time)),
     own_change_name);
 
-TEST_F(DirListingTest, OwnChangesAreSeenAtOnce)
+TEST_P(DirListingTest, OwnChangesAreSeenAtOnce)
 {
     EXPECT_EQ(lookup("a.TXT"), std::nullopt);
     for (int round = 0; round < 3; ++round) {
@@ -185,10 +225,10 @@ TEST_F(DirListingTest, OwnChangesAreSeenAtOnce)
         ASSERT_EQ(dos_remove(tmp / "b.txt"), 0);
         EXPECT_EQ(lookup("B.TXT"), std::nullopt);
     }
-    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"Keep.TXT", "Old.ZIP"}));
+    EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"Keep.TXT", "Old.ZIP", "sub"}));
 }
 
-TEST_F(DirListingTest, AFailedOwnChangeChangesNothing)
+TEST_P(DirListingTest, AFailedOwnChangeChangesNothing)
 {
     EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
     EXPECT_NE(dos_rename(tmp / "missing.zip", tmp / "Other.ZIP"), 0);
@@ -197,7 +237,7 @@ TEST_F(DirListingTest, AFailedOwnChangeChangesNothing)
     EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
 }
 
-TEST_F(DirListingTest, OfNamesInSeveralCasesTheFirstInByteOrderIsFound)
+TEST_P(DirListingTest, OfNamesInSeveralCasesTheFirstInByteOrderIsFound)
 {
     write_file(tmp / "name.txt", "1");
     write_file(tmp / "NAME.txt", "2");
@@ -210,6 +250,317 @@ TEST_F(DirListingTest, OfNamesInSeveralCasesTheFirstInByteOrderIsFound)
     EXPECT_EQ(read_file(tmp / "Name.TXT"), "34");
     ASSERT_TRUE(FilePtr(dos_create_exact(tmp / "NAME.TXT", "w")));
     EXPECT_EQ(lookup("nAmE.TxT"), std::string("NAME.TXT"));
+}
+
+TEST_P(DirListingTest, AnotherProgramsNamesInOtherCasesAreFoundInByteOrder)
+{
+    EXPECT_EQ(lookup("KEEP.TXT"), std::string("Keep.TXT"));
+    other_creates("keep.txt");
+    EXPECT_EQ(lookup("KEEP.TXT"), std::string("Keep.TXT"));
+    other_creates("KEEP.txt");
+    EXPECT_EQ(lookup("keep.TXT"), std::string("KEEP.txt"));
+    other_removes("KEEP.txt");
+    other_removes("Keep.TXT");
+    EXPECT_EQ(lookup("KEEP.TXT"), std::string("keep.txt"));
+    other_renames("keep.txt", "KeeP.txt");
+    EXPECT_EQ(lookup("KEEP.TXT"), std::string("KeeP.txt"));
+}
+
+TEST_P(DirListingTest, AnotherProgramsDirectoriesAreNames)
+{
+    EXPECT_EQ(lookup("made"), std::nullopt);
+    ASSERT_EQ(mkdir((tmp / "Made").c_str(), 0777), 0);
+    EXPECT_EQ(lookup("MADE"), std::string("Made"));
+    other_renames("Made", "Moved");
+    EXPECT_EQ(lookup("made"), std::nullopt);
+    EXPECT_EQ(lookup("MOVED"), std::string("Moved"));
+    ASSERT_EQ(rmdir((tmp / "Moved").c_str()), 0);
+    EXPECT_EQ(lookup("moved"), std::nullopt);
+    other_renames("sub", "Sub2");
+    EXPECT_EQ(lookup("SUB"), std::nullopt);
+    EXPECT_EQ(lookup("sub2"), std::string("Sub2"));
+}
+
+TEST_P(DirListingTest, ANameRenamedOverAnotherLeavesOneOfThem)
+{
+    EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
+    other_renames("Old.ZIP", "Keep.TXT");
+    EXPECT_EQ(lookup("old.zip"), std::nullopt);
+    EXPECT_EQ(lookup("keep.txt"), std::string("Keep.TXT"));
+    EXPECT_EQ(read_file(tmp / "Keep.TXT"), "o");
+    other_removes("Keep.TXT");
+    EXPECT_EQ(lookup("keep.txt"), std::nullopt);
+}
+
+TEST_P(DirListingTest, NamesMovedBetweenDirectoriesByAnotherProgram)
+{
+    ASSERT_EQ(mkdir((tmp / "unseen").c_str(), 0777), 0);
+    write_file(tmp / "unseen/In.ZIP", "i");
+    EXPECT_EQ(lookup("in.zip"), std::nullopt);
+    EXPECT_EQ(lookup_in("sub", "sub.zip"), std::string("Sub.ZIP"));
+
+    // In from and out to a directory never looked up, and from one looked up to another.
+    other_renames("unseen/In.ZIP", "In.ZIP");
+    EXPECT_EQ(lookup("IN.ZIP"), std::string("In.ZIP"));
+    other_renames("Old.ZIP", "unseen/Old.ZIP");
+    EXPECT_EQ(lookup("old.zip"), std::nullopt);
+    other_renames("sub/Sub.ZIP", "Sub.ZIP");
+    EXPECT_EQ(lookup_in("sub", "sub.zip"), std::nullopt);
+    EXPECT_EQ(lookup("sub.zip"), std::string("Sub.ZIP"));
+    other_renames("Keep.TXT", "sub/Keep.TXT");
+    EXPECT_EQ(lookup("keep.txt"), std::nullopt);
+    EXPECT_EQ(lookup_in("sub", "KEEP.TXT"), std::string("Keep.TXT"));
+}
+
+// A rename exchange swaps two names, which both stay; the kernel tells it as two moves.
+TEST_P(DirListingTest, NamesExchangedByAnotherProgramAreBothThere)
+{
+    EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
+    EXPECT_EQ(lookup_in("sub", "sub.zip"), std::string("Sub.ZIP"));
+    auto exchange = [&](const std::string& a, const std::string& b) {
+        return renameat2(AT_FDCWD, (tmp / a).c_str(), AT_FDCWD, (tmp / b).c_str(), RENAME_EXCHANGE);
+    };
+    if (exchange("Keep.TXT", "Old.ZIP") != 0)
+        GTEST_SKIP() << "this file system does not exchange names";
+    EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
+    EXPECT_EQ(lookup("keep.txt"), std::string("Keep.TXT"));
+    EXPECT_EQ(read_file(tmp / "Old.ZIP"), "k");
+
+    ASSERT_EQ(exchange("Old.ZIP", "sub/Sub.ZIP"), 0);
+    EXPECT_EQ(lookup("old.zip"), std::string("Old.ZIP"));
+    EXPECT_EQ(lookup_in("sub", "sub.zip"), std::string("Sub.ZIP"));
+    EXPECT_EQ(read_file(tmp / "sub/Sub.ZIP"), "k");
+}
+
+// What becomes of the looked-up directory "sub" at its path.
+struct DirectoryFate {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* found;  // the name "SUB.ZIP" is found as afterwards, or null
+};
+
+void remove_sub(const TempDir& tmp)
+{
+    ASSERT_EQ(unlink((tmp / "sub/Sub.ZIP").c_str()), 0);
+    ASSERT_EQ(rmdir((tmp / "sub").c_str()), 0);
+}
+
+// A directory that a fate holds open until the test is over: a directory removed is not gone
+// (nor are its watches told) while it is open.
+int held_open = -1;
+
+void hold_open(const std::string& dir)
+{
+    held_open = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held_open, 0);
+}
+
+// Another directory at the path "sub", holding "sub.zip".
+void make_other_sub(const TempDir& tmp)
+{
+    ASSERT_EQ(mkdir((tmp / "sub").c_str(), 0777), 0);
+    write_file(tmp / "sub/sub.zip", "n");
+}
+
+const DirectoryFate DIRECTORY_FATES[] = {
+    {"removed", remove_sub, nullptr},
+    {"removed and made again",
+     [](const TempDir& tmp) {
+         remove_sub(tmp);
+         make_other_sub(tmp);
+     },
+     "sub.zip"},
+    {"removed while open and made again",
+     [](const TempDir& tmp) {
+         hold_open(tmp / "sub");
+         remove_sub(tmp);
+         make_other_sub(tmp);
+     },
+     "sub.zip"},
+    {"renamed away",
+     [](const TempDir& tmp) {
+         ASSERT_EQ(rename((tmp / "sub").c_str(), (tmp / "gone").c_str()), 0);
+     },
+     nullptr},
+    {"renamed away and another made",
+     [](const TempDir& tmp) {
+         ASSERT_EQ(rename((tmp / "sub").c_str(), (tmp / "gone").c_str()), 0);
+         make_other_sub(tmp);
+     },
+     "sub.zip"},
+    {"renamed away, changed and back",
+     [](const TempDir& tmp) {
+         ASSERT_EQ(rename((tmp / "sub").c_str(), (tmp / "gone").c_str()), 0);
+         ASSERT_EQ(rename((tmp / "gone/Sub.ZIP").c_str(), (tmp / "gone/SUB.zip").c_str()), 0);
+         ASSERT_EQ(rename((tmp / "gone").c_str(), (tmp / "sub").c_str()), 0);
+     },
+     "SUB.zip"},
+    {"another renamed over it",
+     [](const TempDir& tmp) {
+         ASSERT_EQ(unlink((tmp / "sub/Sub.ZIP").c_str()), 0);
+         EXPECT_EQ(dir_name_lookup(tmp / "sub", "sub.zip"), std::nullopt);
+         hold_open(tmp / "sub");
+         ASSERT_EQ(mkdir((tmp / "new").c_str(), 0777), 0);
+         write_file(tmp / "new/sub.zip", "n");
+         ASSERT_EQ(rename((tmp / "new").c_str(), (tmp / "sub").c_str()), 0);
+     },
+     "sub.zip"},
+    {"its parent renamed away and another made",
+     [](const TempDir& tmp) {
+         ASSERT_EQ(rename(tmp.path().c_str(), (tmp.path() + ".moved").c_str()), 0);
+         ASSERT_EQ(mkdir(tmp.path().c_str(), 0777), 0);
+         make_other_sub(tmp);
+     },
+     "sub.zip"},
+};
+
+class DirectoryFateTest : public DirListingBase,
+                          public ::testing::WithParamInterface<std::tuple<int, Following>> {
+protected:
+    void SetUp() override
+    {
+        DirListingBase::SetUp();
+        follow(std::get<1>(GetParam()));
+    }
+    void TearDown() override
+    {
+        if (held_open >= 0)
+            close(held_open);
+        held_open = -1;
+        std::filesystem::remove_all(tmp.path() + ".moved");
+        DirListingBase::TearDown();
+    }
+};
+
+TEST_P(DirectoryFateTest, TheListingOfADirectoryGoneFromItsPathIsNotUsed)
+{
+    const DirectoryFate& fate = DIRECTORY_FATES[std::get<0>(GetParam())];
+    EXPECT_EQ(lookup_in("sub", "sub.zip"), std::string("Sub.ZIP"));
+    EXPECT_EQ(lookup_in("sub", "other.zip"), std::nullopt);
+    fate.make(tmp);
+    if (fate.found)
+        EXPECT_EQ(lookup_in("sub", "SUB.ZIP"), std::string(fate.found)) << fate.what;
+    else
+        EXPECT_EQ(lookup_in("sub", "SUB.ZIP"), std::nullopt) << fate.what;
+    // Later changes in the directory at the path are followed.
+    if (file_exists(tmp / "sub")) {
+        other_creates("sub/Later.ZIP");
+        EXPECT_EQ(lookup_in("sub", "later.zip"), std::string("Later.ZIP")) << fate.what;
+    }
+}
+
+std::string fate_name(const ::testing::TestParamInfo<std::tuple<int, Following>>& info)
+{
+    std::string name = DIRECTORY_FATES[std::get<0>(info.param)].what;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + "_" + following_name(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fates, DirectoryFateTest,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(DIRECTORY_FATES))),
+                       ::testing::Values(Following::watched, Following::read_each_time)),
+    fate_name);
+
+// Two paths of one directory: each sees the changes.
+TEST_P(DirListingTest, APathThroughALinkSeesTheSameChanges)
+{
+    ASSERT_EQ(symlink(tmp.path().c_str(), (tmp / "sub/link").c_str()), 0);
+    EXPECT_EQ(lookup("new.zip"), std::nullopt);
+    EXPECT_EQ(lookup_in("sub/link", "new.zip"), std::nullopt);
+    other_creates("New.ZIP");
+    EXPECT_EQ(lookup("new.zip"), std::string("New.ZIP"));
+    EXPECT_EQ(lookup_in("sub/link", "new.zip"), std::string("New.ZIP"));
+    other_removes("New.ZIP");
+    EXPECT_EQ(lookup_in("sub/link", "new.zip"), std::nullopt);
+    EXPECT_EQ(lookup("new.zip"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Following, DirListingTest,
+                         ::testing::Values(Following::watched, Following::read_each_time),
+                         following_param_name);
+
+// The inotify queue of the system's size.
+long queued_events_at_most()
+{
+    FILE* f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r");
+    long most = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld", &most) != 1)
+            most = 0;
+        std::fclose(f);
+    }
+    return most;
+}
+
+// More changes than the events queued at most: the changes after the queue was full are lost
+// to the watches, and every lookup afterwards still sees them.
+TEST_F(DirListingBase, ChangesPastAFullQueueAreSeen)
+{
+    long most = queued_events_at_most();
+    if (most <= 0 || most > 1'000'000)
+        GTEST_SKIP() << "inotify queues " << most << " events at most";
+    EXPECT_EQ(lookup("late.txt"), std::nullopt);
+    EXPECT_EQ(lookup_in("sub", "late.txt"), std::nullopt);
+    // Each file made and removed is two events.
+    for (long n = 0; n <= most / 2; ++n) {
+        other_creates("Burst.TMP");
+        other_removes("Burst.TMP");
+    }
+    other_renames("Old.ZIP", "Moved.ZIP");
+    other_creates("Late.TXT");
+    other_creates("sub/Late.TXT");
+    other_removes("Keep.TXT");
+    EXPECT_EQ(lookup("LATE.TXT"), std::string("Late.TXT"));
+    EXPECT_EQ(lookup("keep.txt"), std::nullopt);
+    EXPECT_EQ(lookup("old.zip"), std::nullopt);
+    EXPECT_EQ(lookup("moved.zip"), std::string("Moved.ZIP"));
+    EXPECT_EQ(lookup_in("sub", "LATE.TXT"), std::string("Late.TXT"));
+    // And the changes after that are followed again.
+    other_creates("Later.TXT");
+    EXPECT_EQ(lookup("later.txt"), std::string("Later.TXT"));
+}
+
+// Where one directory can be watched at most, the other is read at each lookup, or takes the
+// watch from the one used longer ago; either way both stay right.
+TEST_F(DirListingBase, ADirectoryWithoutAWatchIsReadAtEachLookup)
+{
+    limit_watched_dirs(1);
+    for (int round = 0; round < 3; ++round) {
+        std::string name = "R" + std::to_string(round) + ".ZIP";
+        EXPECT_EQ(lookup(name), std::nullopt);
+        EXPECT_EQ(lookup_in("sub", name), std::nullopt);
+        other_creates(name);
+        other_creates("sub/" + name);
+        EXPECT_EQ(lookup(other_case(name)), name);
+        EXPECT_EQ(lookup_in("sub", other_case(name)), name);
+        other_removes(name);
+        EXPECT_EQ(lookup(name), std::nullopt);
+        EXPECT_EQ(lookup_in("sub", name), name);
+    }
+}
+
+// A child made by fork() shares the watches' queue: its lookups leave the parent's events to
+// the parent.
+TEST_F(DirListingBase, AForkedChildLeavesTheEventsToItsParent)
+{
+    EXPECT_EQ(lookup("new.zip"), std::nullopt);
+    other_creates("New.ZIP");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool right = dir_name_lookup(tmp.path(), "new.zip") == std::string("New.ZIP") &&
+                     dir_name_lookup(tmp.path(), "OLD.zip") == std::string("Old.ZIP");
+        _exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's lookups";
+    EXPECT_EQ(lookup("new.zip"), std::string("New.ZIP"));
+    other_removes("New.ZIP");
+    EXPECT_EQ(lookup("new.zip"), std::nullopt);
 }
 
 }  // namespace
