@@ -79,7 +79,8 @@ void finish_dupe_files()
     std::string failed;
     if (close_dupe_files(&failed))
         return;
-    std::string line = "Unable to write the dupe file " + shown_path(failed) + " (" + std::strerror(errno) + ")";
+    std::string line =
+        "Unable to write the dupe file " + shown_path(failed) + " (" + std::strerror(errno) + ")";
     winPrintf(" Error : %s\n", shown_text(line).c_str());
     log_print(("ERROR : " + line).c_str(), LOG_ERROR);
     note_run_failure(EXIT_TIC_KEPT, line);

@@ -70,6 +70,11 @@ void replace_in_place(const std::string& path)
     write_file(path, "INPLACE.ZIP 1 2\r\n");
 }
 
+void PrintTo(const BetweenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const BetweenCase BETWEEN_CASES[] = {
     {"Nothing", nothing, "FIRST.ZIP SECOND.ZIP", ""},
     {"ReplacedByRename", replace_by_rename, "OTHER.ZIP SECOND.ZIP", ""},

@@ -47,6 +47,11 @@ void replace_by_same_size(const std::string& p)
     fs::rename(p + ".new", p);
 }
 
+void PrintTo(const BetweenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const BetweenCase BETWEEN_CASES[] = {
     {"Nothing", nothing, "A.ZIP a\r\nB.ZIP b\r\n"},
     {"LineWithoutEnd", add_line_without_end, "A.ZIP a\r\nX.ZIP x\r\nB.ZIP b\r\n"},

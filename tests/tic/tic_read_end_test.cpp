@@ -57,6 +57,11 @@ struct SizeCase {
     size_t size;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TicEnd : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(TicEnd, RegularFileIsReadWhole)

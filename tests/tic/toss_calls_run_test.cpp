@@ -34,8 +34,8 @@ protected:
         }
         build_databases();
         put("areas/TESTFILE/FILES.BBS", "OLD.ZIP An older file");
-        Trace trace = traced({dir.path()}, {"openat", "read", "pread64", "newfstatat", "close"},
-                             {"-y"});
+        Trace trace =
+            traced({dir.path()}, {"openat", "read", "pread64", "newfstatat", "close"}, {"-y"});
         EXPECT_EQ(trace.run.exit_code, 0) << trace.run.out;
         return trace.lines;
     }
