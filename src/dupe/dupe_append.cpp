@@ -41,7 +41,9 @@ bool still_named(KeptFile* file)
     if (!file->known) {
         if (fstat(file->fd, &st) != 0)
             return false;
-        *file = KeptFile{file->real, file->fd, true, st.st_dev, st.st_ino};
+        file->known = true;
+        file->dev = st.st_dev;
+        file->ino = st.st_ino;
     }
     return dos_still_names(file->real, file->dev, file->ino);
 }
