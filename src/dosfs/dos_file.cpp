@@ -214,17 +214,12 @@ int create_exact(const std::string& path, mode_t perms, std::string* real)
 // write cut short (a full disk) is cut off again, so the file never keeps part of the bytes.
 int append_and_close(int fd, const char* data, std::size_t size)
 {
-    ssize_t written = write(fd, data, size);
-    int saved = written < 0 ? errno : ENOSPC;
-    if (written > 0 && written != static_cast<ssize_t>(size)) {
-        off_t end = lseek(fd, 0, SEEK_CUR);
-        if (end >= written && ftruncate(fd, end - written) != 0)
-            saved = errno;
-    }
+    int result = dos_append_kept(fd, data, size);
+    int saved = errno;
     bool closed = close(fd) == 0;
-    if (written != static_cast<ssize_t>(size)) {
+    if (result != 0) {
         errno = saved;
-        return DOS_APPEND_WRITE_FAILED;
+        return result;
     }
     return closed ? 0 : DOS_APPEND_WRITE_FAILED;
 }
@@ -749,4 +744,64 @@ int ReplacementFile::commit_new(const std::string& name)
     temp_.clear();
     sync_directory(directory_prefix(target_));
     return 1;
+}
+
+int dos_open_append(const DosPath& path, struct stat* st)
+{
+    int fd = path.exists ? open(path.real.c_str(), APPEND_FLAGS, 0666)
+                         : open_noting(path.real, APPEND_FLAGS);
+    if (fd < 0)
+        return -1;
+    if (st && fstat(fd, st) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+int dos_append_kept(int fd, const char* data, std::size_t size)
+{
+    ssize_t written = write(fd, data, size);
+    if (written == static_cast<ssize_t>(size))
+        return 0;
+    int saved = written < 0 ? errno : ENOSPC;
+    if (written > 0) {
+        off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end >= written && ftruncate(fd, end - written) != 0)
+            saved = errno;
+    }
+    errno = saved;
+    return DOS_APPEND_WRITE_FAILED;
+}
+
+bool dos_still_names(const std::string& real, dev_t dev, ino_t ino)
+{
+    struct stat st;
+    return stat(real.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+}
+
+int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)
+{
+    std::string norm = normalized(path);
+    if (norm.empty() || norm.back() == '/' || listed_as_missing(norm))
+        return dos_open_regular_fd(path, flags, type, st);
+    int fd = open(norm.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A link, a name in another case, a missing one or one that cannot be opened as it is: the
+    // lookup tells what it is, as it did before there was this shortcut.
+    if (fd < 0)
+        return dos_open_regular_fd(path, flags, type, st);
+    *type = DosFileType::regular;
+    if (fstat(fd, st) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (S_ISREG(st->st_mode))
+        return fd;
+    *type = type_of(*st);
+    close(fd);
+    return -1;
 }

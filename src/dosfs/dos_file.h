@@ -209,3 +209,20 @@ private:
 // process is killed before commit() (the name of the file it replaces followed by ".~" and six
 // characters, beside that file). Returns how many were deleted.
 int remove_replacement_leftovers(const std::string& path, Replacing what = Replacing::linked_file);
+
+// Opens the file `path` (any letter case) for appending as dos_append does, created under
+// `path.real` when missing, and leaves it open: for a caller that appends to it again and again.
+// The open file's stat goes into `st`, when given. Returns the descriptor (O_APPEND,
+// close-on-exec), or -1 with errno.
+int dos_open_append(const DosPath& path, struct stat* st = nullptr);
+// Appends `size` bytes to the open `fd` (opened with O_APPEND) in one write and leaves it open,
+// with dos_append's results; a write cut short is cut off again.
+int dos_append_kept(int fd, const char* data, std::size_t size);
+// True when `real` (a path as dos_resolve gives it) names the file of device `dev` and inode
+// `ino` now, links followed: it was not renamed away, deleted or replaced since.
+bool dos_still_names(const std::string& real, dev_t dev, ino_t ino);
+// As dos_open_regular_fd, but a name that is there as given and no link is opened at once, with
+// O_NOFOLLOW, and told a regular file by the fstat of what was opened (no stat before): only a
+// link, a name in another letter case or a missing one takes dos_open_regular_fd's way. A FIFO
+// or a device of that name is opened without waiting (O_NONBLOCK, O_NOCTTY) and closed unread.
+int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st);

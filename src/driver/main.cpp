@@ -12,6 +12,7 @@
 #include "driver/screens.h"
 #include "driver/startup_config.h"
 #include "driver/startup_databases.h"
+#include "dupe/dupe_check.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "log/run_result.h"
@@ -33,6 +34,7 @@ namespace {
     open_body();
     winPrintf("\n");
     hatch({area_name, file, desc, replaces, desc_whole});
+    finish_dupe_files();
     close_reports();
     finish_run();
 }
@@ -46,6 +48,7 @@ namespace {
     // Before anything writes fendo.are: a cut step of the robot is judged by what it holds.
     finish_cut_requests();
     tic_toss(wait_hours);
+    finish_dupe_files();
     winCloseAll();
 
     if (mgr_enabled) {

@@ -1,27 +1,35 @@
 // is_dupe: the check of one file against its area's dupe file.
 #include "dupe/dupe_check.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/config.h"
 #include "core/tic_file.h"
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
+#include "dupe/dupe_append.h"
 #include "dupe/dupe_dir.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
+#include "log/log.h"
+#include "log/run_result.h"
+#include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "system/shown_text.h"
 
 namespace {
 
-// Appends one line to the dupe file at once, so that a crash loses nothing. Returns true
-// when the line reached the file.
+// Appends one line to the dupe file at once (through its kept descriptor), so that a crash
+// loses nothing. Returns true when the line reached the file.
 bool append_dupe_line(const DosPath& file, DupeFileMemory* memory, std::string_view name,
                       uint32_t crc, uint32_t stamp)
 {
     std::string text = memory->ends_open ? "\r\n" : "";
     text += dupe_line_text(name, crc, stamp);
-    return dos_append(file, text.data(), text.size()) == 0;
+    return append_to_dupe_file(file, text.data(), text.size()) == 0;
 }
 
 // The dupe file of the TIC's area: "<tag cut to 8>.DUP" in cf.dupe_dir, looked up once.
@@ -64,4 +72,16 @@ int add_dupe(const TicFile* tic)
     if (!file.exists)
         note_dupe_file_created(file);
     return 1;
+}
+
+void finish_dupe_files()
+{
+    std::string failed;
+    if (close_dupe_files(&failed))
+        return;
+    std::string line =
+        "Unable to write the dupe file " + shown_path(failed) + " (" + std::strerror(errno) + ")";
+    winPrintf(" Error : %s\n", shown_text(line).c_str());
+    log_print(("ERROR : " + line).c_str(), LOG_ERROR);
+    note_run_failure(EXIT_TIC_KEPT, line);
 }

@@ -12,3 +12,7 @@ int is_dupe(const TicFile* tic);
 // already. Returns 1 when the file holds it now, 0 with errno when the dupe file cannot be read
 // or the line could not be written.
 int add_dupe(const TicFile* tic);
+// Closes the dupe files that add_dupe kept open, at the end of the run. A close that fails
+// (the lines written through it may be lost) is shown and logged as "Unable to write the dupe
+// file PATH (REASON)", and the run is to end with exit code 4.
+void finish_dupe_files();

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "dosfs/dos_file.h"
+#include "dupe/dupe_append.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_list.h"
 
@@ -60,5 +61,8 @@ DupeFileMemory* remember_dupe_file(const DosPath& file)
 
 void forget_dupe_file(const std::string& path)
 {
-    dupe_files.erase(dos_resolve(path));
+    std::string real = dos_resolve(path);
+    dupe_files.erase(real);
+    // A rewritten file is a new one: no append may go to the old one.
+    drop_dupe_descriptor(real);
 }

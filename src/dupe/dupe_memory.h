@@ -20,5 +20,5 @@ struct DupeFileMemory {
 DupeFileMemory* remember_dupe_file(const DosPath& file);
 
 // Forgets the dupe file at `path` (after it was rewritten or an append failed), so the next
-// remember_dupe_file reads it again.
+// remember_dupe_file reads it again, and closes the descriptor an append kept for it.
 void forget_dupe_file(const std::string& path);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
@@ -49,13 +51,13 @@ int not_regular_error(DosFileType type)
 
 // Opens the list at `list_path` for reading as a DOS text stream when it is a regular file; a
 // FIFO or a device is never opened for reading, so a read can neither wait nor go on for ever.
-// Returns the stream; null with `*missing` true when there is no list, else with errno.
-FILE* open_list(const std::string& list_path, bool* missing)
+// Returns the stream, with the list's stat in `st`; null with `*missing` true when there is no
+// list, else with errno.
+FILE* open_list(const std::string& list_path, bool* missing, struct stat* st)
 {
     DosFileType type;
-    struct stat st;
     errno = 0;
-    int fd = dos_open_regular_fd(list_path, O_RDONLY, &type, &st);
+    int fd = dos_open_regular_fd(list_path, O_RDONLY, &type, st);
     *missing = fd < 0 && type == DosFileType::missing;
     if (fd < 0) {
         if (type != DosFileType::regular && !*missing)
@@ -77,7 +79,8 @@ template <typename Wanted>
 bool list_has_line(const std::string& list_path, Wanted wanted)
 {
     bool missing = false;
-    FilePtr list(open_list(list_path, &missing));
+    struct stat st;
+    FilePtr list(open_list(list_path, &missing, &st));
     if (!list)
         return false;
     std::string line;
@@ -139,6 +142,42 @@ bool read_list_end(int fd, long long size, ListEnd* end)
     return true;
 }
 
+// The size that this run's last append left each list at, by device and inode: a list of that
+// size still ends with the line end of that append (only this run writes in place to its
+// lists; a rewrite makes a new file), so its end needs no reading before the next entry.
+std::map<std::pair<dev_t, ino_t>, long long> appended_sizes;
+
+// The end of the open list `fd` of stat `st` before an entry is appended: known when this
+// run's last append left it at its size, else read. False with errno on a read error.
+bool find_list_end(int fd, const struct stat& st, ListEnd* end)
+{
+    auto known = appended_sizes.find({st.st_dev, st.st_ino});
+    if (known != appended_sizes.end() && known->second == st.st_size) {
+        *end = ListEnd{st.st_size, st.st_size, ""};
+        return true;
+    }
+    return read_list_end(fd, st.st_size, end);
+}
+
+// Notes that an append left the list of stat `st` at `size` bytes.
+void note_appended(const struct stat& st, long long size)
+{
+    appended_sizes[{st.st_dev, st.st_ino}] = size;
+}
+
+// Creates the missing list `list_path` with `text`. Returns 1, or 0 with errno.
+int create_list(const std::string& list_path, const std::string& text)
+{
+    struct stat st;
+    int fd = dos_open_append(dos_lookup(list_path), &st);
+    if (fd < 0)
+        return 0;
+    if (dos_append_fd(fd, text.data(), text.size()) != 0)
+        return 0;
+    note_appended(st, st.st_size + static_cast<long long>(text.size()));
+    return 1;
+}
+
 // The area's directory joined with `name`.
 std::string in_directory(const AreaRecord* area, const std::string& name)
 {
@@ -171,7 +210,7 @@ int file_list_append(const std::string& list_path, const std::string& entry)
     // An existing list is read at its end, cut and appended to through one descriptor.
     DosFileType type;
     struct stat st;
-    int fd = dos_open_regular_fd(list_path, O_RDWR | O_APPEND, &type, &st);
+    int fd = dos_open_plain_fd(list_path, O_RDWR | O_APPEND, &type, &st);
     if (fd < 0) {
         if (type == DosFileType::regular)
             return 0;
@@ -182,10 +221,10 @@ int file_list_append(const std::string& list_path, const std::string& entry)
             return 0;
         }
         // No list yet: it is created with the entry.
-        return dos_append(list_path, text.data(), text.size()) == 0 ? 1 : 0;
+        return create_list(list_path, text);
     }
     ListEnd end;
-    if (!read_list_end(fd, st.st_size, &end) ||
+    if (!find_list_end(fd, st, &end) ||
         (end.keep < end.size && ftruncate(fd, static_cast<off_t>(end.keep)) != 0)) {
         int saved = errno;
         close(fd);
@@ -193,7 +232,14 @@ int file_list_append(const std::string& list_path, const std::string& entry)
         return 0;
     }
     std::string ended = end.line + text;
-    return dos_append_fd(fd, ended.data(), ended.size()) == 0 ? 1 : 0;
+    if (dos_append_fd(fd, ended.data(), ended.size()) != 0) {
+        int saved = errno;
+        appended_sizes.erase({st.st_dev, st.st_ino});
+        errno = saved;
+        return 0;
+    }
+    note_appended(st, end.keep + static_cast<long long>(ended.size()));
+    return 1;
 }
 
 bool file_list_holds(const std::string& list_path, const std::string& entry)
@@ -205,7 +251,8 @@ bool file_list_holds(const std::string& list_path, const std::string& entry)
 int file_list_remove(const std::string& list_path, const char* name)
 {
     bool missing = false;
-    FilePtr list(open_list(list_path, &missing));
+    struct stat st;
+    FilePtr list(open_list(list_path, &missing, &st));
     if (!list)
         return missing ? 1 : 0;  // no list holds no entry
     ReplacementFile temp(list_path, "w");
@@ -225,7 +272,11 @@ int file_list_remove(const std::string& list_path, const char* name)
         return 0;
     list.reset();
     // Nothing removed: the old list stays as it is and the temporary file goes.
-    return !removed || temp.commit() ? 1 : 0;
+    if (!removed)
+        return 1;
+    // The old list goes, and a new file may get its inode number later.
+    appended_sizes.erase({st.st_dev, st.st_ino});
+    return temp.commit();
 }
 
 int replace_file(const TicFile* tic, const AreaRecord* area)

@@ -90,7 +90,8 @@ void classify(TicFile* tic, TicLine* line)
 // most TIC_LINE_MAX characters; the rest of a longer one is skipped up to its newline.
 class LineSplitter {
 public:
-    explicit LineSplitter(int fd) : fd_(fd) {}
+    // `regular`: `fd` is a regular file, whose reads come short only at its end.
+    LineSplitter(int fd, bool regular) : fd_(fd), regular_(regular) {}
 
     // The next line, NUL-terminated without its line end; null at the end of the bytes (or at
     // a read error), also for a last line without a newline (that line is lost).
@@ -122,12 +123,17 @@ public:
 private:
     bool refill()
     {
+        pos_ = end_ = 0;
+        if (at_end_)
+            return false;
         ssize_t n;
         do
             n = ::read(fd_, chunk_, sizeof chunk_);
         while (n < 0 && errno == EINTR);
-        pos_ = 0;
         end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        // A regular file that gives less than was asked has given all it holds: no read of
+        // nothing has to follow to tell its end. A pipe's reads come short as its writer writes.
+        at_end_ = n <= 0 || (regular_ && end_ < sizeof chunk_);
         return n > 0;
     }
 
@@ -142,6 +148,8 @@ private:
     }
 
     int fd_;
+    bool regular_;
+    bool at_end_ = false;
     std::size_t pos_ = 0, end_ = 0;
     std::size_t length_ = 0;
     char line_[TIC_LINE_MAX + 2];
@@ -150,9 +158,9 @@ private:
 
 }  // namespace
 
-TicFile* read_tic(int fd)
+TicFile* read_tic(int fd, TicSource source)
 {
-    LineSplitter lines(fd);
+    LineSplitter lines(fd, source == TicSource::regular_file);
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
     while (const char* text = lines.next()) {

@@ -8,11 +8,17 @@
 // The longest line that a TIC keeps; the rest of a longer line is skipped.
 constexpr std::size_t TIC_LINE_MAX = 259;
 
+// What the descriptor of a TIC reads from.
+enum class TicSource {
+    any,           // anything that reads: read up to a read that gives nothing
+    regular_file,  // a regular file: a read that gives less than was asked ends it
+};
+
 // Reads a whole TIC, DOS text with CR LF or LF line ends, from the descriptor `fd` up to its
-// end (a read error ends it too). Every line ending in a newline is kept in order, at most
-// TIC_LINE_MAX characters of it and up to its first NUL; a last line without a newline is
-// lost. Values longer than their fields are cut (for File, Replaces and Pw the record says
-// so), and a Crc value that is not 1 to 8 hexadecimal digits marks the record's CRC invalid
-// (a Crc line without a value changes nothing). Returns a new record (an empty file gives one
-// without lines). Never fails otherwise; ends the run with code 1 without memory.
-TicFile* read_tic(int fd);
+// end (a read error ends it too), which `source` tells how to find. Every line ending in a newline
+// is kept in order, at most TIC_LINE_MAX characters of it and up to its first NUL; a last line
+// without a newline is lost. Values longer than their fields are cut (for File, Replaces and Pw the
+// record says so), and a Crc value that is not 1 to 8 hexadecimal digits marks the record's CRC
+// invalid (a Crc line without a value changes nothing). Returns a new record (an empty file gives
+// one without lines). Never fails otherwise; ends the run with code 1 without memory.
+TicFile* read_tic(int fd, TicSource source = TicSource::any);

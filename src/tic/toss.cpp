@@ -87,7 +87,8 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     winClear();
     winPrintf("\nProcessing %s\n", shown_text(name).c_str());
 
-    TicFile* tic = read_tic(fd);
+    // The inbound's TICs are regular files (a search finds no others).
+    TicFile* tic = read_tic(fd, TicSource::regular_file);
     close(fd);
     show_tic(tic);
 

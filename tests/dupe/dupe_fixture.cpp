@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "dupe/dupe_append.h"
 #include "dupe/dupe_check.h"
 #include "dupe/dupe_list.h"
 #include "system/fixed_field.h"
@@ -10,6 +11,12 @@ void DupeTest::SetUp()
 {
     std::filesystem::create_directory(tmp / "dupe");
     set_field(cf.dupe_dir, tmp / "dupe");
+}
+
+void DupeTest::TearDown()
+{
+    std::string failed;
+    EXPECT_TRUE(close_dupe_files(&failed)) << failed;
 }
 
 namespace {

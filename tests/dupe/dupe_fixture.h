@@ -14,6 +14,8 @@
 class DupeTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Closes the dupe files that the test's appends kept open.
+    void TearDown() override;
 
     // The path of a file in the dupe directory.
     std::string dupe_path(const std::string& name) const { return tmp / ("dupe/" + name); }
