@@ -748,8 +748,7 @@ int ReplacementFile::commit_new(const std::string& name)
 
 int dos_open_append(const DosPath& path, struct stat* st)
 {
-    int fd = path.exists ? open(path.real.c_str(), APPEND_FLAGS, 0666)
-                         : open_noting(path.real, APPEND_FLAGS);
+    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
     if (fd < 0)
         return -1;
     if (st && fstat(fd, st) != 0) {

@@ -16,11 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The number of descriptors this process has open.
+// The process's open descriptors, but for the inotify one that the file layer makes at its
+// first directory lookup and keeps for the process.
 int open_descriptors()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        count += fs::read_symlink(entry.path(), gone) != "anon_inode:inotify";
     return count;
 }
 

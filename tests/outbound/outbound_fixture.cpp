@@ -40,10 +40,15 @@ void OutboundTest::SetUp()
     screen_ = std::tmpfile();
     ASSERT_NE(screen_, nullptr);
     presenter_use(PresenterMode::transcript, screen_);
+    // The node's own files (the MSGID serial of the attach messages) go into the node
+    // directory, which is the current one, as in a run.
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
 }
 
 void OutboundTest::TearDown()
 {
+    std::filesystem::current_path(old_dir_);
     winCloseAll();
     presenter_use(PresenterMode::off, nullptr);
     std::fclose(screen_);

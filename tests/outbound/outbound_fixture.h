@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,4 +37,5 @@ protected:
 
 private:
     FILE* screen_ = nullptr;
+    std::filesystem::path old_dir_;
 };
