@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <isa-l/crc.h>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -90,7 +91,7 @@ void classify(TicFile* tic, TicLine* line)
 // most TIC_LINE_MAX characters; the rest of a longer one is skipped up to its newline.
 class LineSplitter {
 public:
-    explicit LineSplitter(int fd) : fd_(fd) {}
+    LineSplitter(int fd, TicBytes* bytes) : fd_(fd), bytes_(bytes) {}
 
     // The next line, NUL-terminated without its line end; null at the end of the bytes (or at
     // a read error), also for a last line without a newline (that line is lost).
@@ -128,6 +129,10 @@ private:
         while (n < 0 && errno == EINTR);
         pos_ = 0;
         end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+        if (bytes_ && n > 0) {
+            bytes_->size += end_;
+            bytes_->crc = crc32_gzip_refl(bytes_->crc, reinterpret_cast<unsigned char*>(chunk_), end_);
+        }
         return n > 0;
     }
 
@@ -142,6 +147,7 @@ private:
     }
 
     int fd_;
+    TicBytes* bytes_;
     std::size_t pos_ = 0, end_ = 0;
     std::size_t length_ = 0;
     char line_[TIC_LINE_MAX + 2];
@@ -150,9 +156,9 @@ private:
 
 }  // namespace
 
-TicFile* read_tic(int fd)
+TicFile* read_tic(int fd, TicBytes* bytes)
 {
-    LineSplitter lines(fd);
+    LineSplitter lines(fd, bytes);
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
     while (const char* text = lines.next()) {

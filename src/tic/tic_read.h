@@ -2,8 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/tic_file.h"
+
+// The bytes a read took from the file: how many, and their CRC-32 (as file_crc sums).
+struct TicBytes {
+    uint64_t size = 0;
+    uint32_t crc = 0;
+};
 
 // The longest line that a TIC keeps; the rest of a longer line is skipped.
 constexpr std::size_t TIC_LINE_MAX = 259;
@@ -14,5 +21,6 @@ constexpr std::size_t TIC_LINE_MAX = 259;
 // lost. Values longer than their fields are cut (for File, Replaces and Pw the record says
 // so), and a Crc value that is not 1 to 8 hexadecimal digits marks the record's CRC invalid
 // (a Crc line without a value changes nothing). Returns a new record (an empty file gives one
-// without lines). Never fails otherwise; ends the run with code 1 without memory.
-TicFile* read_tic(int fd);
+// without lines). Never fails otherwise; ends the run with code 1 without memory. When `bytes`
+// is given, it gets the size and CRC-32 of every byte read.
+TicFile* read_tic(int fd, TicBytes* bytes = nullptr);
