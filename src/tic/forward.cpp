@@ -171,8 +171,8 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 
     uint16_t flags = translate_file_type(flavour);
     std::string file = mailer_path(file_path);
-    std::string tic_file = mailer_path(tic_real.empty() ? HandedFile(tic_path)
-                                                        : HandedFile(tic_real.c_str(), true));
+    std::string tic_file =
+        mailer_path(tic_real.empty() ? HandedFile(tic_path) : HandedFile(tic_real.c_str(), true));
     int attached;
     if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);

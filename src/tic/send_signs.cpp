@@ -62,8 +62,7 @@ std::vector<std::string> flow_lines(const std::string& address)
 {
     std::vector<std::string> lines;
     Address a;
-    if (cf.outbound_type != OUTBOUND_FLOW_FILES || !cf.domains ||
-        !str2addr(address.c_str(), &a))
+    if (cf.outbound_type != OUTBOUND_FLOW_FILES || !cf.domains || !str2addr(address.c_str(), &a))
         return lines;
     char dir[OUTBOUND_PATH_MAX];
     if (!find_out_direct(&a, dir) || (a.point != 0 && !find_point_direct(&a, dir)))

@@ -13,7 +13,8 @@ class SendLook {
 public:
     SendLook(std::string file_name, std::string file)
         : file_name_(std::move(file_name)), file_(std::move(file))
-    {}
+    {
+    }
     // The signs of `send`: `begun` when its TIC exists and is this toss's (empty, or naming no
     // other file and no other area); `attached` when its flow files (any flavour) hold the
     // file's line followed by the TIC's "^" line, or, for a files-only system, one more line of

@@ -156,8 +156,8 @@ int clock_slot()
 int create_tic_name(char* path, FILE** stream, const TicNameNote& note, std::string* real)
 {
     std::string dir(field_text(cf.tic_out_dir));
-    return reserve_tic_name(&out_slots(dir), dir.c_str(), clock_slot(), path, TIC_PATH_SIZE,
-                            stream, note, real);
+    return reserve_tic_name(&out_slots(dir), dir.c_str(), clock_slot(), path, TIC_PATH_SIZE, stream,
+                            note, real);
 }
 
 int plan_tic_name(char* path)

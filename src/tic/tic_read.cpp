@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <isa-l/crc.h>
 #include <charconv>
 #include <cstring>
+#include <isa-l/crc.h>
 #include <string_view>
 
 #include "core/tic_file.h"
@@ -131,7 +131,8 @@ private:
         end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
         if (bytes_ && n > 0) {
             bytes_->size += end_;
-            bytes_->crc = crc32_gzip_refl(bytes_->crc, reinterpret_cast<unsigned char*>(chunk_), end_);
+            bytes_->crc =
+                crc32_gzip_refl(bytes_->crc, reinterpret_cast<unsigned char*>(chunk_), end_);
         }
         return n > 0;
     }

@@ -272,8 +272,7 @@ bool append(const std::string& text)
 }
 
 // The lines of one system.
-std::string send_lines(const std::string& area, const std::string& address,
-                       const std::string& tic)
+std::string send_lines(const std::string& area, const std::string& address, const std::string& tic)
 {
     // The tag may hold blanks, so it has a line of its own.
     return line("FOR", area) + line("TO", address + (tic.empty() ? "" : " " + tic));

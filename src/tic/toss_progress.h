@@ -80,8 +80,8 @@ struct TossProgress {
     // The entry planned every system (step 2) and holds the TIC's identity; false for a record
     // of an earlier version.
     bool planned = false;
-    uint64_t tic_size = 0;  // the size of the TIC's bytes
-    uint32_t tic_crc = 0;   // their CRC-32
+    uint64_t tic_size = 0;            // the size of the TIC's bytes
+    uint32_t tic_crc = 0;             // their CRC-32
     std::vector<ProgressSend> sends;  // in the order they are served
 
     // Known only to the run that starts the toss, not recorded:
