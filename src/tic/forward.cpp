@@ -138,9 +138,10 @@ FILE* open_tic(TicFile* tic, const char* addr, const SendPlan& plan, char* tic_p
         return dos_fopen(tic_path, "w", TIC_FILE_PERMS);
     // The planned name came from the names known taken, which cover every letter case.
     FILE* stream = dos_create_exact(tic_path, "w", TIC_FILE_PERMS, real);
-    if (stream || errno != EEXIST)
+    if (stream)
         return stream;
-    // Another program took the name since it was planned.
+    // Another program took the name since it was planned; or no file can be made there, which
+    // a new name shows as it does for a TIC not planned (the run ends).
     return new_name();
 }
 
