@@ -3,6 +3,7 @@
 // from being taken up as begun, and a resumed toss that serves the planned systems the disk
 // shows unserved.
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -210,6 +211,36 @@ TEST_F(PlannedRecord, SystemsWhoseSendsTheMailerRemovedAreServedAgain)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(flow_lines(FLOWS[i]), (Lines{path("areas/TESTFILE/TEST.ZIP"), "^" + planned(i)}));
     EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
+}
+
+// With file-attach netmail no attach is looked for: the last system whose planned TIC exists
+// is served again under its name, the ones before it are done, the rest served.
+TEST_F(PlannedRecord, WithNetmailAttachesTheLastSystemWhoseTicExistsIsServedAgain)
+{
+    config("outbound_type", "2");
+    build_databases();
+    placed_before();
+    put_tic(TicText{});
+    put(PROGRESS_FILE, entry(TicText{}.to_text()));
+    put("ticout/TK000001.TIC", "Area TESTFILE\r\nFile TEST.ZIP\r\n");
+    put("ticout/TK000002.TIC", "");
+
+    RunResult run = run_fendo({}, dir.path());
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    std::map<std::string, int> named;  // TIC path -> attach messages naming it
+    int files = 0;
+    for (const StoredAttach& message : attach_messages()) {
+        for (int i = 0; i < 3; ++i)
+            named[planned(i)] += message.subject.find(planned(i)) != std::string::npos;
+        files += message.subject.find(path("areas/TESTFILE/TEST.ZIP")) != std::string::npos;
+    }
+    EXPECT_EQ(named,
+              (std::map<std::string, int>{{planned(0), 0}, {planned(1), 1}, {planned(2), 1}}))
+        << run.out;
+    EXPECT_EQ(files, 2);
+    EXPECT_NE(read_file(planned(1)).find("\r\nFile TEST.ZIP\r\n"), std::string::npos);
+    EXPECT_EQ(read_file(path(PROGRESS_FILE)), "");
 }
 
 }  // namespace
