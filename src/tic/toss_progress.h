@@ -32,10 +32,11 @@
 // (written over), and the ones after it are served as new. A system can so get one flow-file
 // line twice, never none. With file-attach netmail no attach is looked for: the last system
 // whose TIC exists is served again, files-only systems after it too.
-// The mailer may send and delete what a killed run handed it (its TIC and flow-file lines)
+// A system with a line after the END line (a new name noted as it was served) was reached too.
+// The mailer may send and delete what a killed run handed it (a TIC and its flow-file lines)
 // before the next run: the record does not say which systems were served, so such a system
-// shows no sign and is served again, under its recorded TIC name. It gets the file twice then
-// (its dupe check drops the second), never not at all.
+// shows no sign and, unless a later system shows one, is served again under its recorded TIC
+// name. It gets the file twice then (its dupe check drops the second), never not at all.
 // One run at a time works on a node, so one record is enough: fendo.tos in the node directory.
 // A system is recorded as a line "FOR <area tag>" and a line "TO <address> <TIC>", so that a
 // tag may hold blanks. A record of earlier versions (a "TIC <name>" line first, no identity,
