@@ -39,18 +39,6 @@ void insert_line(TicFile* tic, TicLine* after, TicLine* line)
     after->next = line;
 }
 
-// The path as the mailer must find it: the real names on disk, '/' separators, absolute, so
-// that it opens from the mailer's own working directory.
-std::string mailer_path(HandedFile path)
-{
-    std::string real = path.real ? std::string(path.path) : dos_resolve(path.path);
-    if (real.empty() || real[0] == '/')
-        return real;
-    std::error_code no_cwd;
-    std::filesystem::path cwd = std::filesystem::current_path(no_cwd);
-    return no_cwd ? real : (cwd / real).lexically_normal().string();
-}
-
 // Notes in the log, once per node and run, that its password is longer than a TIC carries.
 void note_cut_password(const NodeRecord* node)
 {
@@ -66,6 +54,16 @@ void note_cut_password(const NodeRecord* node)
 }
 
 }  // namespace
+
+std::string mailer_path(HandedFile path)
+{
+    std::string real = path.real ? std::string(path.path) : dos_resolve(path.path);
+    if (real.empty() || real[0] == '/')
+        return real;
+    std::error_code no_cwd;
+    std::filesystem::path cwd = std::filesystem::current_path(no_cwd);
+    return no_cwd ? real : (cwd / real).lexically_normal().string();
+}
 
 int area_aka(int aka_index, Address* out)
 {
@@ -115,32 +113,59 @@ void set_tic_note(TicNote note)
     tic_note = note;
 }
 
+namespace {
+
+// Opens the new TIC for `plan` (its path into `tic_path`, 128 bytes; the path on disk it was
+// created under into `real` when it is new): written over, created under the planned name, or
+// under a new name noted first. Null with `*refused` when the note was refused (nothing
+// created), else null when the file could not be made.
+FILE* open_tic(TicFile* tic, const char* addr, const SendPlan& plan, char* tic_path,
+               std::string* real, bool* refused)
+{
+    auto note = [&](const char* path) { return tic_note(tic->area_tag, addr, path) == 1; };
+    auto new_name = [&]() {
+        // The record names the TIC before its file exists, so that a run cut short in between
+        // leaves no file that the next run does not know of.
+        FILE* stream = new_tic_file(tic_path, note, real);
+        *refused = !stream;
+        return stream;
+    };
+    if (plan.tic.empty())
+        return new_name();
+    std::snprintf(tic_path, 128, "%s", plan.tic.c_str());
+    tic_name_taken(tic_path);
+    if (plan.again)
+        return dos_fopen(tic_path, "w", TIC_FILE_PERMS);
+    // The planned name came from the names known taken, which cover every letter case.
+    FILE* stream = dos_create_exact(tic_path, "w", TIC_FILE_PERMS, real);
+    if (stream)
+        return stream;
+    // Another program took the name since it was planned; or no file can be made there, which
+    // a new name shows as it does for a TIC not planned (the run ends).
+    return new_name();
+}
+
+}  // namespace
+
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             HandedFile file_path, const char* again)
+             HandedFile file_path, const SendPlan& plan)
 {
     char text[128];
     char addr[64];
     std::snprintf(text, sizeof text, "Sending %s to : %s", tic->file_name, addr2str(addr, to, 1));
     log_print(text, LOG_SENDING);
 
-    char tic_path[128];
+    char tic_path[128] = "";
     std::string tic_real;  // the new TIC's path on disk, known from its creation
-    FILE* stream = nullptr;
-    if (again) {
-        std::snprintf(tic_path, sizeof tic_path, "%s", again);
-        stream = dos_fopen(tic_path, "w", TIC_FILE_PERMS);
-    } else {
-        // The record names the TIC before its file exists, so that a run cut short in between
-        // leaves no file that the next run does not know of.
-        stream = new_tic_file(
-            tic_path, [&](const char* path) { return tic_note(tic->area_tag, addr, path) == 1; },
-            &tic_real);
-        if (!stream)
-            return 0;
-    }
+    bool refused = false;
+    FILE* stream = open_tic(tic, addr, plan, tic_path, &tic_real, &refused);
+    if (refused)
+        return 0;
+    // A TIC that may be there from a cut toss is kept: its system is served again next time.
+    bool created = !plan.again;
     if (!stream || finish_tic_file(stream, tic, keep_point_seenbys) != 0) {
         toss_write_failed("Unable to write " + shown_path(tic_path), errno);
-        if (!again)
+        if (stream && created)
             dos_remove(tic_path);
         return 0;
     }
@@ -148,14 +173,14 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
     uint16_t flags = translate_file_type(flavour);
     std::string file = mailer_path(file_path);
     std::string tic_file =
-        mailer_path(again ? HandedFile(tic_path) : HandedFile(tic_real.c_str(), true));
+        mailer_path(tic_real.empty() ? HandedFile(tic_path) : HandedFile(tic_real.c_str(), true));
     int attached;
     if (cf.outbound_type == OUTBOUND_ATTACHES && !cf.separate_attaches)
         attached = double_attach(to, file.c_str(), tic_file.c_str(), flags);
     else
         attached = attach_with_tic(to, file.c_str(), tic_file.c_str(), flags);
     if (!attached) {
-        if (!again)
+        if (created)
             dos_remove(tic_path);  // no mailer will send it; the next run writes it again
         toss_write_failed("Unable to attach " + file + " for " + addr, errno);
     }
@@ -163,7 +188,7 @@ int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenb
 }
 
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
-                      HandedFile file_path)
+                      HandedFile file_path, const SendPlan& plan)
 {
     std::string_view password = field_text(node->password);
     if (!fits_field(tic->pw, password))
@@ -171,12 +196,8 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
     set_field(tic->pw, password);
     char addr[64];
     addr2str(addr, address, 1);
-    std::string again;
-    ProgressSent sent = progress_sent(tic->area_tag, addr, &again);
-    if (sent == ProgressSent::done)
-        return 1;
     if (node->files_only) {
-        if (sent == ProgressSent::not_yet && !progress_send(tic->area_tag, addr, ""))
+        if (!plan.planned && !plan.again && !progress_send(tic->area_tag, addr, ""))
             return 0;
         std::string file = mailer_path(file_path);
         if (attach(address, file.c_str(), translate_file_type(node->flavour)))
@@ -184,8 +205,7 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
         toss_write_failed("Unable to attach " + file + " for " + std::string(addr), errno);
         return 0;
     }
-    return send_tic(tic, address, node->flavour, node->point_seenbys, file_path,
-                    sent == ProgressSent::again ? again.c_str() : nullptr);
+    return send_tic(tic, address, node->flavour, node->point_seenbys, file_path, plan);
 }
 
 const NodeRecord* area_recipient(const AreaRecord* area, const Address* address, bool log_missing)
@@ -200,17 +220,31 @@ const NodeRecord* area_recipient(const AreaRecord* area, const Address* address,
     return compare_security(field_text(node->forward_groups), area->forward_group) ? node : nullptr;
 }
 
-int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                    HandedFile file_path)
+std::vector<ForwardArea> forward_walk(const AreaRecord* area, const char* tag,
+                                      const Address* sender)
 {
-    Address addr;
-    for (Address* a = first_addr_in_list(area->connected, &addr); a;
-         a = next_addr_in_list(area->connected, &addr)) {
-        const NodeRecord* node = area_recipient(area, a, true);
-        if (!node || (sender && addr_compare(a, sender)))
-            continue;
-        if (!deliver_to_system(tic, node, a, file_path))
-            return 0;
+    std::vector<ForwardArea> walk;
+    char field[sizeof TicFile::area_tag];
+    set_field(field, tag);
+    for (;;) {
+        ForwardArea& step = walk.emplace_back(ForwardArea{area, field, {}});
+        Address addr;
+        for (Address* a = first_addr_in_list(area->connected, &addr); a;
+             a = next_addr_in_list(area->connected, &addr)) {
+            const NodeRecord* node = area_recipient(area, a, true);
+            if (!node || (sender && addr_compare(a, sender)))
+                continue;
+            char text[64];
+            step.systems.push_back({node, *a, addr2str(text, a, 1)});
+        }
+        if (!area->secondary[0])
+            return walk;
+        set_field(field, field_text(area->secondary));
+        area = find_area(field);
+        if (!area)
+            return walk;
+        for (const ForwardArea& seen : walk)
+            if (seen.area == area)
+                return walk;
     }
-    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/address.h"
 #include "core/area.h"
@@ -26,6 +27,10 @@ struct HandedFile {
     bool real;
 };
 
+// The path as the mailer must find it: the real names on disk, '/' separators, absolute, so
+// that it opens from the mailer's own working directory. Never fails.
+std::string mailer_path(HandedFile path);
+
 // Adds the Path line of our address for `aka_index` (see area_aka) at the current time:
 // after the last incoming Path line, else at the end of the TIC; last_path stays as it is.
 // No result; adds nothing when cf.akas is empty.
@@ -44,34 +49,58 @@ using TicNote = int (*)(const std::string& area, const std::string& address,
 // toss's progress record (progress_send).
 void set_tic_note(TicNote note);
 
+// How a system's TIC is named: planned before the toss placed the file, or chosen as it is
+// written.
+struct SendPlan {
+    // The entry of the toss's record names this system (see toss_progress.h). When false, a
+    // new TIC's name (and a files-only system) is noted before it is created (see set_tic_note;
+    // files-only systems by progress_send).
+    bool planned = false;
+    std::string tic;     // the TIC's path chosen before, "" for a name chosen when it is written
+    bool again = false;  // that TIC may be there already from a toss cut short: written over
+};
+
 // Writes a TIC for `to` in cf.tic_out_dir and attaches `file_path` and that TIC (to be deleted
 // after sending) with the flavour `flavour`, logging "Sending <file> to : <to>" at level 8.
-// The new TIC's name is noted (see set_tic_note) before it is written; with
-// `again`, the TIC is written under that name instead (a system served again after a toss
-// was cut short). Paths reach the mailer as the operating system names them. Returns 1 when
-// both are attached; 0 when the TIC could not be written or an attach failed (reported; a new
-// TIC that was not attached is deleted). Ends the run with code 1 when no TIC file can be
-// created.
+// The TIC gets the name `plan.tic`: created exclusively, or written over with `plan.again`; a
+// planned name that another file took meanwhile is given up for a new one, noted (see
+// set_tic_note) before it is created, as is the new name of a plan without a TIC name.
+// Paths reach the mailer as the operating system names them. Returns 1 when both are
+// attached; 0 when the TIC could not be written or an attach failed (reported; a new TIC that
+// was not attached is deleted). Ends the run with code 1 when no TIC file can be created.
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
-             HandedFile file_path, const char* again = nullptr);
+             HandedFile file_path, const SendPlan& plan = {});
 
 // Delivers `file_path` to the system `node` at `address` (as the area lists it): the TIC gets
 // the node's password (cut to the Pw field, noted in the log once per node and run), then a
-// files-only node gets the file alone, any other one send_tic. A system that the toss's
-// progress record shows served already is left out; the one it shows last is served again.
-// Returns 1 when everything was attached, else 0 (reported where it failed).
+// files-only node gets the file alone, any other one send_tic with `plan`. Returns 1 when
+// everything was attached, else 0 (reported where it failed).
 int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* address,
-                      HandedFile file_path);
+                      HandedFile file_path, const SendPlan& plan = {});
 
 // The node record of `address`, listed as connected to `area`, when that system is to get the
 // area's files: null when it has no node record (warned about on screen, and in the log when
 // `log_missing`) or when its forward_groups lack the area's forward_group (no message).
 const NodeRecord* area_recipient(const AreaRecord* area, const Address* address, bool log_missing);
 
-// The toss's forwarding to one area: every system connected to `area`, in list order, gets
-// `file_path` by deliver_to_system, except `sender` (null: nobody left out) and systems whose
-// forward_groups lack the area's forward_group; a listed system without a node record is
-// warned about on screen and in the log and skipped. Returns 1, or 0 when a delivery failed
-// (reported and recorded as the run's failure); the systems after it are not served.
-int forward_to_area(TicFile* tic, const AreaRecord* area, const Address* sender,
-                    HandedFile file_path);
+// One system that a tossed file goes to.
+struct ForwardTarget {
+    const NodeRecord* node;
+    Address address;
+    std::string address_text;  // with domain, as the toss's record names it
+};
+
+// One area of a tossed file's forward: the area or one of its chain of secondary areas.
+struct ForwardArea {
+    const AreaRecord* area;
+    std::string tag;  // the tag its TICs carry (a secondary area's as the area before names it)
+    std::vector<ForwardTarget> systems;
+};
+
+// The toss's forward of a file of `area` (whose TICs carry `tag`): the area, then the chain of
+// its secondary areas up to its end or to an area already in it; in each, every system
+// connected, in list order, but `sender` (null: nobody left out) and systems whose
+// forward_groups lack the area's forward_group. A listed system without a node record is warned
+// about on screen and in the log and left out. Changes nothing.
+std::vector<ForwardArea> forward_walk(const AreaRecord* area, const char* tag,
+                                      const Address* sender);

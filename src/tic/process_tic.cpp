@@ -29,7 +29,9 @@
 #include "tic/forward.h"
 #include "tic/lookup.h"
 #include "tic/move_attach.h"
+#include "tic/send_signs.h"
 #include "tic/tic_fail.h"
+#include "tic/tic_name.h"
 #include "tic/toss.h"
 #include "tic/toss_progress.h"
 #include "tic/write_failure.h"
@@ -114,32 +116,73 @@ bool dupe_checked(const AreaRecord* area)
     return cf.dupe_check && area->dupe_check;
 }
 
-// Forwards the placed file to the area and to the chain of its secondary areas, stopping at
-// the end of the chain or at an area already served; the TICs carry the tag of the area they
-// are sent for. The sender is served in none of them. Returns false when a delivery failed
-// (reported); the areas after it are not served.
-bool forward_placed_file(TicFile* tic, AreaRecord* area, const Address* sender, HandedFile out_path)
+// Plans the TIC of every system of `walk` that gets one: a name in tic_out_dir, not created
+// yet; the systems go into `toss` in the order they are served.
+void plan_sends(const std::vector<ForwardArea>& walk, TossProgress* toss)
 {
-    std::vector<const AreaRecord*> walked{area};
-    if (!forward_to_area(tic, area, sender, out_path))
+    for (const ForwardArea& step : walk)
+        for (const ForwardTarget& target : step.systems) {
+            char tic[TOSS_PATH_SIZE] = "";
+            // Without a free name none is planned; the TIC's writing then ends the run.
+            if (!target.node->files_only)
+                plan_tic_name(tic);
+            toss->sends.push_back({step.tag, target.address_text, tic});
+        }
+}
+
+// How a resumed toss serves `target` of the area whose TICs carry `tag`, from what the record
+// and the disk say (see progress_judge). False when it was served.
+bool resumed_plan(const std::string& tag, const ForwardTarget& target, SendPlan* plan)
+{
+    std::string tic;
+    ProgressSent sent = progress_sent(tag, target.address_text, &tic);
+    if (sent == ProgressSent::done)
         return false;
-    while (area->secondary[0]) {
-        set_field(tic->area_tag, field_text(area->secondary));
-        area = find_area(tic->area_tag);
-        if (!area)
-            return true;
-        for (const AreaRecord* seen : walked)
-            if (seen == area)
-                return true;
-        walked.push_back(area);
-        char text[64];
-        snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
-        log_print(text, LOG_AREA);
-        winPrintf("%s\n", text);
-        if (!forward_to_area(tic, area, sender, out_path))
-            return false;
+    const TossProgress* pending = progress_pending();
+    bool recorded = progress_recorded(tag, target.address_text) != nullptr;
+    if (pending->planned)
+        *plan = {recorded, recorded ? tic : "", sent == ProgressSent::again};
+    else if (sent == ProgressSent::again)
+        *plan = {false, tic, true};
+    return true;
+}
+
+// Forwards the placed file to every system of `walk`, in order: the area and the chain of its
+// secondary areas; the TICs carry the tag of the area they are sent for. A fresh toss gives
+// each system its TIC planned in `toss`; a resumed one serves only the systems that were not
+// served. Returns false when a delivery failed (reported); the systems after it are not served.
+bool forward_placed_file(TicFile* tic, const std::vector<ForwardArea>& walk,
+                         const TossProgress& toss, bool resuming, HandedFile out_path)
+{
+    std::size_t planned = 0;
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const ForwardArea& step = walk[i];
+        if (i > 0) {
+            set_field(tic->area_tag, step.tag);
+            char text[64];
+            snprintf(text, sizeof text, "Processing Secondary area %s", tic->area_tag);
+            log_print(text, LOG_AREA);
+            winPrintf("%s\n", text);
+        }
+        for (const ForwardTarget& target : step.systems) {
+            SendPlan plan;
+            if (resuming) {
+                if (!resumed_plan(step.tag, target, &plan))
+                    continue;
+            } else if (planned < toss.sends.size()) {
+                plan = {true, toss.sends[planned++].tic, false};
+            }
+            if (!deliver_to_system(tic, target.node, &target.address, out_path, plan))
+                return false;
+        }
     }
     return true;
+}
+
+// Decides, for a toss that an earlier run planned, which systems it served: see toss_progress.h.
+void judge_sends(const TicFile* tic, const std::string& dest)
+{
+    progress_judge(SendLook(tic->file_name, mailer_path(HandedFile(dest.c_str()))));
 }
 
 // The TIC's file has not come yet: its name is a plain one, nothing of that name is in the
@@ -221,7 +264,7 @@ bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
 }
 
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
-                const TossProgress* resume, int wait_hours)
+                const TossProgress* resume, int wait_hours, const TicBytes& bytes)
 {
     NodeRecord* sender = find_connected_system(&tic->from);
     if (!sender || !password_ok(sender, tic))
@@ -242,11 +285,18 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     char file_path[TOSS_PATH_SIZE];
     dircat(file_path, cf.inbound_dir, tic->file_name);
     TossProgress toss;
+    std::vector<ForwardArea> walk;
+    // Once a system has been served, the earlier run had finished placing the file.
+    bool placed_before = false;
     if (resume) {
+        judge_sends(tic, resume->dest);
         toss = *resume;
+        for (const ProgressSend& send : toss.sends)
+            placed_before = placed_before || !toss.planned || send.sent != ProgressSent::not_yet;
         // The file's size and date, for its list and database entries, from where it is now.
         if (!find_inbound_file(tic, file_path))
             find_inbound_file(tic, toss.dest.c_str());
+        walk = forward_walk(area, tic->area_tag, &tic->from);
     } else {
         int checked = check_inbound_file(tic, area, file_path, tic_path, wait_hours);
         if (checked != 1)
@@ -257,11 +307,15 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
         }
         toss.tic_name = tic_name;
         toss.id = new_toss_id();
+        toss.planned = true;
+        toss.tic_size = bytes.size;
+        toss.tic_crc = bytes.crc;
+        walk = forward_walk(area, tic->area_tag, &tic->from);
+        plan_sends(walk, &toss);
         if (!progress_start(toss))
             return -1;
     }
-    // Once a system has been served, the earlier run had finished placing the file.
-    if (toss.sends.empty()) {
+    if (!placed_before) {
         int placed = place_and_record(tic, area, toss, resume != nullptr, tic_path);
         if (placed <= 0)
             return placed;
@@ -271,10 +325,9 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     tic_add_seen(tic, &tic->from, area);
 
     // Every TIC sent on from here carries our address for the area as From.
-    Address sender_address = tic->from;
     area_aka(area->aka_index, &tic->from);
     // A toss of this run placed the file at the real path it looked up; a resumed one looks.
     HandedFile placed =
         resume ? HandedFile(toss.dest.c_str()) : HandedFile(toss.target.real.c_str(), true);
-    return forward_placed_file(tic, area, &sender_address, placed) ? 1 : -1;
+    return forward_placed_file(tic, walk, toss, resume != nullptr, placed) ? 1 : -1;
 }

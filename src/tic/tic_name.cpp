@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/config.h"
 #include "core/tic_file.h"
@@ -127,19 +128,57 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
     return 0;
 }
 
-int create_tic_name(char* path, FILE** stream, const TicNameNote& note, std::string* real)
+namespace {
+
+// The names taken in tic_out_dir, scanned once; names handed out are added as they go.
+TicNameSlots& out_slots(const std::string& dir)
 {
-    // The names taken in tic_out_dir, scanned once; names handed out are added as they go.
     static std::string scanned_dir;
     static std::unique_ptr<TicNameSlots> slots;
-    std::string dir(field_text(cf.tic_out_dir));
     if (!slots || dir != scanned_dir) {
         slots = std::make_unique<TicNameSlots>();
         scan_tic_names(slots.get(), dir.c_str());
         scanned_dir = dir;
     }
+    return *slots;
+}
+
+// The slot of the clock's minute, second and hundredths.
+int clock_slot()
+{
     DateTime now;
     getDateTime(&now);
-    return reserve_tic_name(slots.get(), dir.c_str(), tic_name_slot(now), path, TIC_PATH_SIZE,
-                            stream, note, real);
+    return tic_name_slot(now);
+}
+
+}  // namespace
+
+int create_tic_name(char* path, FILE** stream, const TicNameNote& note, std::string* real)
+{
+    std::string dir(field_text(cf.tic_out_dir));
+    return reserve_tic_name(&out_slots(dir), dir.c_str(), clock_slot(), path, TIC_PATH_SIZE, stream,
+                            note, real);
+}
+
+int plan_tic_name(char* path)
+{
+    std::string dir(field_text(cf.tic_out_dir));
+    TicNameSlots& slots = out_slots(dir);
+    int slot = slots.next_free(clock_slot());
+    if (slot < 0)
+        return 0;
+    slots.take(slot);
+    char name[13];
+    tic_slot_name(slot, name);
+    dircat(path, TIC_PATH_SIZE, dir.c_str(), name);
+    return 1;
+}
+
+void tic_name_taken(const char* path)
+{
+    std::string_view name(path);
+    std::size_t slash = name.find_last_of("/\\");
+    int slot = tic_name_to_slot(std::string(name.substr(slash + 1)).c_str());
+    if (slot >= 0)
+        out_slots(std::string(field_text(cf.tic_out_dir))).take(slot);
 }

@@ -68,3 +68,11 @@ int reserve_tic_name(TicNameSlots* slots, const char* dir, int start, char* path
 // under goes to `real`, when given.
 int create_tic_name(char* path, FILE** stream = nullptr, const TicNameNote& note = nullptr,
                     std::string* real = nullptr);
+// Stores in `path` (128 bytes) the full name of a TK*.TIC in cf.tic_out_dir that neither the
+// scan of the directory (see create_tic_name) nor this run has seen taken, from the clock's
+// slot on, and counts it taken from now on; creates nothing and makes no system call but the
+// directory's first scan. Returns 1, or 0 when every name is taken.
+int plan_tic_name(char* path);
+// Counts the TK*.TIC name of `path` (a name in cf.tic_out_dir) taken from now on; any other
+// name is left alone.
+void tic_name_taken(const char* path);

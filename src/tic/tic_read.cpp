@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <isa-l/crc.h>
 #include <string_view>
 
 #include "core/tic_file.h"
@@ -91,7 +92,9 @@ void classify(TicFile* tic, TicLine* line)
 class LineSplitter {
 public:
     // `regular`: `fd` is a regular file, whose reads come short only at its end.
-    LineSplitter(int fd, bool regular) : fd_(fd), regular_(regular) {}
+    LineSplitter(int fd, bool regular, TicBytes* bytes) : fd_(fd), regular_(regular), bytes_(bytes)
+    {
+    }
 
     // The next line, NUL-terminated without its line end; null at the end of the bytes (or at
     // a read error), also for a last line without a newline (that line is lost).
@@ -134,6 +137,11 @@ private:
         // A regular file that gives less than was asked has given all it holds: no read of
         // nothing has to follow to tell its end. A pipe's reads come short as its writer writes.
         at_end_ = n <= 0 || (regular_ && end_ < sizeof chunk_);
+        if (bytes_ && n > 0) {
+            bytes_->size += end_;
+            bytes_->crc =
+                crc32_gzip_refl(bytes_->crc, reinterpret_cast<unsigned char*>(chunk_), end_);
+        }
         return n > 0;
     }
 
@@ -150,6 +158,7 @@ private:
     int fd_;
     bool regular_;
     bool at_end_ = false;
+    TicBytes* bytes_;
     std::size_t pos_ = 0, end_ = 0;
     std::size_t length_ = 0;
     char line_[TIC_LINE_MAX + 2];
@@ -158,9 +167,9 @@ private:
 
 }  // namespace
 
-TicFile* read_tic(int fd, TicSource source)
+TicFile* read_tic(int fd, TicSource source, TicBytes* bytes)
 {
-    LineSplitter lines(fd, source == TicSource::regular_file);
+    LineSplitter lines(fd, source == TicSource::regular_file, bytes);
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
     while (const char* text = lines.next()) {

@@ -2,8 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/tic_file.h"
+
+// The bytes a read took from the file: how many, and their CRC-32 (as file_crc sums).
+struct TicBytes {
+    uint64_t size = 0;
+    uint32_t crc = 0;
+};
 
 // The longest line that a TIC keeps; the rest of a longer line is skipped.
 constexpr std::size_t TIC_LINE_MAX = 259;
@@ -15,10 +22,11 @@ enum class TicSource {
 };
 
 // Reads a whole TIC, DOS text with CR LF or LF line ends, from the descriptor `fd` up to its
-// end (a read error ends it too), which `source` tells how to find. Every line ending in a newline
-// is kept in order, at most TIC_LINE_MAX characters of it and up to its first NUL; a last line
-// without a newline is lost. Values longer than their fields are cut (for File, Replaces and Pw the
-// record says so), and a Crc value that is not 1 to 8 hexadecimal digits marks the record's CRC
-// invalid (a Crc line without a value changes nothing). Returns a new record (an empty file gives
-// one without lines). Never fails otherwise; ends the run with code 1 without memory.
-TicFile* read_tic(int fd, TicSource source = TicSource::any);
+// end (a read error ends it too), which `source` tells how to find. Every line ending in a
+// newline is kept in order, at most TIC_LINE_MAX characters of it and up to its first NUL; a
+// last line without a newline is lost. Values longer than their fields are cut (for File,
+// Replaces and Pw the record says so), and a Crc value that is not 1 to 8 hexadecimal digits
+// marks the record's CRC invalid (a Crc line without a value changes nothing). Returns a new
+// record (an empty file gives one without lines). Never fails otherwise; ends the run with code
+// 1 without memory. When `bytes` is given, it gets the size and CRC-32 of every byte read.
+TicFile* read_tic(int fd, TicSource source = TicSource::any, TicBytes* bytes = nullptr);

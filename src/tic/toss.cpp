@@ -88,7 +88,8 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     winPrintf("\nProcessing %s\n", shown_text(name).c_str());
 
     // The inbound's TICs are regular files (a search finds no others).
-    TicFile* tic = read_tic(fd, TicSource::regular_file);
+    TicBytes bytes;
+    TicFile* tic = read_tic(fd, TicSource::regular_file, &bytes);
     close(fd);
     show_tic(tic);
 
@@ -105,7 +106,7 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
         LogBatch log_batch;
         log_print(name, LOG_ALWAYS);
         log_tic(tic);
-        result = process_tic(tic, name, tic_path, resume, run->wait_hours);
+        result = process_tic(tic, name, tic_path, resume, run->wait_hours, bytes);
     }
     free_tic(tic);
     if (result < 0)
@@ -121,7 +122,22 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
         toss_write_failed("Unable to delete " + shown_path(tic_path), errno);
         return false;
     }
-    return progress_clear() == 1;
+    return progress_end_tic(result == 0) == 1;
+}
+
+// True when the TIC at `tic_path` is the one `pending` began: a record of an earlier version
+// names no identity, any TIC of its name is; else the size and CRC of its bytes are the same.
+bool same_tic(const TossProgress* pending, const char* tic_path)
+{
+    if (!pending->planned)
+        return true;
+    const int fd = dos_open_fd(tic_path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    TicBytes bytes;
+    free_tic(read_tic(fd, TicSource::regular_file, &bytes));
+    close(fd);
+    return bytes.size == pending->tic_size && bytes.crc == pending->tic_crc;
 }
 
 // Finishes the toss that an earlier run began and did not end. Returns false when that failed
@@ -133,9 +149,11 @@ bool finish_pending_toss(TossRun* run)
         return true;
     char tic_path[TIC_PATH_SIZE];
     dircat(tic_path, cf.inbound_dir, pending->tic_name.c_str());
-    // Its TIC already gone, the earlier run had finished all but emptying the record.
-    if (!dos_exists(tic_path))
-        return progress_clear() == 1;
+    // Its TIC gone, the earlier run had finished it; another TIC of its name came since.
+    if (!dos_exists(tic_path) || !same_tic(pending, tic_path)) {
+        progress_forget();
+        return true;
+    }
     std::string name = pending->tic_name;
     return toss_one(name.c_str(), pending, run);
 }
@@ -171,6 +189,8 @@ void tic_toss(int wait_hours)
     FindRecord found;
     if (tmlFindFirst(pattern, &found, 0) != 0) {
         waiting_close();
+        // The entries of the TICs the record holds are of finished tosses.
+        progress_clear();
         winPrintf("No TIC files to process\n");
         return;
     }
@@ -179,6 +199,9 @@ void tic_toss(int wait_hours)
             return;
     while (tmlFindNext(&found) == 0);
     waiting_close();
+    // Every entry of the record is of a finished toss: it is emptied once for the run.
+    if (!progress_clear())
+        return;
     report_waiting(run);
     winPrintf("Tic processing done.\n");
 }

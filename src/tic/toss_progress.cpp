@@ -15,8 +15,13 @@ namespace {
 
 RecordFile record;
 std::unique_ptr<TossProgress> pending;
-// The record describes a toss: one started in this run, or the pending one.
+// The record's last entry describes the TIC being tossed: one started in this run, or the
+// pending one.
 bool active = false;
+// The record holds something: it was found so, or this run wrote to it.
+bool filled = false;
+// What the record holds ends with a whole line (or is empty), so a new line starts afresh.
+bool whole_lines = true;
 
 // The line "KEY value\n"; a value never holds a line end (one would end the line early).
 std::string line(const char* key, const std::string& value)
@@ -106,24 +111,95 @@ bool parse_ra(const std::string& value, RaSizes* sizes)
     return static_cast<bool>(in >> sizes->hdr >> sizes->idx >> sizes->txt);
 }
 
+// The first line of an entry of this version: "TOSS <size> <CRC> <TIC name>".
+bool parse_toss_line(const std::string& value, TossProgress* toss)
+{
+    std::size_t first = value.find(' ');
+    std::size_t second = first == std::string::npos ? first : value.find(' ', first + 1);
+    if (second == std::string::npos)
+        return false;
+    char* end = nullptr;
+    std::string size(value, 0, first);
+    std::string crc(value, first + 1, second - first - 1);
+    toss->tic_size = std::strtoull(size.c_str(), &end, 10);
+    if (size.empty() || *end)
+        return false;
+    toss->tic_crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), &end, 16));
+    if (crc.empty() || *end)
+        return false;
+    toss->tic_name = value.substr(second + 1);
+    return !toss->tic_name.empty();
+}
+
+// Where the last entry of `text` begins: its "TIC" or "TOSS" line; npos without one. Only
+// whole lines count.
+std::size_t last_entry(const std::string& text)
+{
+    std::size_t found = std::string::npos;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        if (text.compare(at, 4, "TIC ") == 0 || text.compare(at, 5, "TOSS ") == 0)
+            found = at;
+    return found;
+}
+
+// Notes a system of a line after the END line: a new name of a planned system, or a system
+// the entry did not plan.
+void add_reached(TossProgress* toss, const ProgressSend& send)
+{
+    for (ProgressSend& planned : toss->sends)
+        if (planned.area == send.area && planned.address == send.address) {
+            planned.tic = send.tic;
+            planned.reached = true;
+            return;
+        }
+    toss->sends.push_back(send);
+    toss->sends.back().reached = true;
+}
+
+// What the record alone says of the systems of a planned entry: every system before the last
+// one reached is done, that one is served again, the others are not known to be served.
+void sent_by_record(TossProgress* toss)
+{
+    std::size_t last = toss->sends.size();
+    for (std::size_t i = 0; i < toss->sends.size(); ++i)
+        if (toss->sends[i].reached)
+            last = i;
+    for (std::size_t i = 0; i < toss->sends.size(); ++i)
+        toss->sends[i].sent = last == toss->sends.size() || i > last ? ProgressSent::not_yet
+                              : i < last                             ? ProgressSent::done
+                                                                     : ProgressSent::again;
+}
+
 }  // namespace
 
 std::unique_ptr<TossProgress> parse_progress(const std::string& text)
 {
+    std::size_t at = last_entry(text);
+    if (at == std::string::npos)
+        return nullptr;
     auto toss = std::make_unique<TossProgress>();
-    std::size_t at = 0;
     // The area of the TO lines that follow a FOR line.
     std::string area;
+    // An entry of this version is whole once its END line is there; lines after it are of
+    // systems reached later.
+    bool ended = false;
     // Only whole lines count: a write cut short leaves no line end.
     for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string entry(text, at, end - at);
         std::string value;
         ProgressSend send;
-        if (value_of(entry, "FOR", &value))
+        if (value_of(entry, "TOSS", &value))
+            toss->planned = parse_toss_line(value, toss.get());
+        else if (entry == "END")
+            ended = true;
+        else if (value_of(entry, "FOR", &value))
             area = value;
         else if (value_of(entry, "TO", &value)) {
             parse_to(value, area, &send);
-            toss->sends.push_back(send);
+            if (ended)
+                add_reached(toss.get(), send);
+            else
+                toss->sends.push_back(send);
         } else if (value_of(entry, "ID", &value))
             toss->id = value;
         else if (value_of(entry, "TIC", &value))
@@ -137,8 +213,10 @@ std::unique_ptr<TossProgress> parse_progress(const std::string& text)
         else if (value_of(entry, "SEND", &value) && parse_send(value, &send))
             toss->sends.push_back(send);
     }
-    if (toss->tic_name.empty() || toss->dest.empty())
+    if (toss->tic_name.empty() || toss->dest.empty() || (toss->planned && !ended))
         return nullptr;
+    if (toss->planned)
+        sent_by_record(toss.get());
     return toss;
 }
 
@@ -148,12 +226,11 @@ int progress_open()
         toss_write_failed(std::string("Unable to open ") + PROGRESS_FILE, errno);
         return 0;
     }
-    pending = parse_progress(record.held());
+    const std::string& held = record.held();
+    pending = parse_progress(held);
     active = pending != nullptr;
-    if (!pending && !record.held().empty() && !record.clear()) {
-        toss_write_failed(std::string("Unable to empty ") + PROGRESS_FILE, errno);
-        return 0;
-    }
+    filled = !held.empty();
+    whole_lines = held.empty() || held.back() == '\n';
     return 1;
 }
 
@@ -174,9 +251,42 @@ const TossProgress* progress_pending()
     return pending.get();
 }
 
+void progress_forget()
+{
+    pending.reset();
+    active = false;
+}
+
+namespace {
+
+// Appends `text` to the record, after a line end when what it holds does not end with one.
+bool append(const std::string& text)
+{
+    filled = true;
+    if (record.append(whole_lines ? text : "\n" + text)) {
+        whole_lines = true;
+        return true;
+    }
+    whole_lines = false;
+    return false;
+}
+
+// The lines of one system.
+std::string send_lines(const std::string& area, const std::string& address, const std::string& tic)
+{
+    // The tag may hold blanks, so it has a line of its own.
+    return line("FOR", area) + line("TO", address + (tic.empty() ? "" : " " + tic));
+}
+
+}  // namespace
+
 int progress_start(const TossProgress& toss)
 {
-    std::string text = line("TIC", toss.tic_name);
+    char identity[48];
+    std::snprintf(identity, sizeof identity, "%llu %08lX ",
+                  static_cast<unsigned long long>(toss.tic_size),
+                  static_cast<unsigned long>(toss.tic_crc));
+    std::string text = line("TOSS", identity + toss.tic_name);
     if (!toss.id.empty())
         text += line("ID", toss.id);
     text += line("DEST", toss.dest);
@@ -185,12 +295,20 @@ int progress_start(const TossProgress& toss)
     if (toss.has_ra)
         text += line("RA", std::to_string(toss.ra.hdr) + " " + std::to_string(toss.ra.idx) + " " +
                                std::to_string(toss.ra.txt));
-    if (record.append(text)) {
+    for (const ProgressSend& send : toss.sends)
+        text += send_lines(send.area, send.address, send.tic);
+    text += "END\n";
+    if (append(text)) {
         active = true;
         return 1;
     }
     int error = errno;
-    record.clear();
+    // Entries before it are of finished TICs: nothing of them is needed.
+    if (record.clear()) {
+        filled = false;
+        whole_lines = true;
+    }
+    active = false;
     toss_write_failed(std::string("Unable to write ") + PROGRESS_FILE, error);
     return 0;
 }
@@ -199,9 +317,8 @@ int progress_send(const std::string& area, const std::string& address, const std
 {
     if (!active)
         return 1;
-    // The tag may hold blanks, so it has a line of its own; both go out in one write.
-    std::string value = address + (tic.empty() ? "" : " " + tic);
-    if (record.append(line("FOR", area) + line("TO", value)))
+    // Both lines go out in one write.
+    if (append(send_lines(area, address, tic)))
         return 1;
     toss_write_failed(std::string("Unable to write ") + PROGRESS_FILE, errno);
     return 0;
@@ -211,28 +328,72 @@ ProgressSent progress_sent(const std::string& area, const std::string& address, 
 {
     if (!pending)
         return ProgressSent::not_yet;
-    // A system has more than one line when a TIC name it was given was taken meanwhile by
-    // another file; its last line counts.
     const std::vector<ProgressSend>& sends = pending->sends;
     for (std::size_t i = sends.size(); i-- > 0;) {
         if (sends[i].area != area || sends[i].address != address)
             continue;
-        if (i + 1 < sends.size())
-            return ProgressSent::done;
         *tic = sends[i].tic;
-        return ProgressSent::again;
+        if (pending->planned)
+            return sends[i].sent;
+        // An earlier version noted each system as it came to it; a system has more than one
+        // line when a TIC name it was given was taken meanwhile by another file: its last
+        // line counts.
+        return i + 1 < sends.size() ? ProgressSent::done : ProgressSent::again;
     }
     return ProgressSent::not_yet;
 }
 
+const ProgressSend* progress_recorded(const std::string& area, const std::string& address)
+{
+    if (!pending)
+        return nullptr;
+    for (std::size_t i = pending->sends.size(); i-- > 0;)
+        if (pending->sends[i].area == area && pending->sends[i].address == address)
+            return &pending->sends[i];
+    return nullptr;
+}
+
+void progress_judge(const std::function<SendSigns(const ProgressSend&)>& signs)
+{
+    if (!pending || !pending->planned)
+        return;
+    std::vector<ProgressSend>& sends = pending->sends;
+    std::vector<SendSigns> seen;
+    std::size_t last = sends.size();
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+        seen.push_back(signs(sends[i]));
+        if (seen[i].begun || seen[i].attached || sends[i].reached)
+            last = i;
+    }
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+        if (last == sends.size() || i > last)
+            sends[i].sent = ProgressSent::not_yet;
+        else if (i < last || seen[i].attached)
+            sends[i].sent = ProgressSent::done;
+        else
+            sends[i].sent = ProgressSent::again;
+    }
+}
+
+int progress_end_tic(bool failed)
+{
+    bool written = active;
+    progress_forget();
+    if (!failed || !written)
+        return 1;
+    return progress_clear();
+}
+
 int progress_clear()
 {
-    pending.reset();
-    if (!active)
+    progress_forget();
+    if (!filled)
         return 1;
-    active = false;
-    if (record.clear())
+    if (record.clear()) {
+        filled = false;
+        whole_lines = true;
         return 1;
+    }
     toss_write_failed(std::string("Unable to empty ") + PROGRESS_FILE, errno);
     return 0;
 }

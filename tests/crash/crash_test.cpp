@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "crash_node.h"
@@ -91,11 +92,11 @@ const char* const KILLED_CALLS[] = {"write",  "openat",    "rename",
 constexpr int REPORT_WINDOW = 14;
 
 // Traces one whole run on the freshly reset `node` and returns the calls that change a file
-// from the opening of the progress record up to the emptying of the record after the TIC
-// `last_tic` (every step of the toss of the first TICs), and those of each report packet's
-// sending (REPORT_WINDOW calls from its creation on). Writes to the screen and to the log
-// and opens that create nothing change nothing the toss reads again: a kill there leaves what
-// a kill at the next call leaves, so they are left out.
+// from the opening of the progress record up to the deletion of the TIC `last_tic` (every
+// step of the toss of the first TICs), the emptying of the record that ends the toss, and
+// those of each report packet's sending (REPORT_WINDOW calls from its creation on). Writes to
+// the screen and to the log and opens that create nothing change nothing the toss reads
+// again: a kill there leaves what a kill at the next call leaves, so they are left out.
 std::vector<TracedCall> file_changes(const CrashNode& node, const std::string& last_tic)
 {
     Trace trace = traced({node.dir.path()}, FILE_CHANGING_CALLS, {"--seccomp-bpf"});
@@ -105,13 +106,22 @@ std::vector<TracedCall> file_changes(const CrashNode& node, const std::string& l
     bool toss_done = false;
     int report_left = 0;
     int packets = 0;
+    // The descriptor of the record, as "ftruncate(<fd>," shows it.
+    std::string record_truncate = "none";
+    static const std::regex returned(R"(= (\d+)$)");
     for (const TracedCall& change : changing_calls(trace.lines, {PROGRESS_FILE})) {
         const std::string& call = change.call;
+        std::smatch fd;
+        if (call == "openat" && change.text.find(PROGRESS_FILE) != std::string::npos &&
+            std::regex_search(change.text, fd, returned))
+            record_truncate = "ftruncate(" + fd[1].str() + ",";
         if (call == "openat" && change.text.find("/fendo-packet.~") != std::string::npos) {
             report_left = REPORT_WINDOW;
             ++packets;
         }
-        bool taken = !toss_done || report_left > 0;
+        bool emptied =
+            call == "ftruncate" && change.text.find(record_truncate) != std::string::npos;
+        bool taken = !last_removed || report_left > 0 || (emptied && !toss_done);
         report_left = std::max(report_left - 1, 0);
         if (!taken)
             continue;
@@ -123,7 +133,7 @@ std::vector<TracedCall> file_changes(const CrashNode& node, const std::string& l
         if (call.starts_with("unlink") &&
             change.text.find("/" + last_tic + "\"") != std::string::npos)
             last_removed = true;
-        if (last_removed && call == "ftruncate")
+        if (last_removed && emptied)
             toss_done = true;
     }
     EXPECT_TRUE(toss_done) << "the trace shows no end of the toss of " << last_tic;

@@ -85,4 +85,151 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     std::filesystem::current_path(cwd);
 }
 
+// Entries of this version: the last one counts, only when it is whole; systems of lines after
+// its END line were reached, each with its last TIC name.
+struct EntryCase {
+    const char* name;
+    std::string text;
+    const char* tic;  // the pending TIC, "" for none
+    // Each system's area, address, TIC and what the record alone says of it.
+    std::vector<std::pair<ProgressSend, ProgressSent>> sends;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string FIRST =
+    "TOSS 10 1A2B3C4D A.TIC\nID 1\nDEST /a/A.ZIP\nFOR A\nTO 2:1/1 /t/1\nEND\n";
+const std::string SECOND =
+    "TOSS 20 0000FFFF B B.TIC\nID 2\nDEST /a/B.ZIP\nLIST B.ZIP x\nFOR B\nTO "
+    "2:1/1 /t/2\nFOR B\nTO 2:1/2\nFOR C D\nTO 2:1/3 /t/3\n";
+
+class ProgressEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(ProgressEntry, IsTheLastWholeOne)
+{
+    const EntryCase& c = GetParam();
+    std::unique_ptr<TossProgress> toss = parse_progress(c.text);
+    if (!*c.tic) {
+        EXPECT_FALSE(toss);
+        return;
+    }
+    ASSERT_TRUE(toss);
+    EXPECT_EQ(toss->tic_name, c.tic);
+    EXPECT_TRUE(toss->planned);
+    ASSERT_EQ(toss->sends.size(), c.sends.size());
+    for (std::size_t i = 0; i < c.sends.size(); ++i) {
+        EXPECT_EQ(toss->sends[i].area, c.sends[i].first.area) << i;
+        EXPECT_EQ(toss->sends[i].address, c.sends[i].first.address) << i;
+        EXPECT_EQ(toss->sends[i].tic, c.sends[i].first.tic) << i;
+        EXPECT_EQ(toss->sends[i].sent, c.sends[i].second) << i;
+    }
+}
+
+const ProgressSent NOT_YET = ProgressSent::not_yet;
+const ProgressSent DONE = ProgressSent::done;
+const ProgressSent AGAIN = ProgressSent::again;
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ProgressEntry,
+    testing::Values(EntryCase{"One", FIRST, "A.TIC", {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
+                    EntryCase{"TheLastOfTwo",
+                              FIRST + SECOND + "END\n",
+                              "B B.TIC",
+                              {{{"B", "2:1/1", "/t/2"}, NOT_YET},
+                               {{"B", "2:1/2", ""}, NOT_YET},
+                               {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
+                    EntryCase{"TheLastCutShortIsNone", FIRST + SECOND, "", {}},
+                    EntryCase{"CutInItsFirstLine",
+                              FIRST + "TOSS 20 0000FFFF B",
+                              "A.TIC",
+                              {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
+                    EntryCase{"ANewNameOfTheSecondSystem",
+                              FIRST + SECOND + "END\nFOR B\nTO 2:1/2 /t/9\n",
+                              "B B.TIC",
+                              {{{"B", "2:1/1", "/t/2"}, DONE},
+                               {{"B", "2:1/2", "/t/9"}, AGAIN},
+                               {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
+                    EntryCase{"ASystemNotPlanned",
+                              FIRST + SECOND +
+                                  "END\nFOR E\nTO 2:1/4 /t/8\nFOR E\nTO 2:1/4 /t/7\nFOR E\nTO 2:1/",
+                              "B B.TIC",
+                              {{{"B", "2:1/1", "/t/2"}, DONE},
+                               {{"B", "2:1/2", ""}, DONE},
+                               {{"C D", "2:1/3", "/t/3"}, DONE},
+                               {{"E", "2:1/4", "/t/7"}, AGAIN}}},
+                    EntryCase{"ANoIdentity", "TOSS x 1 A.TIC\nDEST /a\nEND\n", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What progress_judge makes of the signs of each system, for a planned record whose systems
+// were `reached` as the record shows.
+struct JudgeCase {
+    const char* name;
+    std::vector<bool> reached;
+    std::vector<SendSigns> signs;
+    std::vector<ProgressSent> sent;
+};
+
+void PrintTo(const JudgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProgressJudge : public testing::TestWithParam<JudgeCase> {};
+
+TEST_P(ProgressJudge, FollowsTheLastSystemThatShowsItsService)
+{
+    const JudgeCase& c = GetParam();
+    TempDir dir;
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::string text = "TOSS 1 1 T.TIC\nDEST /a/T.ZIP\n";
+    for (std::size_t i = 0; i < c.signs.size(); ++i)
+        text += "FOR A\nTO 2:1/" + std::to_string(i) + " /t/" + std::to_string(i) + "\n";
+    text += "END\n";
+    for (std::size_t i = 0; i < c.signs.size(); ++i)
+        if (c.reached[i])
+            text += "FOR A\nTO 2:1/" + std::to_string(i) + " /t/" + std::to_string(i) + "\n";
+    write_file(dir / PROGRESS_FILE, text);
+    ASSERT_EQ(progress_open(), 1);
+    std::size_t asked = 0;
+    progress_judge([&](const ProgressSend& send) {
+        EXPECT_EQ(send.address, "2:1/" + std::to_string(asked));
+        return c.signs[asked++];
+    });
+    EXPECT_EQ(asked, c.signs.size());
+    for (std::size_t i = 0; i < c.signs.size(); ++i) {
+        std::string tic;
+        EXPECT_EQ(progress_sent("A", "2:1/" + std::to_string(i), &tic), c.sent[i]) << i;
+        EXPECT_EQ(tic, "/t/" + std::to_string(i));
+    }
+    progress_forget();
+    std::filesystem::current_path(cwd);
+}
+
+const SendSigns NONE = {};
+const SendSigns BEGUN = {true, false};
+const SendSigns ATTACHED = {true, true};
+const SendSigns GONE_BUT_ATTACHED = {false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, ProgressJudge,
+    testing::Values(
+        JudgeCase{"NothingShown", {0, 0, 0}, {NONE, NONE, NONE}, {NOT_YET, NOT_YET, NOT_YET}},
+        JudgeCase{"FirstAttached", {0, 0, 0}, {ATTACHED, NONE, NONE}, {DONE, NOT_YET, NOT_YET}},
+        JudgeCase{"SecondBegun", {0, 0, 0}, {ATTACHED, BEGUN, NONE}, {DONE, AGAIN, NOT_YET}},
+        // The mailer sent and deleted the first system's TIC and lines: the second shows it.
+        JudgeCase{
+            "FirstRemovedSecondAttached", {0, 0, 0}, {NONE, ATTACHED, NONE}, {DONE, DONE, NOT_YET}},
+        JudgeCase{"TicSentLinesLeft",
+                  {0, 0, 0},
+                  {GONE_BUT_ATTACHED, NONE, NONE},
+                  {DONE, NOT_YET, NOT_YET}},
+        // A new name noted for the third system: it was reached, its TIC not yet written.
+        JudgeCase{"ThirdReached", {0, 0, 1}, {NONE, NONE, NONE}, {DONE, DONE, AGAIN}},
+        JudgeCase{"LastAttached", {0, 0, 0}, {BEGUN, BEGUN, ATTACHED}, {DONE, DONE, DONE}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -233,4 +233,53 @@ TEST(CreateTicName, NamesFromTheClockAreNewFiles)
     set_field(cf.tic_out_dir, "");
 }
 
+TEST(PlanTicName, PlannedNamesAreFreeDistinctAndNotCreated)
+{
+    // The even slots of the next 2,000 from the clock's are taken, a quarter of them in lower
+    // case: the planned names step over them, over one another and over a name noted taken,
+    // and create nothing.
+    TempDir dir;
+    set_field(cf.tic_out_dir, dir.path());
+    DateTime now;
+    getDateTime(&now);
+    const int start = tic_name_slot(now);
+    auto ahead = [&](int slot) { return (slot - start + TIC_NAME_SLOTS) % TIC_NAME_SLOTS; };
+    for (int step = 0; step < 2000; ++step) {
+        int slot = (start + step) % TIC_NAME_SLOTS;
+        if (slot % 2)
+            continue;
+        char name[13];
+        tic_slot_name(slot, name);
+        write_file(dir / (slot % 4 ? std::string(name) : "tk" + std::string(name + 2)), "");
+    }
+    const std::size_t files = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                            std::filesystem::directory_iterator());
+    std::set<std::string> planned;
+    for (int i = 0; i < 300; ++i) {
+        char path[128] = {};
+        ASSERT_EQ(plan_tic_name(path), 1);
+        std::string name(path);
+        ASSERT_EQ(name.rfind(dir.path() + "\\", 0), 0u) << name;
+        int slot = tic_name_to_slot(name.substr(dir.path().size() + 1).c_str());
+        ASSERT_GE(slot, 0) << name;
+        ASSERT_LT(ahead(slot), 2000) << name;
+        EXPECT_EQ(slot % 2, 1) << name << " is taken in the directory";
+        EXPECT_FALSE(dos_exists(name)) << name;
+        EXPECT_TRUE(planned.insert(name).second) << name << " was planned before";
+        if (i == 100) {
+            // The next free name, created meanwhile and noted taken, is not planned.
+            char next[13];
+            tic_slot_name((slot + 2) % TIC_NAME_SLOTS, next);
+            tic_name_taken((dir.path() + "\\" + next).c_str());
+            planned.insert(dir.path() + "\\" + next);
+        }
+    }
+    EXPECT_EQ(planned.size(), 301u);
+    EXPECT_EQ(
+        static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                               std::filesystem::directory_iterator())),
+        files);
+    set_field(cf.tic_out_dir, "");
+}
+
 }  // namespace
