@@ -52,3 +52,47 @@ TEST(NameTable, OfSeveralCasesTheFirstInByteOrderIsFound)
 }
 
 }  // namespace
+
+namespace {
+
+// Names that are the start of others, or hold them, are told apart by their length.
+TEST(NameTable, NamesThatStartOthersAreToldApart)
+{
+    NameTable table;
+    for (const char* name : {"AB", "ABC", "abcd", "B", "XABC"})
+        table.add(name);
+    table.remove("B");
+    struct Case {
+        const char* asked;
+        bool exactly;
+        std::optional<std::string> match;
+    } cases[] = {
+        {"AB", true, "AB"}, {"ABC", true, "ABC"},    {"abc", false, "ABC"},
+        {"A", false, {}},   {"ABCD", false, "abcd"}, {"abcde", false, {}},
+        {"B", false, {}},   {"XABC", true, "XABC"},  {"", false, {}},
+        {"xab", false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.contains_exactly(c.asked), c.exactly) << c.asked;
+        EXPECT_EQ(table.first_match(c.asked), c.match) << c.asked;
+    }
+}
+
+// A name asked with a '\0' in it is none of the names, though the names stored one after
+// another hold the same bytes.
+TEST(NameTable, NameWithNulIsNeverFound)
+{
+    constexpr int PAIRS = 1000;
+    NameTable table;
+    for (int n = 0; n < PAIRS; ++n) {
+        table.add("A" + std::to_string(n));
+        table.add("B" + std::to_string(n));
+    }
+    for (int n = 0; n < PAIRS; ++n) {
+        std::string asked = "A" + std::to_string(n) + '\0' + "B" + std::to_string(n);
+        EXPECT_FALSE(table.contains_exactly(asked)) << n;
+        EXPECT_EQ(table.first_match(asked), std::nullopt) << n;
+    }
+}
+
+}  // namespace
