@@ -76,19 +76,27 @@ TEST(NameTable, NamesThatStartOthersAreToldApart)
         EXPECT_EQ(table.contains_exactly(c.asked), c.exactly) << c.asked;
         EXPECT_EQ(table.first_match(c.asked), c.match) << c.asked;
     }
+    // Many small tables, so that many a lookup of the start of a name meets the name.
+    for (const char* end : {".ZIP", "A", "_1", ".TIC", "~"}) {
+        for (int n = 0; n < 200; ++n) {
+            NameTable small;
+            const std::string start = "N" + std::to_string(n);
+            small.add(start + end);
+            EXPECT_FALSE(small.contains_exactly(start)) << start << end;
+            EXPECT_EQ(small.first_match(start), std::nullopt) << start << end;
+            EXPECT_TRUE(small.contains_exactly(start + end)) << start << end;
+        }
+    }
 }
 
-// A name asked with a '\0' in it is none of the names, though the names stored one after
-// another hold the same bytes.
+// A name asked with a '\0' in it is none of the names, though two names stored one after the
+// other hold the same bytes. Many small tables, so that many a lookup meets the first name.
 TEST(NameTable, NameWithNulIsNeverFound)
 {
-    constexpr int PAIRS = 1000;
-    NameTable table;
-    for (int n = 0; n < PAIRS; ++n) {
+    for (int n = 0; n < 1000; ++n) {
+        NameTable table;
         table.add("A" + std::to_string(n));
         table.add("B" + std::to_string(n));
-    }
-    for (int n = 0; n < PAIRS; ++n) {
         std::string asked = "A" + std::to_string(n) + '\0' + "B" + std::to_string(n);
         EXPECT_FALSE(table.contains_exactly(asked)) << n;
         EXPECT_EQ(table.first_match(asked), std::nullopt) << n;
