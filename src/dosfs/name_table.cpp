@@ -20,11 +20,24 @@ std::size_t folded_hash(std::string_view name)
     return static_cast<std::size_t>(h);
 }
 
+bool has_nul(std::string_view name)
+{
+    return name.find('\0') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string_view NameTable::name_at(uint32_t slot_value) const
 {
     return std::string_view(names_.c_str() + (slot_value - 1));
+}
+
+std::optional<std::string_view> NameTable::sized_at(uint32_t slot_value, std::size_t size) const
+{
+    std::size_t place = slot_value - 1;
+    if (place + size > names_.size() || names_[place + size] != '\0')
+        return std::nullopt;
+    return std::string_view(names_.data() + place, size);
 }
 
 void NameTable::insert_place(uint32_t place)
@@ -72,12 +85,17 @@ void NameTable::add(std::string_view name)
 
 long NameTable::find_exactly(std::string_view name) const
 {
-    if (slots_.empty())
+    // No name holds a '\0'; without one in `name`, bytes equal to it are a whole name.
+    if (slots_.empty() || has_nul(name))
         return -1;
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = folded_hash(name) & mask; slots_[i] != FREE; i = (i + 1) & mask)
-        if (slots_[i] != REMOVED && name_at(slots_[i]) == name)
+    for (std::size_t i = folded_hash(name) & mask; slots_[i] != FREE; i = (i + 1) & mask) {
+        if (slots_[i] == REMOVED)
+            continue;
+        std::optional<std::string_view> entry = sized_at(slots_[i], name.size());
+        if (entry && *entry == name)
             return static_cast<long>(i);
+    }
     return -1;
 }
 
@@ -99,13 +117,13 @@ bool NameTable::contains_exactly(std::string_view name) const
 std::optional<std::string> NameTable::first_match(std::string_view name) const
 {
     std::optional<std::string_view> best;
-    if (!slots_.empty()) {
+    if (!slots_.empty() && !has_nul(name)) {
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = folded_hash(name) & mask; slots_[i] != FREE; i = (i + 1) & mask) {
             if (slots_[i] == REMOVED)
                 continue;
-            std::string_view entry = name_at(slots_[i]);
-            if (dos_name_equal(entry, name) && (!best || entry < *best))
+            std::optional<std::string_view> entry = sized_at(slots_[i], name.size());
+            if (entry && dos_name_equal(*entry, name) && (!best || *entry < *best))
                 best = entry;
         }
     }

@@ -21,6 +21,9 @@ public:
 
 private:
     std::string_view name_at(uint32_t slot_value) const;
+    // The `size` bytes at the slot's place when a '\0' follows right after them (then they are
+    // the slot's name unless they hold a '\0' of their own); nullopt otherwise. Measures nothing.
+    std::optional<std::string_view> sized_at(uint32_t slot_value, std::size_t size) const;
     // The slot that holds exactly `name`, or -1.
     long find_exactly(std::string_view name) const;
     void insert_place(uint32_t place);

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "core/config.h"
 #include "dosfs/dos_file.h"
@@ -44,22 +46,41 @@ bool level_on(int level)
 
 }  // namespace
 
-std::string log_line(const std::tm& when, int level, const char* text)
+namespace {
+
+// Writes the line of log_line into `line` (room for LOG_LINE_MAX bytes); returns its length.
+std::size_t put_log_line(char* line, const std::tm& when, int level, const char* text)
 {
     // The stamp of the last line, made again when a field that it shows has changed. Plain
     // storage, as the closing line is written by an exit handler after static objects are gone.
     static std::tm stamped{};
     static char stamp[64] = "";
+    static std::size_t stamp_size = 0;
     if (!stamp[0] || when.tm_sec != stamped.tm_sec || when.tm_min != stamped.tm_min ||
         when.tm_hour != stamped.tm_hour || when.tm_mday != stamped.tm_mday ||
         when.tm_mon != stamped.tm_mon) {
         std::snprintf(stamp, sizeof stamp, "%s",
                       english_time(when, "%d %b %H:%M:%S FENDO").c_str());
+        stamp_size = std::strlen(stamp);
         stamped = when;
     }
-    char line[LOG_LINE_MAX + 1];
-    std::snprintf(line, sizeof line, "%c %s %s", marker(level), stamp, shown_text(text).c_str());
-    return line;
+    // Marker, blank, stamp, blank: within the limit, as the stamp is short.
+    static_assert(sizeof stamp + 3 < LOG_LINE_MAX);
+    std::size_t used = 0;
+    line[used++] = marker(level);
+    line[used++] = ' ';
+    std::memcpy(line + used, stamp, stamp_size);
+    used += stamp_size;
+    line[used++] = ' ';
+    return used + put_shown_text(line + used, LOG_LINE_MAX - used, text);
+}
+
+}  // namespace
+
+std::string log_line(const std::tm& when, int level, const char* text)
+{
+    char line[LOG_LINE_MAX];
+    return std::string(line, put_log_line(line, when, level, text));
 }
 
 void open_log()
@@ -93,7 +114,8 @@ void log_print(const char* text, int level)
     std::time_t now = std::time(nullptr);
     std::tm when{};
     local_time(now, &when);
-    log_output_add(log_line(when, level, text), when.tm_gmtoff);
+    char line[LOG_LINE_MAX];
+    log_output_add(std::string_view(line, put_log_line(line, when, level, text)), when.tm_gmtoff);
 }
 
 LogBatch::LogBatch()

@@ -111,13 +111,13 @@ void log_output_open(int fd)
     log_fd.store(fd);
 }
 
-void log_output_add(const std::string& line, long utc_offset)
+void log_output_add(std::string_view line, long utc_offset)
 {
     utc_offset_seen.store(utc_offset);
     log_output_add(line);
 }
 
-void log_output_add(const std::string& line)
+void log_output_add(std::string_view line)
 {
     if (log_fd.load() < 0)
         return;

@@ -3,15 +3,15 @@
 // held, and the closing line, without taking a lock or memory.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 // Starts writing to the open file `fd` (the log, opened for appending in binary mode).
 void log_output_open(int fd);
 // Adds `line` followed by CR LF; written at once unless a batch is open. `utc_offset` is the
 // local time's offset from UTC in seconds when the line was stamped, for the closing line of a
 // signal.
-void log_output_add(const std::string& line, long utc_offset);
-void log_output_add(const std::string& line);
+void log_output_add(std::string_view line, long utc_offset);
+void log_output_add(std::string_view line);
 // A batch holds the lines added until its end; batches may be nested, the outermost writes.
 void log_output_begin_batch();
 void log_output_end_batch();

@@ -49,17 +49,24 @@ uint32_t cp437_code_point(uint8_t c)
 
 void cp437_append_utf8(std::string& out, uint8_t c)
 {
+    char bytes[CP437_UTF8_MAX];
+    out.append(bytes, cp437_put_utf8(bytes, c));
+}
+
+char* cp437_put_utf8(char* out, uint8_t c)
+{
     uint32_t cp = cp437_code_point(c);
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
 }
 
 int cp437_from_code_point(uint32_t cp)

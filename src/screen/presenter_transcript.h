@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
-#include <string>
+#include <utility>
+#include <vector>
 
 struct Window;
 
@@ -38,8 +38,13 @@ private:
     // Prints `row` of `w`; with `only_text`, a blank row is not printed. Returns true if printed.
     bool print_row(const Window* w, int row, bool only_text);
     void print_pending(const Window* w, RowState& state);
+    // The state of `w`, made when the window is not known yet.
+    RowState& state_of(const Window* w);
+    // The place of `w` in windows_, or windows_.size() when it is not known.
+    std::size_t place_of(const Window* w) const;
 
     FILE* out_ = nullptr;
-    std::string line_;  // the row being printed, kept for its room
-    std::map<const Window*, RowState> windows_;
+    // The windows with a state: the few of the open stack, looked up by a walk from the newest, and
+    // taken out without freeing memory as windows come and go row after row.
+    std::vector<std::pair<const Window*, RowState>> windows_;
 };

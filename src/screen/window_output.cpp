@@ -55,6 +55,52 @@ void store_char(Pen& pen, uint8_t ch, uint16_t attr)
     ++pen.col;
 }
 
+// Formats as vsnprintf does into `size` bytes (cut to fit, NUL-terminated) when the only
+// conversions of `format` are "%s" of a string and "%%"; returns false (`out` then holds
+// nothing of use) for any other format. Most texts of the screen are such formats, made here
+// without the cost of the general formatter.
+bool format_plain(char* out, std::size_t size, const char* format, va_list args)
+{
+    std::size_t used = 0;
+    auto put = [&](const char* text, std::size_t n) {
+        std::size_t fit = std::min(n, size - 1 - used);
+        memcpy(out + used, text, fit);
+        used += fit;
+    };
+    for (const char* p = format; *p;) {
+        const char* conversion = strchr(p, '%');
+        if (!conversion) {
+            put(p, strlen(p));
+            break;
+        }
+        put(p, static_cast<std::size_t>(conversion - p));
+        if (conversion[1] == '%') {
+            put("%", 1);
+        } else if (conversion[1] == 's') {
+            const char* text = va_arg(args, const char*);
+            if (!text)
+                return false;
+            put(text, strlen(text));
+        } else {
+            return false;
+        }
+        p = conversion + 2;
+    }
+    out[used] = '\0';
+    return true;
+}
+
+// vsnprintf of `format` into `size` bytes (at least 1), by format_plain where it can.
+void format_text(char* out, std::size_t size, const char* format, va_list args)
+{
+    va_list plain_args;
+    va_copy(plain_args, args);
+    bool done = format_plain(out, size, format, plain_args);
+    va_end(plain_args);
+    if (!done)
+        vsnprintf(out, size, format, args);
+}
+
 }  // namespace
 
 void winOutEng(const char* text, int col, int row, uint16_t attr)
@@ -94,7 +140,7 @@ void winPrintf(const char* format, ...)
     char buffer[PRINTF_BUFFER];
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
+    format_text(buffer, sizeof buffer, format, args);
     va_end(args);
     winStrOut(buffer);
 }
@@ -104,7 +150,7 @@ void winPutStrf(int col, int row, uint16_t attr, const char* format, ...)
     char buffer[PUTSTRF_BUFFER];
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
+    format_text(buffer, sizeof buffer, format, args);
     va_end(args);
     if (!winLast) {
         print_without_window(buffer);

@@ -12,16 +12,6 @@ std::string mapped(std::string_view text, int (*map)(int))
 
 }  // namespace
 
-int charUp(int c)
-{
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-int charLow(int c)
-{
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
 std::string upper_text(std::string_view text)
 {
     return mapped(text, charUp);

@@ -6,8 +6,15 @@
 
 // 'a'..'z' <-> 'A'..'Z'; every other value (bytes from 0x80 on, negative chars) is returned
 // unchanged.
-int charUp(int c);
-int charLow(int c);
+// Inline: they are asked for every byte of every name that is hashed or compared.
+inline int charUp(int c)
+{
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+inline int charLow(int c)
+{
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 
 // `text` with charUp (charLow) applied to every byte.
 std::string upper_text(std::string_view text);

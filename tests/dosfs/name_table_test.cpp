@@ -52,3 +52,55 @@ TEST(NameTable, OfSeveralCasesTheFirstInByteOrderIsFound)
 }
 
 }  // namespace
+
+namespace {
+
+// Names that are the start of others, or hold them, are told apart by their length.
+TEST(NameTable, NamesThatStartOthersAreToldApart)
+{
+    NameTable table;
+    for (const char* name : {"AB", "ABC", "abcd", "B", "XABC"})
+        table.add(name);
+    table.remove("B");
+    struct Case {
+        const char* asked;
+        bool exactly;
+        std::optional<std::string> match;
+    } cases[] = {
+        {"AB", true, "AB"}, {"ABC", true, "ABC"},    {"abc", false, "ABC"},
+        {"A", false, {}},   {"ABCD", false, "abcd"}, {"abcde", false, {}},
+        {"B", false, {}},   {"XABC", true, "XABC"},  {"", false, {}},
+        {"xab", false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.contains_exactly(c.asked), c.exactly) << c.asked;
+        EXPECT_EQ(table.first_match(c.asked), c.match) << c.asked;
+    }
+    // Many small tables, so that many a lookup of the start of a name meets the name.
+    for (const char* end : {".ZIP", "A", "_1", ".TIC", "~"}) {
+        for (int n = 0; n < 200; ++n) {
+            NameTable small;
+            const std::string start = "N" + std::to_string(n);
+            small.add(start + end);
+            EXPECT_FALSE(small.contains_exactly(start)) << start << end;
+            EXPECT_EQ(small.first_match(start), std::nullopt) << start << end;
+            EXPECT_TRUE(small.contains_exactly(start + end)) << start << end;
+        }
+    }
+}
+
+// A name asked with a '\0' in it is none of the names, though two names stored one after the
+// other hold the same bytes. Many small tables, so that many a lookup meets the first name.
+TEST(NameTable, NameWithNulIsNeverFound)
+{
+    for (int n = 0; n < 1000; ++n) {
+        NameTable table;
+        table.add("A" + std::to_string(n));
+        table.add("B" + std::to_string(n));
+        std::string asked = "A" + std::to_string(n) + '\0' + "B" + std::to_string(n);
+        EXPECT_FALSE(table.contains_exactly(asked)) << n;
+        EXPECT_EQ(table.first_match(asked), std::nullopt) << n;
+    }
+}
+
+}  // namespace

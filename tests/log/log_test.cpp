@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "log_fixture.h"
 #include "system/fixed_field.h"
+#include "system/shown_text.h"
 #include "version.h"
 
 namespace {
@@ -115,6 +116,20 @@ TEST(LogLine, LongTextIsCutToTheLineLimit)
     std::string line = log_line(make_time(1, 0, 0, 0, 0), LOG_ALWAYS, text.c_str());
     EXPECT_EQ(line.size(), LOG_LINE_MAX);
     EXPECT_EQ(line, "+ 01 Jan 00:00:00 FENDO " + text.substr(0, LOG_LINE_MAX - 24));
+}
+
+TEST(LogLine, CutThroughAnEscapeKeepsWhatFits)
+{
+    // The text starts at column 24; the limit falls on each byte of an escape in turn.
+    const std::string head = "+ 01 Jan 00:00:00 FENDO ";
+    for (std::size_t before = LOG_LINE_MAX - 24 - 5; before <= LOG_LINE_MAX - 24; ++before) {
+        for (const char* escaped : {"\x01", "\n", "\x7f"}) {
+            std::string text = std::string(before, 'y') + escaped + "tail";
+            std::string expected = (head + shown_text(text)).substr(0, LOG_LINE_MAX);
+            EXPECT_EQ(log_line(make_time(1, 0, 0, 0, 0), LOG_ALWAYS, text.c_str()), expected)
+                << before;
+        }
+    }
 }
 
 TEST_F(LogFixture, RunStartsWithEmptyLineAndEndsWithEndLine)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,45 @@ TEST_F(Transcript, TextWithoutWindowIsWrittenAsGiven)
     winPrintf("Configuration files appear to be for wrong version.\n");
     winPrintf("Continue? (y/N) : ");
     EXPECT_EQ(taken(), "Configuration files appear to be for wrong version.\nContinue? (y/N) : ");
+}
+
+// What vsnprintf makes of `format` into `size` bytes.
+__attribute__((format(printf, 2, 3))) std::string formatted(std::size_t size, const char* format,
+                                                            ...)
+{
+    std::vector<char> out(size);
+    va_list args;
+    va_start(args, format);
+    vsnprintf(out.data(), size, format, args);
+    va_end(args);
+    return out.data();
+}
+
+TEST_F(Transcript, FormattedTextIsWhatPrintfMakes)
+{
+    const std::string many(2000, 'q');
+    const std::string half(1000, 'a');
+    const std::string rest(100, 'b');
+    winPrintf("%s and %s%%\n", "one", "two");
+    EXPECT_EQ(taken(), formatted(1024, "%s and %s%%\n", "one", "two"));
+    winPrintf("100%% sure\n");
+    EXPECT_EQ(taken(), "100% sure\n");
+    winPrintf("%5s|%-3s|%.1s\n", "a", "b", "cd");
+    EXPECT_EQ(taken(), "    a|b  |c\n");
+    winPrintf("%c%lX %s\n", 'x', 0xABCUL, "z");
+    EXPECT_EQ(taken(), "xABC z\n");
+    winPrintf("%s", many.c_str());
+    EXPECT_EQ(taken(), many.substr(0, 1023)) << "cut to the buffer";
+    winPrintf("%s%s", half.c_str(), rest.c_str());
+    EXPECT_EQ(taken(), formatted(1024, "%s%s", half.c_str(), rest.c_str()));
+    winPrintf("%s%%%s", half.c_str(), half.c_str());
+    EXPECT_EQ(taken(), formatted(1024, "%s%%%s", half.c_str(), half.c_str()));
+    winPrintf("%s%d", half.c_str(), 42);
+    EXPECT_EQ(taken(), half + "42");
+    winPutStrf(0, 0, 0x07, "%s", many.c_str());
+    EXPECT_EQ(taken(), many.substr(0, 255)) << "cut to the smaller buffer";
+    winPutStrf(0, 0, 0x07, "<%s>", "");
+    EXPECT_EQ(taken(), "<>");
 }
 
 // A small VT interpreter: applies what the terminal view writes to an 80 x 25 grid of

@@ -52,6 +52,28 @@ TEST(ShownTextTest, EscapesControlCharactersOnly)
     }
 }
 
+TEST(ShownTextTest, WrittenIntoRoomIsTheShownTextCut)
+{
+    const std::string texts[] = {
+        "plain",
+        "",
+        "\n",
+        "a\tb\x01c\x7f",
+        std::string("\0x\0", 3),
+        "Caf\x82\r\n",
+        "\x1b[2J\x1b[31mred",
+    };
+    for (const std::string& text : texts) {
+        const std::string shown = shown_text(text);
+        for (std::size_t room = 0; room <= shown.size() + 2; ++room) {
+            std::string out(room + 1, '#');
+            std::size_t n = put_shown_text(out.data(), room, text);
+            EXPECT_EQ(out.substr(0, n), shown.substr(0, room)) << text << " in " << room;
+            EXPECT_EQ(out[room], '#') << "nothing past the room: " << text << " in " << room;
+        }
+    }
+}
+
 TEST(CaseTest, ConvertsAsciiLettersOnly)
 {
     struct Case {
