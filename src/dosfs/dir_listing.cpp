@@ -129,14 +129,14 @@ std::optional<std::string> scan_for(const std::string& dir, const std::string& n
     return best;
 }
 
-// A watch on `dir`, or -1. Where the system has no watch left, the least recently used
-// listing gives up its own.
-int watch_for(const std::string& dir)
+// A watch on `dir` of the device `dev`, or -1. Where the system has no watch left, the least
+// recently used listing gives up its own.
+int watch_for(const std::string& dir, dev_t dev)
 {
-    int watch = add_dir_watch(dir);
+    int watch = add_dir_watch(dir, dev);
     if (watch < 0 && errno == ENOSPC && !listings.empty()) {
         forget(std::prev(listings.end()));
-        watch = add_dir_watch(dir);
+        watch = add_dir_watch(dir, dev);
     }
     return watch;
 }
@@ -146,7 +146,7 @@ int watch_for(const std::string& dir)
 // goes unseen.
 const Listing* read_listing(const std::string& dir, const struct stat& st)
 {
-    int watch = watch_for(dir);
+    int watch = watch_for(dir, st.st_dev);
     if (watch < 0)
         return nullptr;
     Listing listing{dir, st.st_dev, st.st_ino, watch, {}};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -58,7 +59,7 @@ void note_fork()
 }
 
 // True when `dir` lies on one of those file systems.
-bool changed_elsewhere_too(const std::string& dir)
+bool shared_file_system(const std::string& dir)
 {
     struct statfs fs;
     if (statfs(dir.empty() ? "." : dir.c_str(), &fs) != 0)
@@ -67,6 +68,17 @@ bool changed_elsewhere_too(const std::string& dir)
         if (static_cast<long>(static_cast<uint32_t>(fs.f_type)) == type)
             return true;
     return false;
+}
+
+// shared_file_system of `dir` on the device `dev`, asked once per device: a file system
+// stays of its type while it is mounted.
+bool changed_elsewhere_too(const std::string& dir, dev_t dev)
+{
+    static std::unordered_map<dev_t, bool> known;
+    auto found = known.find(dev);
+    if (found == known.end())
+        found = known.emplace(dev, shared_file_system(dir)).first;
+    return found->second;
 }
 
 // The descriptor of the watches, made on first use; -1 with errno when it cannot be made.
@@ -130,13 +142,13 @@ DirEvent meaning_of(const inotify_event& e)
 
 }  // namespace
 
-int add_dir_watch(const std::string& dir)
+int add_dir_watch(const std::string& dir, dev_t dev)
 {
     if (watches.size() >= most_watches) {
         errno = ENOSPC;
         return -1;
     }
-    if (changed_elsewhere_too(dir)) {
+    if (changed_elsewhere_too(dir, dev)) {
         errno = EREMOTE;
         return -1;
     }

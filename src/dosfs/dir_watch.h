@@ -2,6 +2,8 @@
 // of the process that is read without waiting.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -22,11 +24,12 @@ struct DirEvent {
     std::string_view name = {};  // for came and went
 };
 
-// Adds a watch on the directory `dir` ("" is the current directory), following links. Returns
+// Adds a watch on the directory `dir` ("" is the current directory) of the device `dev`,
+// following links. Returns
 // the watch, which is the same for every path of one directory, or -1 with errno: ENOSPC when
 // the system (or limit_dir_watches) allows no more watches, EREMOTE on a file system whose
 // names can also change on other machines, where a watch would not see those changes.
-int add_dir_watch(const std::string& dir);
+int add_dir_watch(const std::string& dir, dev_t dev);
 
 // Removes the watch `watch`, which nothing follows any longer.
 void remove_dir_watch(int watch);

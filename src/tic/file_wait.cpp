@@ -20,6 +20,8 @@ namespace {
 // The lines of the record read at the start of the toss, and those of this run's waiting TICs.
 std::set<std::string> logged_before;
 std::set<std::string> still_waiting;
+// The TIC names of the lines read, so that most TICs are told at once that none of theirs is.
+std::set<std::string, std::less<>> names_logged_before;
 
 // The record's line of the TIC, without line end; "" when the TIC cannot be looked at or its
 // name cannot be held on a line.
@@ -30,6 +32,15 @@ std::string identity(const std::string& name, const char* tic_path)
         return "";
     return std::to_string(static_cast<long long>(st.st_mtime)) + " " +
            std::to_string(static_cast<long long>(st.st_size)) + " " + name;
+}
+
+// Takes a line of the record as read: "time size name".
+void note_line_read(const std::string& line)
+{
+    logged_before.insert(line);
+    std::size_t blank = line.find(' ');
+    if (blank != std::string::npos && (blank = line.find(' ', blank + 1)) != std::string::npos)
+        names_logged_before.insert(line.substr(blank + 1));
 }
 
 void record_failed(const char* what, int error)
@@ -55,6 +66,7 @@ void waiting_open()
 {
     logged_before.clear();
     still_waiting.clear();
+    names_logged_before.clear();
     // A rewrite of the record that a kill cut short leaves its temporary file.
     remove_replacement_leftovers(WAITING_FILE, Replacing::name);
     DosFileType type;
@@ -63,7 +75,12 @@ void waiting_open()
         return;
     // Only whole lines count: a write cut short leaves no line end.
     for (std::size_t at = 0, end; (end = text->find('\n', at)) != std::string::npos; at = end + 1)
-        logged_before.insert(text->substr(at, end - at));
+        note_line_read(text->substr(at, end - at));
+}
+
+bool waiting_logged_name(std::string_view name)
+{
+    return names_logged_before.contains(name);
 }
 
 bool waiting_logged(const std::string& name, const char* tic_path)

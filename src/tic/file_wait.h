@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 constexpr int DEFAULT_WAIT_HOURS = 48;
 constexpr const char* WAITING_FILE = "fendo.wai";
@@ -21,6 +22,9 @@ bool tic_may_wait(const char* tic_path, int wait_hours);
 // Reads the record of the waiting TICs logged by earlier runs; one that cannot be read counts
 // as empty (its TICs are logged again). No result.
 void waiting_open();
+// True when the record read holds a TIC of the name `name`, so that waiting_logged may find it;
+// false tells at no cost that it will not.
+bool waiting_logged_name(std::string_view name);
 // True when the TIC `name` at `tic_path` is in the record: an earlier run logged it as
 // waiting, and it has the same size and modification time still. For a TIC that still waits
 // only: it then stays in the record.

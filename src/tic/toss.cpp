@@ -93,7 +93,7 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     close(fd);
     show_tic(tic);
 
-    if (!resume && tic_still_waits(tic, tic_path, run->wait_hours) &&
+    if (!resume && waiting_logged_name(name) && tic_still_waits(tic, tic_path, run->wait_hours) &&
         waiting_logged(name, tic_path)) {
         show_still_waiting(tic);
         free_tic(tic);

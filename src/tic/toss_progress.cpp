@@ -237,11 +237,12 @@ int progress_open()
 std::string new_toss_id()
 {
     static unsigned count = 0;
+    static const pid_t pid = getpid();  // a run does not fork
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     char id[64];
     std::snprintf(id, sizeof id, "%llx.%06lx.%x.%x", static_cast<unsigned long long>(now.tv_sec),
-                  static_cast<unsigned long>(now.tv_nsec / 1000), static_cast<unsigned>(getpid()),
+                  static_cast<unsigned long>(now.tv_nsec / 1000), static_cast<unsigned>(pid),
                   ++count);
     return id;
 }
