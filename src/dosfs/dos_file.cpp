@@ -494,12 +494,7 @@ FILE* dos_open_regular(const std::string& path, DosFileType* type)
     int fd = dos_open_regular_fd(path, O_RDONLY, type, &st);
     if (fd < 0)
         return nullptr;
-    if (fcntl(fd, F_SETFL, 0) != 0) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-        return nullptr;
-    }
+    // O_NONBLOCK does nothing to the reads of a regular file (open(2)): it may stay set.
     return stream_on(fd, "rb");
 }
 
