@@ -45,8 +45,9 @@ void mgr_list(Msg* reply, const Address* sender, const NodeRecord* node)
     log_print("Sending node list of areas", LOG_MANAGER);
     winPrintf("    Sending node a list of areas available\n");
     bool listed = false;
+    NodeGroups groups = node_groups(node);
     for (const AreaRecord* area = areas; area; area = area->next) {
-        if (!area_open_to(area, node))
+        if (!area_open_to(area, groups))
             continue;
         add_area_line(reply, node_in_list(area->connected, sender) ? '*' : ' ', area);
         listed = true;
@@ -67,8 +68,9 @@ void mgr_query(Msg* reply, const Address* sender, const NodeRecord* node)
     add_setting(reply, "  You will be auto added to new group : ", field_text(node->autoadd_groups),
                 "\r\r");
     msg_new_line(reply, "You are currently connected to the following areas\r\r");
+    NodeGroups groups = node_groups(node);
     for (const AreaRecord* area = areas; area; area = area->next)
-        if (area_open_to(area, node) && node_in_list(area->connected, sender))
+        if (area_open_to(area, groups) && node_in_list(area->connected, sender))
             add_area_line(reply, ' ', area);
 }
 
