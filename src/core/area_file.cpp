@@ -77,9 +77,9 @@ AreaRecord* link_by_tag(std::vector<AreaRecord*>& read)
         std::stable_sort(by_tag.begin(), by_tag.end(), before);
     AreaRecord* head = nullptr;
     AreaRecord* tail = nullptr;
-    for (std::size_t i = 0; i < by_tag.size(); ++i) {
-        AreaRecord* area = by_tag[i].second;
-        if (i > 0 && by_tag[i - 1].first == by_tag[i].first) {
+    for (const auto& [tag, area] : by_tag) {
+        // Compared with the area kept last: the tag of an area released here is gone.
+        if (tail && field_text(tail->name) == tag) {
             free_area(area);
             continue;
         }
