@@ -10,6 +10,8 @@
 #     requests: scrambled at most 2 times sorted, and fendo.are written back the same in both.
 #   no TIC: a run with nothing to do over 50,000 areas at most 2.2 times the run over 25,000,
 #     sorted and scrambled.
+#   The runs with nothing to do are timed 5 in a row (their mean is shown), as one is short for
+#   the clock of the CPU times.
 #   %LIST: a run answering 20 requests of %LIST alone over 50,000 areas at most 2.2 times the
 #     run over 25,000, sorted and scrambled.
 #
@@ -22,6 +24,7 @@ bench_start areas_bench "${1:-build}" fendo fendocfg manager_generate
 NODES=1000
 REQUESTS=20
 CONNECTED=100000
+REPEAT=5  # runs with nothing to do, timed together
 
 # new_node AREAS ORDER REQUESTS OPTION...: $work/node generated afresh, its fendo.are the one
 # the generator wrote.
@@ -33,6 +36,14 @@ new_node() {
         >/dev/null
     build_databases "$work/node"
     mv "$work/node/generated.are" "$work/node/fendo.are"
+}
+
+# run_repeated: run_timed of REPEAT runs of fendo in a row on $work/node with the arguments
+# given, for runs too short for the clock alone; cpu_seconds is their sum.
+run_repeated() {
+    # shellcheck disable=SC2016
+    run_timed "$work/node" sh -c 'n=$1; shift; while [ "$n" -gt 0 ]; do "$@" || exit 1; n=$((n - 1)); done' \
+        sh "$REPEAT" "$build/fendo" "$@"
 }
 
 # check_processed REQUESTS: the log counts every request processed.
@@ -55,8 +66,9 @@ round=1
 while [ "$round" -le "$rounds" ]; do
     for order in sorted scrambled; do
         new_node 26 "$order" 0 --connected "$CONNECTED"
-        run_timed "$work/node" "$build/fendo" /NOMGR
-        eval "load_$order=\$cpu_seconds"
+        run_repeated /NOMGR
+        mean=$(ratio "$cpu_seconds" "$REPEAT")
+        eval "load_$order=\$mean"
         new_node 26 "$order" "$REQUESTS" --connected "$CONNECTED"
         run_timed "$work/node" "$build/fendo"
         check_processed "$REQUESTS"
@@ -75,8 +87,9 @@ while [ "$round" -le "$rounds" ]; do
     for order in sorted scrambled; do
         for n in 25000 50000; do
             new_node "$n" "$order" 0
-            run_timed "$work/node" "$build/fendo"
-            eval "quiet_$n=\$cpu_seconds"
+            run_repeated
+            mean=$(ratio "$cpu_seconds" "$REPEAT")
+            eval "quiet_$n=\$mean"
             new_node "$n" "$order" "$REQUESTS" --list-only
             run_timed "$work/node" "$build/fendo"
             check_processed "$REQUESTS"

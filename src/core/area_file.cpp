@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/area.h"
@@ -62,24 +62,43 @@ AreaRecord* read_area(FILE* file, long* offset, DatabaseLoad* load)
     return area;
 }
 
+// An area's tag copied, its bytes behind the end zeroed, beside the area: comparing these
+// keys byte by byte (unsigned) orders them as their tags, without a visit to each record.
+struct TagKey {
+    unsigned char tag[sizeof(AreaFileRecord::name)];
+    AreaRecord* area;
+};
+
+bool tag_before(const TagKey& a, const TagKey& b)
+{
+    return std::memcmp(a.tag, b.tag, sizeof a.tag) < 0;
+}
+
+bool same_tag(const TagKey& a, const TagKey& b)
+{
+    return std::memcmp(a.tag, b.tag, sizeof a.tag) == 0;
+}
+
 // Links the areas read, in file order, into the list sorted by tag and returns its head. The
 // tags compare as bytes, a true order: a stable sort followed by dropping all but the first of
 // each tag gives the list that insert_area gives area by area, in n log n. The areas dropped
 // are released.
 AreaRecord* link_by_tag(std::vector<AreaRecord*>& read)
 {
-    std::vector<std::pair<std::string_view, AreaRecord*>> by_tag;
-    by_tag.reserve(read.size());
-    for (AreaRecord* area : read)
-        by_tag.emplace_back(field_text(area->name), area);
-    auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(by_tag.begin(), by_tag.end(), before))
-        std::stable_sort(by_tag.begin(), by_tag.end(), before);
+    std::vector<TagKey> keys(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::string_view tag = field_text(read[i]->name);
+        std::memcpy(keys[i].tag, tag.data(), tag.size());
+        std::memset(keys[i].tag + tag.size(), 0, sizeof keys[i].tag - tag.size());
+        keys[i].area = read[i];
+    }
+    if (!std::is_sorted(keys.begin(), keys.end(), tag_before))
+        std::stable_sort(keys.begin(), keys.end(), tag_before);
     AreaRecord* head = nullptr;
     AreaRecord* tail = nullptr;
-    for (const auto& [tag, area] : by_tag) {
-        // Compared with the area kept last: the tag of an area released here is gone.
-        if (tail && field_text(tail->name) == tag) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        AreaRecord* area = keys[i].area;
+        if (i > 0 && same_tag(keys[i - 1], keys[i])) {
             free_area(area);
             continue;
         }

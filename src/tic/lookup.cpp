@@ -54,6 +54,11 @@ const NodeIndex& node_index()
 
 AreaIndex::AreaIndex(AreaRecord* list)
 {
+    // Room for every tag at once: no rehash while tens of thousands are added.
+    std::size_t count = 0;
+    for (const AreaRecord* area = list; area; area = area->next)
+        ++count;
+    first_.reserve(count);
     // emplace keeps the first area of a tag.
     for (AreaRecord* area = list; area; area = area->next)
         first_.emplace(lower_text(field_text(area->name)), area);
