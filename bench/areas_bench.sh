@@ -3,7 +3,7 @@
 # bench/manager_generate.cpp, whose fendo.are is written in tag order (sorted) or scrambled, with
 # the connected lists in address order or scrambled alike. CPU time (user + system) of each run;
 # the cases of one round are run one after the other, and the limits hold for the medians over
-# AREAS_ROUNDS rounds (default 5).
+# AREAS_ROUNDS rounds (default 7).
 #
 #   connected: one area connected to 100,000 systems, 26 areas, 1,000 links. A run with no TIC
 #     and /NOMGR (start-up and loading) on the scrambled list: under 1 s. A run answering 20
@@ -54,7 +54,7 @@ check_processed() {
     fi
 }
 
-rounds=${AREAS_ROUNDS:-5}
+rounds=${AREAS_ROUNDS:-7}
 echo "areas: $CONNECTED connected systems; 25,000 and 50,000 areas; $NODES links; $rounds rounds"
 load_cpu=""
 connected_growth=""

@@ -161,3 +161,31 @@ TEST_F(AreaOrderTest, AreasAndListsOutOfOrderAreAnsweredAndWrittenBackAsInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// %LIST walks the areas through a copy of their group letters: an area deleted after one %LIST
+// must be gone from the next.
+TEST_F(AreaOrderTest, ListAfterADeleteLeavesTheDeletedAreaOut)
+{
+    add_node("2:280/6", "SIX", "A", {{"mgr_allowed", "true"}, {"mgr_delete", "true"}});
+    StoredMsgText msg = request({"%LIST", "^OLDAREA", "%LIST"});
+    msg.orig_node = 6;
+    msg.subject = "SIX";
+    put_msg("10.msg", msg);
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    Lines lines = body(sent[0]);
+    auto listed = [&](const std::string& tag) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.size() > 2 && line.substr(2).starts_with(tag + " ");
+        });
+    };
+    EXPECT_EQ(listed("OLDAREA"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(listed("FILES"), 2) << testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Area OLDAREA  : Deleted from database"),
+              lines.end());
+}
+
+}  // namespace
