@@ -1,5 +1,6 @@
 // Writing and loading the area and node databases: n areas with 50 connected systems each and
-// n nodes, for n = 10,000 and 20,000. Both steps should take about twice as long at twice n.
+// n nodes, for n = 10,000 and 20,000, stored in order and scrambled (areas out of tag order,
+// connected lists out of address order). Each step should take about twice as long at twice n.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -46,20 +47,22 @@ Address link_address(int i)
     return a;
 }
 
-// `n` areas in tag order, each connected to 50 systems in address order.
-AreaRecord* make_areas(int n)
+// `n` areas, each connected to 50 systems: in tag and address order, or scrambled.
+AreaRecord* make_areas(int n, bool scrambled = false)
 {
     AreaRecord* head = nullptr;
     AreaRecord* tail = nullptr;
-    for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < n; ++k) {
+        int i = scrambled ? static_cast<int>(k * 7919L % n) : k;  // 7919 is prime: each i once
         AreaRecord* area = new_area();
         char tag[21];
         std::snprintf(tag, sizeof tag, "AREA%06d", i);
         set_field(area->name, tag);
         area->connected = create_addr_list();
-        for (int j = 0; j < LINKS_PER_AREA; ++j) {
+        for (int m = 0; m < LINKS_PER_AREA; ++m) {
+            int j = scrambled ? (m * 7) % LINKS_PER_AREA : m;
             Address a = link_address(i + j * 7);
-            add_node_to_list(area->connected, &a, 1);
+            append_addr_to_list(area->connected, &a);
         }
         area->prev = tail;
         (tail ? tail->next : head) = area;
@@ -110,7 +113,7 @@ void BM_LoadAreasAndNodes(benchmark::State& state)
     int n = static_cast<int>(state.range(0));
     config_defaults(&cf);
     BenchDir dir;
-    if (!save_areas_to(make_areas(n), dir / "fendo.are"))
+    if (!save_areas_to(make_areas(n, state.range(1) != 0), dir / "fendo.are"))
         std::abort();
     write_nodes(dir / "fendo.nod", n);
     for (auto _ : state) {
@@ -135,8 +138,8 @@ BENCHMARK(BM_SaveAreas)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_LoadAreasAndNodes)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->ArgNames({"n", "scrambled"})
+    ->ArgsProduct({{10000, 20000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

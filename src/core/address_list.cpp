@@ -1,7 +1,9 @@
 // The address list with its shared cursor, and its on-disk form.
 #include "core/address_list.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "system/fixed_field.h"
 
@@ -55,6 +57,76 @@ int insert_sorted(AddressList* list, AddressListElement* element)
     if (!element->next)
         list->tail = element;
     return 1;
+}
+
+// Reads the elements of one on-disk list into `out`, in file order, and tells in `how` how it
+// ended. False when memory ran out.
+bool read_elements(FILE* file, std::vector<Address>& out, AddrlRead& how)
+{
+    // Where each element begins, counted rather than asked of the stream: a tell costs a call.
+    long at = std::ftell(file);
+    try {
+        for (;; at += 1 + long(sizeof(Address))) {
+            int marker = std::fgetc(file);
+            Address addr;
+            if (marker == 0) {
+                how.next = at + 1;
+                return true;
+            }
+            if (marker != EOF && marker != 1) {
+                how = {AddrlRead::bad_marker, at, marker};
+                return true;
+            }
+            if (marker == EOF || std::fread(&addr, sizeof addr, 1, file) != 1) {
+                how = {AddrlRead::cut, at, 0};
+                return true;
+            }
+            terminate_field(addr.domain);
+            out.push_back(addr);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool same_numbers(const Address& a, const Address& b)
+{
+    return addr_enum(&a, &b) == 0;
+}
+
+// Fills the empty `list` with `elements` (in file order, all addr_enum_exact) as adding them
+// one by one with add_node_to_list(.., 1) does. addr_enum is a true order on exact addresses,
+// so that walk keeps the first of each set of elements with the same numbers, in ascending
+// order: a stable sort does the same in n log n. The cursor is left where the walk leaves it:
+// on the first match of the last element when that one was refused, else off the list. False
+// when memory ran out.
+bool fill_exact_sorted(AddressList* list, std::vector<Address> elements)
+{
+    if (elements.empty())
+        return true;
+    const Address last = elements.back();
+    auto before = [](const Address& a, const Address& b) { return addr_enum(&a, &b) < 0; };
+    try {
+        if (!std::is_sorted(elements.begin(), elements.end(), before))
+            std::stable_sort(elements.begin(), elements.end(), before);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    bool last_refused = false;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0 && same_numbers(elements[i - 1], elements[i])) {
+            last_refused = last_refused || same_numbers(elements[i], last);
+            continue;
+        }
+        auto* element = new (std::nothrow) AddressListElement{elements[i], nullptr};
+        if (!element)
+            return false;
+        append(list, element);
+    }
+    list->cursor = nullptr;
+    if (last_refused)
+        node_in_list(list, &last);
+    return true;
 }
 
 }  // namespace
@@ -187,25 +259,24 @@ AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read)
     AddrlRead& how = read ? *read : own;
     how = AddrlRead{};
     AddressList* list = create_addr_list();
-    if (!list)
+    std::vector<Address> elements;
+    if (!list || !read_elements(file, elements, how)) {
+        del_addr_list(list);
         return nullptr;
-    for (;;) {
-        long at = std::ftell(file);
-        int marker = std::fgetc(file);
-        Address addr;
-        if (marker == 0)
-            break;
-        if (marker != EOF && marker != 1) {
-            how = {AddrlRead::bad_marker, at, marker};
-            break;
-        }
-        if (marker == EOF || std::fread(&addr, sizeof addr, 1, file) != 1) {
-            how = {AddrlRead::cut, at, 0};
-            break;
-        }
-        terminate_field(addr.domain);
-        add_node_to_list(list, &addr, sorted);
     }
+    bool exact = std::all_of(elements.begin(), elements.end(),
+                             [](const Address& a) { return addr_enum_exact(&a) == 1; });
+    if (sorted && exact) {
+        if (!fill_exact_sorted(list, std::move(elements))) {
+            del_addr_list(list);
+            return nullptr;
+        }
+        return list;
+    }
+    // Where the 16-bit differences may wrap, the result depends on the order of the adds:
+    // only the walk itself gives it.
+    for (const Address& addr : elements)
+        add_node_to_list(list, &addr, sorted);
     return list;
 }
 

@@ -53,13 +53,15 @@ struct AddrlRead {
     End end = whole;
     long offset = -1;  // cut, bad_marker: where the cut element or the bad marker begins
     int marker = 0;    // bad_marker: the byte found
+    long next = -1;    // whole: where the bytes behind the end marker begin
 };
 
 // Reads one list in its on-disk form (marker 1 + 20 bytes each, marker 0 at the end) from
 // the open binary file; stops at the end of the file, dropping a cut element, and behind a bad
-// marker. Elements are added with add_node_to_list, so duplicates are dropped. Fills `read`
-// (when given) with how the list ended. Returns the new list of the whole elements read, or
-// null when memory is exhausted.
+// marker. The list is the one that adding the elements in file order with add_node_to_list
+// gives (duplicates dropped, the cursor left alike); when `sorted` and every element is
+// addr_enum_exact it is built by a sort, in n log n. Fills `read` (when given) with how the list
+// ended. Returns the new list of the whole elements read, or null when memory is exhausted.
 AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read = nullptr);
 // Writes the list in its on-disk form (a null list as an empty one). Returns 1, or 0 on a
 // write error.

@@ -1,9 +1,13 @@
 // fendo.are: each area record followed by its connected list.
 #include "core/area_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "core/area.h"
 #include "dosfs/dos_file.h"
@@ -11,12 +15,6 @@
 #include "system/fixed_field.h"
 
 namespace {
-
-// The list being loaded and its last element: records that come in tag order append in O(1).
-struct LoadedAreas {
-    AreaRecord* head = nullptr;
-    AreaRecord* tail = nullptr;
-};
 
 void terminate_strings(AreaFileRecord& r)
 {
@@ -28,9 +26,10 @@ void terminate_strings(AreaFileRecord& r)
     terminate_field(r.list_name);
 }
 
-// Reads the record that begins at `offset` with its connected list into a new area. Returns
-// it; null at the end of the file or when `*load` tells of damage found or memory run out.
-AreaRecord* read_area(FILE* file, long offset, DatabaseLoad* load)
+// Reads the record that begins at `*offset` with its connected list into a new area and moves
+// `*offset` behind them. Returns the area; null at the end of the file or when `*load` tells of
+// damage found or memory run out.
+AreaRecord* read_area(FILE* file, long* offset, DatabaseLoad* load)
 {
     auto* area = new (std::nothrow) AreaRecord();
     if (!area) {
@@ -38,7 +37,7 @@ AreaRecord* read_area(FILE* file, long offset, DatabaseLoad* load)
         return nullptr;
     }
     if (!read_database_record(file, static_cast<AreaFileRecord*>(area), sizeof(AreaFileRecord),
-                              offset, load)) {
+                              *offset, load)) {
         delete area;
         return nullptr;
     }
@@ -49,7 +48,7 @@ AreaRecord* read_area(FILE* file, long offset, DatabaseLoad* load)
         load->status = DatabaseLoad::no_memory;
     } else if (list.end == AddrlRead::cut) {
         load->status = DatabaseLoad::cut;  // the list belongs to the record
-        load->offset = offset;
+        load->offset = *offset;
     } else if (list.end == AddrlRead::bad_marker) {
         load->status = DatabaseLoad::bad_marker;
         load->offset = list.offset;
@@ -59,36 +58,57 @@ AreaRecord* read_area(FILE* file, long offset, DatabaseLoad* load)
         free_area(area);
         return nullptr;
     }
+    *offset = list.next;
     return area;
 }
 
-// Releases every area of the list.
-void free_loaded(AreaRecord* head)
+// An area's tag copied, its bytes behind the end zeroed, beside the area: comparing these
+// keys byte by byte (unsigned) orders them as their tags, without a visit to each record.
+struct TagKey {
+    unsigned char tag[sizeof(AreaFileRecord::name)];
+    AreaRecord* area;
+};
+
+bool tag_before(const TagKey& a, const TagKey& b)
 {
-    while (head) {
-        AreaRecord* next = head->next;
-        free_area(head);
-        head = next;
-    }
+    return std::memcmp(a.tag, b.tag, sizeof a.tag) < 0;
 }
 
-// Adds `area` as insert_area does; the list is sorted, so an area whose tag sorts after the
-// tail belongs at the end. A rejected duplicate tag is released.
-void add_loaded(LoadedAreas& list, AreaRecord* area)
+bool same_tag(const TagKey& a, const TagKey& b)
 {
-    if (list.tail && area_tag_compare(list.tail, area) < 0) {
-        area->prev = list.tail;
-        list.tail->next = area;
-        list.tail = area;
-        return;
+    return std::memcmp(a.tag, b.tag, sizeof a.tag) == 0;
+}
+
+// Links the areas read, in file order, into the list sorted by tag and returns its head. The
+// tags compare as bytes, a true order: a stable sort followed by dropping all but the first of
+// each tag gives the list that insert_area gives area by area, in n log n. The areas dropped
+// are released.
+AreaRecord* link_by_tag(std::vector<AreaRecord*>& read)
+{
+    std::vector<TagKey> keys(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::string_view tag = field_text(read[i]->name);
+        std::memcpy(keys[i].tag, tag.data(), tag.size());
+        std::memset(keys[i].tag + tag.size(), 0, sizeof keys[i].tag - tag.size());
+        keys[i].area = read[i];
     }
-    list.head = insert_area(list.head, area);
-    if (list.head != area && !area->prev) {
-        free_area(area);
-        return;
+    if (!std::is_sorted(keys.begin(), keys.end(), tag_before))
+        std::stable_sort(keys.begin(), keys.end(), tag_before);
+    AreaRecord* head = nullptr;
+    AreaRecord* tail = nullptr;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        AreaRecord* area = keys[i].area;
+        if (i > 0 && same_tag(keys[i - 1], keys[i])) {
+            free_area(area);
+            continue;
+        }
+        area->prev = tail;
+        area->next = nullptr;
+        (tail ? tail->next : head) = area;
+        tail = area;
     }
-    if (!area->next)
-        list.tail = area;
+    read.clear();
+    return head;
 }
 
 }  // namespace
@@ -100,16 +120,24 @@ DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head)
     FilePtr file(open_database(path, &load));
     if (!file)
         return load;
-    LoadedAreas list;
-    long offset = 0;
-    while (AreaRecord* area = read_area(file.get(), offset, &load)) {
-        add_loaded(list, area);
-        offset = std::ftell(file.get());
+    std::vector<AreaRecord*> read;
+    try {
+        long offset = 0;
+        while (AreaRecord* area = read_area(file.get(), &offset, &load)) {
+            try {
+                read.push_back(area);
+            } catch (const std::bad_alloc&) {
+                free_area(area);
+                throw;
+            }
+        }
+        if (database_usable(load))
+            *head = link_by_tag(read);
+    } catch (const std::bad_alloc&) {
+        load.status = DatabaseLoad::no_memory;
     }
-    if (database_usable(load))
-        *head = list.head;
-    else
-        free_loaded(list.head);
+    for (AreaRecord* area : read)
+        free_area(area);
     return load;
 }
 

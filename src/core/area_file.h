@@ -9,10 +9,10 @@
 constexpr const char* AREA_FILE = "fendo.are";
 
 // Reads fendo.are into `*head`: the sorted list, null when the file is missing or empty. Of two
-// records with the same tag the first one stays. Records that come in tag order are appended
-// in constant time each. The file is used whole or not at all: when it is not a regular file,
-// cannot be read, ends inside a record or its connected list, or holds a list marker other
-// than 0 or 1, `*head` is null. Returns what was found (see database_load.h).
+// records with the same tag the first one stays. Records in any order load in n log n. The
+// file is used whole or not at all: when it is not a regular file, cannot be read, ends inside
+// a record or its connected list, or holds a list marker other than 0 or 1, `*head` is null.
+// Returns what was found (see database_load.h).
 DatabaseLoad load_areas(AreaRecord** head);
 // load_areas with the file at `path`.
 DatabaseLoad load_areas_from(const std::string& path, AreaRecord** head);

@@ -1,7 +1,10 @@
 // fendo.nod: node records one after the other.
 #include "core/node_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "core/node.h"
 #include "dosfs/dos_file.h"
@@ -44,6 +47,49 @@ void add_loaded(LoadedNodes& list, NodeRecord* node)
         list.tail = list.tail->next;
 }
 
+// Links the nodes read, in file order and all addr_enum_exact, into the sorted list and returns
+// its head. addr_enum is a true order on such addresses, so a stable sort followed by dropping
+// all but the first of the same numbers gives the list that add_node gives node by node, in
+// n log n. The nodes dropped are released.
+NodeRecord* link_exact_by_address(std::vector<NodeRecord*>& read)
+{
+    auto before = [](const NodeRecord* a, const NodeRecord* b) {
+        return addr_enum(&a->address, &b->address) < 0;
+    };
+    if (!std::is_sorted(read.begin(), read.end(), before))
+        std::stable_sort(read.begin(), read.end(), before);
+    LoadedNodes list;
+    for (NodeRecord* node : read) {
+        if (list.tail && addr_enum(&list.tail->address, &node->address) == 0) {
+            delete node;
+            continue;
+        }
+        node->prev = list.tail;
+        node->next = nullptr;
+        (list.tail ? list.tail->next : list.head) = node;
+        list.tail = node;
+    }
+    read.clear();
+    return list.head;
+}
+
+// Links the nodes read, in file order, into the sorted list as add_node does node by node, and
+// returns its head.
+NodeRecord* link_by_address(std::vector<NodeRecord*>& read)
+{
+    bool exact = std::all_of(read.begin(), read.end(), [](const NodeRecord* node) {
+        return addr_enum_exact(&node->address) == 1;
+    });
+    if (exact)
+        return link_exact_by_address(read);
+    // Where the 16-bit differences may wrap, only the walk itself gives its result.
+    LoadedNodes list;
+    for (NodeRecord* node : read)
+        add_loaded(list, node);
+    read.clear();
+    return list.head;
+}
+
 }  // namespace
 
 DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head)
@@ -53,25 +99,34 @@ DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head)
     FilePtr file(open_database(path, &load));
     if (!file)
         return load;
-    LoadedNodes list;
-    for (long offset = 0;; offset += sizeof(NodeFileRecord)) {
-        NodeRecord* node = create_node();
-        if (!node) {
-            load.status = DatabaseLoad::no_memory;
-            break;
+    std::vector<NodeRecord*> read;
+    try {
+        for (long offset = 0;; offset += sizeof(NodeFileRecord)) {
+            NodeRecord* node = create_node();
+            if (!node) {
+                load.status = DatabaseLoad::no_memory;
+                break;
+            }
+            if (!read_database_record(file.get(), static_cast<NodeFileRecord*>(node),
+                                      sizeof(NodeFileRecord), offset, &load)) {
+                delete node;
+                break;
+            }
+            terminate_strings(*node);
+            try {
+                read.push_back(node);
+            } catch (const std::bad_alloc&) {
+                delete node;
+                throw;
+            }
         }
-        if (!read_database_record(file.get(), static_cast<NodeFileRecord*>(node),
-                                  sizeof(NodeFileRecord), offset, &load)) {
-            delete node;
-            break;
-        }
-        terminate_strings(*node);
-        add_loaded(list, node);
+    } catch (const std::bad_alloc&) {
+        load.status = DatabaseLoad::no_memory;
     }
     if (database_usable(load))
-        *head = list.head;
-    else
-        free_nodes(list.head);
+        *head = link_by_address(read);
+    for (NodeRecord* node : read)
+        delete node;
     return load;
 }
 

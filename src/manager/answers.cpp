@@ -15,6 +15,7 @@
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "tic/lookup.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ void mgr_list(Msg* reply, const Address* sender, const NodeRecord* node)
     log_print("Sending node list of areas", LOG_MANAGER);
     winPrintf("    Sending node a list of areas available\n");
     bool listed = false;
-    for (const AreaRecord* area = areas; area; area = area->next) {
-        if (!area_open_to(area, node))
+    NodeGroups groups = node_groups(node);
+    for (const AreaLetters& each : areas_with_letters()) {
+        if (!area_open_to(each.group, each.forward_group, groups))
             continue;
-        add_area_line(reply, node_in_list(area->connected, sender) ? '*' : ' ', area);
+        add_area_line(reply, node_in_list(each.area->connected, sender) ? '*' : ' ', each.area);
         listed = true;
     }
     if (!listed)
@@ -67,9 +69,11 @@ void mgr_query(Msg* reply, const Address* sender, const NodeRecord* node)
     add_setting(reply, "  You will be auto added to new group : ", field_text(node->autoadd_groups),
                 "\r\r");
     msg_new_line(reply, "You are currently connected to the following areas\r\r");
-    for (const AreaRecord* area = areas; area; area = area->next)
-        if (area_open_to(area, node) && node_in_list(area->connected, sender))
-            add_area_line(reply, ' ', area);
+    NodeGroups groups = node_groups(node);
+    for (const AreaLetters& each : areas_with_letters())
+        if (area_open_to(each.group, each.forward_group, groups) &&
+            node_in_list(each.area->connected, sender))
+            add_area_line(reply, ' ', each.area);
 }
 
 int mgr_help(const Msg* request, const Address* sender, const Address* ours, const NodeRecord* node)

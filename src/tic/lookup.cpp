@@ -22,6 +22,8 @@ struct Indexes {
     std::unique_ptr<AreaIndex> areas;
     const NodeRecord* node_head = nullptr;
     std::unique_ptr<NodeIndex> nodes;
+    const AreaRecord* letters_head = nullptr;
+    std::unique_ptr<std::vector<AreaLetters>> letters;
 };
 
 Indexes& indexes()
@@ -52,8 +54,25 @@ const NodeIndex& node_index()
 
 }  // namespace
 
+const std::vector<AreaLetters>& areas_with_letters()
+{
+    Indexes& kept = indexes();
+    if (!kept.letters || kept.letters_head != areas) {
+        kept.letters = std::make_unique<std::vector<AreaLetters>>();
+        for (AreaRecord* area = areas; area; area = area->next)
+            kept.letters->push_back({area, area->group, area->forward_group});
+        kept.letters_head = areas;
+    }
+    return *kept.letters;
+}
+
 AreaIndex::AreaIndex(AreaRecord* list)
 {
+    // Room for every tag at once: no rehash while tens of thousands are added.
+    std::size_t count = 0;
+    for (const AreaRecord* area = list; area; area = area->next)
+        ++count;
+    first_.reserve(count);
     // emplace keeps the first area of a tag.
     for (AreaRecord* area = list; area; area = area->next)
         first_.emplace(lower_text(field_text(area->name)), area);

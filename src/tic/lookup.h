@@ -36,6 +36,19 @@ private:
     std::unordered_map<uint64_t, std::vector<NodeRecord*>> by_number_;
 };
 
+// An area of `areas` with the letters that decide who sees it, copied beside it.
+struct AreaLetters {
+    AreaRecord* area;
+    char group;
+    char forward_group;
+};
+
+// Every area of `areas` in list order, for walks over all areas that visit only the records
+// they pick (a walk of the list itself visits every record, wherever it lies in memory).
+// Valid while the list is unchanged; made again, as the lookups below, for a list whose head is
+// not the one it was made of and by index_lookups.
+const std::vector<AreaLetters>& areas_with_letters();
+
 // Indexes `areas` and `nodes` again; called once they are loaded. The lookups below index a
 // list themselves when its head is not the one indexed.
 void index_lookups();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,19 @@ const LoadCase kLoadCases[] = {
     {"EqualTagInsideSortedRecords",
      {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"B", "4"}, {"A", "5"}, {"D", "6"}},
      {"A:1", "B:2", "C:3", "D:6"}},
+    {"ReversedWithRepeats",
+     {{"D", "1"}, {"C", "2"}, {"D", "3"}, {"B", "4"}, {"A", "5"}, {"C", "6"}, {"A", "7"}},
+     {"A:5", "B:4", "C:2", "D:1"}},
+    // Bytes compare as unsigned values: a letter above 127 sorts after every ASCII one.
+    {"HighBytesAfterAscii",
+     {{"\xE9T\xE9", "1"}, {"ZZZ", "2"}, {"A", "3"}, {"\xE9T", "4"}},
+     {"A:3", "ZZZ:2", "\xE9T:4", "\xE9T\xE9:1"}},
+    {"ThreeOfOneTag",
+     {{"B", "1"}, {"A", "2"}, {"B", "3"}, {"B", "4"}, {"C", "5"}},
+     {"A:2", "B:1", "C:5"}},
+    {"PrefixBeforeLongerTag",
+     {{"AREA10", "1"}, {"AREA1", "2"}, {"AREA100", "3"}},
+     {"AREA1:2", "AREA10:1", "AREA100:3"}},
 };
 
 class AreaLoadTest : public AreaTest, public testing::WithParamInterface<LoadCase> {};
@@ -190,6 +204,56 @@ TEST_P(AreaLoadTest, LoadsSortedList)
 
 INSTANTIATE_TEST_SUITE_P(Files, AreaLoadTest, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Random files of areas in no tag order, with repeated tags and connected lists in no order
+// (repeats, domains, numbers where the 16-bit differences wrap): loading must give the list
+// that insert_area and add_node_to_list give record by record and element by element, and the
+// same file when written back.
+TEST_F(AreaTest, LoadingMatchesInsertAreaRecordByRecord)
+{
+    const char* tags[] = {"A",     "AREA1", "AREA10", "AREA2", "B",      "Files", "FILES",
+                          "files", "Z",     "\xC4Z",  "\xE9",  "NEWS_1", "NEWS",  "AREA100"};
+    const char* systems[] = {"2:250/10", "2:250/10@fidonet", "2:250/10@othernet",
+                             "1:1/1",    "2:250/9.1",        "2:*",
+                             "3:1/*",    "2:32767/1"};
+    std::mt19937 rng(1618);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<StoredArea> stored;
+        int n = pick(30);
+        for (int i = 0; i < n; ++i) {
+            StoredArea area{stored_area(tags[pick(14)], std::to_string(i).c_str()), {}};
+            int links = pick(6);
+            for (int j = 0; j < links; ++j) {
+                // Wrapping numbers in every fourth round only: the other lists are all exact.
+                Address a = addr(systems[pick(round % 4 == 3 ? 8 : 7)]);
+                area.connected.push_back(a);
+            }
+            stored.push_back(area);
+        }
+        AreaRecord* expected = nullptr;
+        for (const StoredArea& s : stored) {
+            AreaRecord* area = new_area();
+            static_cast<AreaFileRecord&>(*area) = s.record;
+            terminate_field(area->name);
+            area->connected = create_addr_list();
+            for (const Address& a : s.connected)
+                add_node_to_list(area->connected, &a, 1);
+            AreaRecord* head = insert_area(expected, area);
+            if (head != area && !area->prev)
+                free_area(area);  // its tag was there
+            expected = head;
+        }
+        AreaRecord* loaded = load(file_of(stored));
+        EXPECT_EQ(area_texts(loaded), area_texts(expected)) << round;
+        std::string expected_path = dir_ / "expected.are";
+        ASSERT_EQ(save_areas_to(expected, expected_path), 1);
+        ASSERT_EQ(save_areas_to(loaded, path_), 1);
+        EXPECT_EQ(read_file(path_), read_file(expected_path)) << round;
+        if (HasFailure())
+            return;
+    }
+}
 
 TEST_F(AreaTest, SaveWritesTagOrderAndKeepsEveryStoredByte)
 {
