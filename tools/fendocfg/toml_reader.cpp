@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <toml++/toml.h>
+#include <unordered_map>
 
 #include "address_text.h"
 #include "dosfs/dos_file.h"
@@ -27,15 +29,13 @@ constexpr std::size_t REPORT_COUNT = sizeof(ConfigRecord::reports) / sizeof(Repo
 // Handles a key of a record's table that is not one of its fields; false when unknown.
 using ExtraKey = std::function<bool(std::string_view key, const toml::node& value)>;
 
-bool same_tag_ignoring_case(std::string_view a, std::string_view b)
+// The tag in lower case: tags that differ in case only are the same tag.
+std::string folded_tag(std::string_view tag)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    std::string folded(tag);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 // An array whose elements are all tables ([[area]] ...); an empty array counts.
@@ -246,21 +246,22 @@ private:
         area_lines_.push_back(line_of_key(table, "name"));
     }
 
-    void check_area(const AreaFileRecord& area, const toml::table& table) const
+    // Checks the area about to be added as the next one, and notes its tag.
+    void check_area(const AreaFileRecord& area, const toml::table& table)
     {
         std::string_view tag = field_text(area.name);
         Where name_at{file_, line_of_key(table, "name"), "area.name"};
         if (tag.empty())
             throw InputError(name_at, "the area's tag is missing or empty");
-        for (std::size_t i = 0; i < desc_.areas.size(); ++i) {
-            std::string_view other = field_text(desc_.areas[i].record.name);
-            if (same_tag_ignoring_case(tag, other))
-                throw InputError(name_at, toml_string(std::string(tag)) +
-                                              " is already the tag of the area at line " +
-                                              std::to_string(area_lines_[i]) +
-                                              (tag == other ? ""
-                                                            : " (tags are compared without "
-                                                              "regard to case)"));
+        auto [earlier, added] = area_of_tag_.try_emplace(folded_tag(tag), desc_.areas.size());
+        if (!added) {
+            std::string_view other = field_text(desc_.areas[earlier->second].record.name);
+            throw InputError(name_at, toml_string(std::string(tag)) +
+                                          " is already the tag of the area at line " +
+                                          std::to_string(area_lines_[earlier->second]) +
+                                          (tag == other ? ""
+                                                        : " (tags are compared without "
+                                                          "regard to case)"));
         }
         std::size_t aka = area.aka_index;
         if (aka != 0 && aka >= desc_.akas.size())
@@ -290,7 +291,8 @@ private:
     const DriveMap& drives_;
     NodeDescription desc_{};
     std::vector<int> area_lines_;  // the line of each area's tag, for messages
-    std::vector<int> node_lines_;  // the line of each node's address
+    std::unordered_map<std::string, std::size_t> area_of_tag_;  // folded tag: its area's index
+    std::vector<int> node_lines_;                               // the line of each node's address
 };
 
 }  // namespace
