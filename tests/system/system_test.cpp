@@ -111,6 +111,13 @@ TEST(CharCase, TextsChangeOnlyAsciiLetters)
         EXPECT_EQ(same_text_any_case(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
+time_t realtime_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 // Runs getDateTime under the time zone `tz` and returns its fields read as UTC seconds.
 time_t date_time_as_utc(const char* tz, DateTime* dt)
 {
@@ -136,9 +143,10 @@ TEST(ClockTest, DateTimeIsTheLocalTimeOfTheZone)
     } zones[] = {{"UTC0", 0}, {"XYZ-5", 5 * 3600}, {"ABC+3:30", -(3 * 3600 + 1800)}};
     for (const Case& z : zones) {
         DateTime dt{};
-        time_t before = time(nullptr);
+        // The clock that getDateTime reads: time() can lag it by a tick at a second's turn.
+        time_t before = realtime_seconds();
         time_t shown = date_time_as_utc(z.tz, &dt);
-        time_t after = time(nullptr);
+        time_t after = realtime_seconds();
         EXPECT_GE(shown - z.offset, before) << z.tz;
         EXPECT_LE(shown - z.offset, after) << z.tz;
         EXPECT_GE(dt.month, 1);
