@@ -53,8 +53,9 @@ int main(int argc, char** argv)
     }
     double wall = now() - start;
     FILE* out = fopen(argv[1], "w");
-    if (!out || fprintf(out, "%.6f %.6f %.6f %ld\n", wall, seconds(usage.ru_utime),
-                        seconds(usage.ru_stime), usage.ru_maxrss) < 0 ||
+    if (!out ||
+        fprintf(out, "%.6f %.6f %.6f %ld\n", wall, seconds(usage.ru_utime), seconds(usage.ru_stime),
+                usage.ru_maxrss) < 0 ||
         fclose(out) != 0) {
         perror("run_measured: writing the figures");
         return 127;

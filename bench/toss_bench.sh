@@ -17,8 +17,8 @@
 #      the same run makes with no TIC. Limit: fendo at most 26 calls per TIC.
 #   4. 1,000 TICs into one area whose dupe file holds 100,000 entries, against the same toss
 #      with no dupe entries. Limit: at most twice the CPU time.
-# Cases 1 and 2 run TOSS_ROUNDS rounds (default 3) on fresh data, the three programs taking
-# turns at going first; the limits hold for the medians of the rounds' ratios. TOSS_TICS
+# Cases 1, 2 and 4 run TOSS_ROUNDS rounds (default 3) on fresh data, the programs taking turns
+# at going first; the limits hold for the medians of the rounds' ratios. TOSS_TICS
 # (default 10000) sets their first number of TICs, for a short trial of the script.
 #
 # Usage: bench/toss_bench.sh BUILD_DIR   (needs fendo, fendocfg, toss_generate, toss_reference
@@ -181,26 +181,39 @@ syscall_case() {
     rm -rf "${work:?}/fendo" "${work:?}/old" "${work:?}/ref"
 }
 
+# dupe_case: case 4, in ROUNDS rounds on fresh data, the two taking turns at going first.
+dupe_case() {
+    echo "toss: 1,000 TICs into an area with 0 and with 100,000 dupe entries, $rounds rounds;" \
+        "CPU s (wall s)"
+    vs="" round=1
+    while [ "$round" -le "$rounds" ]; do
+        rm -rf "${work:?}/nodupes" "${work:?}/dupes"
+        new_node "$work/nodupes" 1 1000 0 0
+        new_node "$work/dupes" 1 1000 0 100000
+        if [ $((round % 2)) -eq 1 ]; then order="nodupes dupes"; else order="dupes nodupes"; fi
+        for node in $order; do
+            run_timed "$work/$node" "$build/fendo"
+            eval "${node}_cpu=\$cpu_seconds ${node}_wall=\$seconds ${node}_kib=\$peak_kib"
+            check_tossed "$work/$node" 1000
+        done
+        printf "  round %d: empty dupe file %6.3f (%6.3f) s, %6d KiB peak;" "$round" \
+            "$nodupes_cpu" "$nodupes_wall" "$nodupes_kib"
+        printf " 100,000 entries %6.3f (%6.3f) s, %6d KiB peak\n" "$dupes_cpu" "$dupes_wall" \
+            "$dupes_kib"
+        vs="$vs $(ratio "$dupes_cpu" "$nodupes_cpu")"
+        round=$((round + 1))
+    done
+    limit "CPU, 100,000 entries / empty (median of$vs)" "$(median $vs)" 2.0
+    rm -rf "${work:?}/nodupes" "${work:?}/dupes"
+}
+
 rounds=${TOSS_ROUNDS:-3}
 n1=${TOSS_TICS:-10000}
 n2=$((2 * n1))
 toss_case "1,000 areas" 1000
 toss_case "one area" 1
 syscall_case
-
-echo "toss: 1,000 TICs into an area with 0 and with 100,000 dupe entries; CPU s (wall s)"
-new_node "$work/nodupes" 1 1000 0 0
-new_node "$work/dupes" 1 1000 0 100000
-run_timed "$work/nodupes" "$build/fendo"
-d0=$cpu_seconds d0_wall=$seconds d0_kib=$peak_kib
-check_tossed "$work/nodupes" 1000
-run_timed "$work/dupes" "$build/fendo"
-d1=$cpu_seconds d1_wall=$seconds d1_kib=$peak_kib
-check_tossed "$work/dupes" 1000
-printf "  %-28s %7.3f (%7.3f) s %8d KiB peak\n" "fendo, empty dupe file" "$d0" "$d0_wall" "$d0_kib"
-printf "  %-28s %7.3f (%7.3f) s %8d KiB peak\n" "fendo, 100,000 dupe entries" "$d1" "$d1_wall" \
-    "$d1_kib"
-limit "CPU, 100,000 entries / empty" "$(ratio "$d1" "$d0")" 2.0
+dupe_case
 
 echo "toss_bench: $(($(date +%s) - started)) s in all"
 exit $failed

@@ -192,8 +192,7 @@ bool toss_one(const std::string& dir, const std::string& tic_name, std::vector<u
 
     std::string source = dir + "/inbound/" + std::string(file);
     uint32_t crc = 0;
-    if (!file_crc(source, buf, &crc) ||
-        crc != strtoul(std::string(crc_text).c_str(), nullptr, 16))
+    if (!file_crc(source, buf, &crc) || crc != strtoul(std::string(crc_text).c_str(), nullptr, 16))
         return false;
 
     std::string area_dir = dir + "/areas/" + std::string(area);
