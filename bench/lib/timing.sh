@@ -2,13 +2,13 @@
 # timed runs, ratios and limits. The script calls bench_start before using the others.
 
 # bench_start NAME BUILD_DIR PROGRAM...: sets `build` to BUILD_DIR as an absolute path and ends
-# the script when one of the programs is missing there; makes the scratch directory `work`
-# (removed when the script ends) and sets `failed=0`.
+# the script when one of the programs (or run_measured, which run_timed needs) is missing there;
+# makes the scratch directory `work` (removed when the script ends) and sets `failed=0`.
 bench_start() {
     bench_name=$1
     build=$(cd "$2" && pwd)
     shift 2
-    for prog in "$@"; do
+    for prog in run_measured "$@"; do
         [ -x "$build/$prog" ] || { echo "$bench_name: $build/$prog is missing" >&2; exit 1; }
     done
     work=$(mktemp -d "${TMPDIR:-/tmp}/$bench_name.XXXXXX")
@@ -16,25 +16,21 @@ bench_start() {
     failed=0
 }
 
-now_ns() { date +%s%N; }
-
 # run_timed DIR PROGRAM ARGS...: runs the program in DIR with its output discarded; sets
-# `seconds` (wall clock), `cpu_seconds` (user and system time) and `peak_kib` (maximum
-# resident set of the process).
+# `seconds` (wall clock), `cpu_seconds` (user and system time, as `user_seconds` and
+# `sys_seconds` apart) and `peak_kib` (maximum resident set of the process), measured by
+# bench/run_measured.cpp.
 run_timed() {
     dir=$1
     shift
     sync
-    start=$(now_ns)
-    if ! (cd "$dir" && /usr/bin/time -f "%U %S %M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"); then
+    if ! (cd "$dir" && "$build/run_measured" "$work/measured" "$@" >/dev/null 2>"$work/stderr"); then
         echo "$(basename "$0"): $* failed in $dir" >&2
         cat "$work/stderr" >&2
         exit 1
     fi
-    end=$(now_ns)
-    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    cpu_seconds=$(tail -n 1 "$work/rss" | awk '{ printf "%.3f", $1 + $2 }')
-    peak_kib=$(tail -n 1 "$work/rss" | awk '{ print $3 }')
+    read -r seconds user_seconds sys_seconds peak_kib <"$work/measured"
+    cpu_seconds=$(awk -v u="$user_seconds" -v s="$sys_seconds" 'BEGIN { printf "%.6f", u + s }')
 }
 
 # build_databases DIR: the databases of the node described by DIR/node.toml.
