@@ -37,18 +37,6 @@ AddressList* loaded(const std::vector<Address>& addrs)
     return list;
 }
 
-std::string saved(AddressList* list)
-{
-    char* buf = nullptr;
-    size_t size = 0;
-    FILE* f = open_memstream(&buf, &size);
-    EXPECT_EQ(save_addrl(list, f), 1);
-    std::fclose(f);
-    std::string out(buf, size);
-    std::free(buf);
-    return out;
-}
-
 // What a list shows of itself: where its cursor is (off the list, or what next_addr_in_list
 // gives from there), whether it counts itself ascending, and its stored bytes. Moves the cursor.
 std::string state_of(AddressList* list)

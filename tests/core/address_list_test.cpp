@@ -288,18 +288,6 @@ FILE* reading(const std::string& bytes)
     return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 
-std::string saved(AddressList* list)
-{
-    char* buf = nullptr;
-    size_t size = 0;
-    FILE* f = open_memstream(&buf, &size);
-    EXPECT_EQ(save_addrl(list, f), 1);
-    std::fclose(f);
-    std::string out(buf, size);
-    std::free(buf);
-    return out;
-}
-
 TEST(AddressListDisk, EmptyListIsOneZeroByte)
 {
     AddressList* list = create_addr_list();

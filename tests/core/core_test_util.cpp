@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 Address addr(const char* text)
 {
     Address a;
@@ -39,5 +42,17 @@ std::vector<std::string> list_texts(AddressList* list)
     Address a;
     for (Address* p = first_addr_in_list(list, &a); p; p = next_addr_in_list(list, &a))
         out.push_back(text_of(a));
+    return out;
+}
+
+std::string saved(AddressList* list)
+{
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buf, &size);
+    EXPECT_EQ(save_addrl(list, f), 1);
+    std::fclose(f);
+    std::string out(buf, size);
+    std::free(buf);
     return out;
 }

@@ -21,5 +21,7 @@ std::string bytes_of(const T& record)
 std::string list_bytes(const std::vector<Address>& addrs);
 // A list built from the texts with add_node_to_list (all must be added).
 AddressList* make_list(const std::vector<const char*>& texts, int sorted);
+// The list in its on-disk form, as save_addrl writes it.
+std::string saved(AddressList* list);
 // The text forms (with domain) of the list's elements in list order.
 std::vector<std::string> list_texts(AddressList* list);
