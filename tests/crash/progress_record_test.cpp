@@ -85,6 +85,35 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     std::filesystem::current_path(cwd);
 }
 
+TEST(ProgressRecordWrite, LineBreaksInWhatItNamesAreWrittenAsBlanks)
+{
+    TempDir dir;
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(progress_open(), 1);
+    TossProgress toss;
+    toss.tic_name = "T\r1.TIC";
+    toss.id = "1.2.3";
+    toss.dest = "/a/T\nB.ZIP";
+    toss.sends.push_back({"X\nY", "2:280/5", "/t/TK\r2.TIC"});
+    ASSERT_EQ(progress_start(toss), 1);
+    ASSERT_EQ(progress_send("A\nB", "2:280/3@fidonet", "/t\n/TK1.TIC"), 1);
+    ASSERT_EQ(progress_open(), 1);
+    const TossProgress* read = progress_pending();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->tic_name, "T 1.TIC");
+    EXPECT_EQ(read->id, "1.2.3");
+    EXPECT_EQ(read->dest, "/a/T B.ZIP");
+    ASSERT_EQ(read->sends.size(), 2u);
+    EXPECT_EQ(read->sends[0].area, "X Y");
+    EXPECT_EQ(read->sends[0].tic, "/t/TK 2.TIC");
+    EXPECT_EQ(read->sends[1].area, "A B");
+    EXPECT_EQ(read->sends[1].address, "2:280/3@fidonet");
+    EXPECT_EQ(read->sends[1].tic, "/t /TK1.TIC");
+    EXPECT_EQ(progress_clear(), 1);
+    std::filesystem::current_path(cwd);
+}
+
 // Entries of this version: the last one counts, only when it is whole; systems of lines after
 // its END line were reached, each with its last TIC name.
 struct EntryCase {
