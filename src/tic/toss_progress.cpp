@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,17 @@ bool filled = false;
 bool whole_lines = true;
 
 // The line "KEY value\n"; a value never holds a line end (one would end the line early).
+// Appends `value` in lower-case hex to `text`, padded with zeros to at least `width` digits.
+void put_hex(std::string* text, unsigned long long value, std::size_t width)
+{
+    char digits[24];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, 16);
+    std::size_t size = static_cast<std::size_t>(end.ptr - digits);
+    if (size < width)
+        text->append(width - size, '0');
+    text->append(digits, size);
+}
+
 // Appends the line "KEY value" to `text`, line breaks in the value made blanks.
 void add_line(std::string* text, const char* key, std::initializer_list<std::string_view> value)
 {
@@ -244,10 +256,16 @@ std::string new_toss_id()
     static const pid_t pid = getpid();  // a run does not fork
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    char id[64];
-    std::snprintf(id, sizeof id, "%llx.%06lx.%x.%x", static_cast<unsigned long long>(now.tv_sec),
-                  static_cast<unsigned long>(now.tv_nsec / 1000), static_cast<unsigned>(pid),
-                  ++count);
+    // "seconds.microseconds.pid.count" in hex, the microseconds in six digits.
+    std::string id;
+    id.reserve(40);
+    put_hex(&id, static_cast<unsigned long long>(now.tv_sec), 1);
+    id.push_back('.');
+    put_hex(&id, static_cast<unsigned long long>(now.tv_nsec / 1000), 6);
+    id.push_back('.');
+    put_hex(&id, static_cast<unsigned>(pid), 1);
+    id.push_back('.');
+    put_hex(&id, ++count, 1);
     return id;
 }
 

@@ -2,7 +2,12 @@
 // the lines this version writes and in those of earlier versions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,6 +88,27 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     EXPECT_NE(new_toss_id(), toss.id);
     EXPECT_EQ(progress_clear(), 1);
     std::filesystem::current_path(cwd);
+}
+
+// A toss's identity: seconds, microseconds in six digits, process and count, in hex.
+TEST(ProgressRecordWrite, TossIdentityNamesTimeProcessAndCount)
+{
+    long long before = std::time(nullptr);
+    std::string first = new_toss_id();
+    std::string second = new_toss_id();
+    long long after = std::time(nullptr);
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(getpid()));
+    const std::regex form(std::string("([1-9a-f][0-9a-f]*)\\.[0-9a-f]{6}\\.") + pid +
+                          "\\.([1-9a-f][0-9a-f]*)");
+    std::smatch a;
+    std::smatch b;
+    ASSERT_TRUE(std::regex_match(first, a, form)) << first;
+    ASSERT_TRUE(std::regex_match(second, b, form)) << second;
+    long long seconds = std::stoll(a[1].str(), nullptr, 16);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(std::stoul(b[2].str(), nullptr, 16), std::stoul(a[2].str(), nullptr, 16) + 1);
 }
 
 TEST(ProgressRecordWrite, LineBreaksInWhatItNamesAreWrittenAsBlanks)
