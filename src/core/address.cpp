@@ -1,7 +1,7 @@
 // FidoNet addresses: parsing, printing and comparing.
 #include "core/address.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "system/fixed_field.h"
@@ -79,6 +79,24 @@ Address* finish_node(const char* p, Address* out)
     return out;
 }
 
+// Writes `value` in decimal at `p` (no terminator); returns the end of its digits.
+char* put_number(char* p, int value)
+{
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    if (value < 0)
+        *p++ = '-';
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
 }  // namespace
 
 Address* str2addr(const char* text, Address* out)
@@ -114,12 +132,22 @@ Address* str2addr(const char* text, Address* out)
 
 char* addr2str(char* dest, const Address* addr, int with_domain)
 {
-    int n = std::sprintf(dest, "%d:%d/%d", addr->zone, addr->net, addr->node);
-    if (addr->point != 0)
-        n += std::sprintf(dest + n, ".%d", addr->point);
+    // Printed by hand: it runs several times for every TIC, and sprintf is its whole cost.
+    char* p = put_number(dest, addr->zone);
+    *p++ = ':';
+    p = put_number(p, addr->net);
+    *p++ = '/';
+    p = put_number(p, addr->node);
+    if (addr->point != 0) {
+        *p++ = '.';
+        p = put_number(p, addr->point);
+    }
     std::string_view domain = field_text(addr->domain);
-    if (!domain.empty() && with_domain)
-        std::sprintf(dest + n, "@%.*s", static_cast<int>(domain.size()), domain.data());
+    if (!domain.empty() && with_domain) {
+        *p++ = '@';
+        p = std::copy(domain.begin(), domain.end(), p);
+    }
+    *p = '\0';
     return dest;
 }
 

@@ -2,6 +2,7 @@
 #include "tic/forward.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -74,12 +75,22 @@ int area_aka(int aka_index, Address* out)
 
 std::string path_line_text(const Address* aka, std::time_t when)
 {
-    std::tm utc{};
-    gmtime_r(&when, &utc);
+    // The time's text is made once per second: TICs of one second share it.
+    static std::time_t cached_when = -1;
+    static std::string cached_time;
+    if (when != cached_when || cached_time.empty()) {
+        std::tm utc{};
+        gmtime_r(&when, &utc);
+        cached_time = english_time(utc, "%a %b %d %H:%M:%S %Y");
+        cached_when = when;
+    }
     char addr[64];
-    char text[160];
-    std::snprintf(text, sizeof text, "Path %s %ld %s GMT", addr2str(addr, aka, 0),
-                  static_cast<long>(when), english_time(utc, "%a %b %d %H:%M:%S %Y").c_str());
+    char seconds[24];
+    std::to_chars_result end =
+        std::to_chars(seconds, seconds + sizeof seconds, static_cast<long>(when));
+    std::string text = "Path ";
+    text.append(addr2str(addr, aka, 0)).append(" ").append(seconds, end.ptr);
+    text.append(" ").append(cached_time).append(" GMT");
     return text;
 }
 

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "dosfs/record_file.h"
 #include "tic/write_failure.h"
@@ -24,13 +28,25 @@ bool filled = false;
 bool whole_lines = true;
 
 // The line "KEY value\n"; a value never holds a line end (one would end the line early).
-std::string line(const char* key, const std::string& value)
+// Appends `value` in lower-case hex to `text`, padded with zeros to at least `width` digits.
+void put_hex(std::string* text, unsigned long long value, std::size_t width)
 {
-    std::string text = std::string(key) + " " + value;
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text + "\n";
+    char digits[24];
+    std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, 16);
+    std::size_t size = static_cast<std::size_t>(end.ptr - digits);
+    if (size < width)
+        text->append(width - size, '0');
+    text->append(digits, size);
+}
+
+// Appends the line "KEY value" to `text`, line breaks in the value made blanks.
+void add_line(std::string* text, const char* key, std::initializer_list<std::string_view> value)
+{
+    text->append(key).push_back(' ');
+    for (std::string_view part : value)
+        for (char c : part)
+            text->push_back(c == '\n' || c == '\r' ? ' ' : c);
+    text->push_back('\n');
 }
 
 // The value of `text` after "KEY ", when `text` starts with it.
@@ -240,10 +256,16 @@ std::string new_toss_id()
     static const pid_t pid = getpid();  // a run does not fork
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    char id[64];
-    std::snprintf(id, sizeof id, "%llx.%06lx.%x.%x", static_cast<unsigned long long>(now.tv_sec),
-                  static_cast<unsigned long>(now.tv_nsec / 1000), static_cast<unsigned>(pid),
-                  ++count);
+    // "seconds.microseconds.pid.count" in hex, the microseconds in six digits.
+    std::string id;
+    id.reserve(40);
+    put_hex(&id, static_cast<unsigned long long>(now.tv_sec), 1);
+    id.push_back('.');
+    put_hex(&id, static_cast<unsigned long long>(now.tv_nsec / 1000), 6);
+    id.push_back('.');
+    put_hex(&id, static_cast<unsigned>(pid), 1);
+    id.push_back('.');
+    put_hex(&id, ++count, 1);
     return id;
 }
 
@@ -272,11 +294,16 @@ bool append(const std::string& text)
     return false;
 }
 
-// The lines of one system.
-std::string send_lines(const std::string& area, const std::string& address, const std::string& tic)
+// Appends the lines of one system to `text`.
+void add_send_lines(std::string* text, const std::string& area, const std::string& address,
+                    const std::string& tic)
 {
     // The tag may hold blanks, so it has a line of its own.
-    return line("FOR", area) + line("TO", address + (tic.empty() ? "" : " " + tic));
+    add_line(text, "FOR", {area});
+    if (tic.empty())
+        add_line(text, "TO", {address});
+    else
+        add_line(text, "TO", {address, " ", tic});
 }
 
 }  // namespace
@@ -287,17 +314,20 @@ int progress_start(const TossProgress& toss)
     std::snprintf(identity, sizeof identity, "%llu %08lX ",
                   static_cast<unsigned long long>(toss.tic_size),
                   static_cast<unsigned long>(toss.tic_crc));
-    std::string text = line("TOSS", identity + toss.tic_name);
+    std::string text;
+    text.reserve(256);
+    add_line(&text, "TOSS", {identity, toss.tic_name});
     if (!toss.id.empty())
-        text += line("ID", toss.id);
-    text += line("DEST", toss.dest);
+        add_line(&text, "ID", {toss.id});
+    add_line(&text, "DEST", {toss.dest});
     if (!toss.entry.empty())
-        text += line("LIST", toss.entry);
+        add_line(&text, "LIST", {toss.entry});
     if (toss.has_ra)
-        text += line("RA", std::to_string(toss.ra.hdr) + " " + std::to_string(toss.ra.idx) + " " +
-                               std::to_string(toss.ra.txt));
+        add_line(&text, "RA",
+                 {std::to_string(toss.ra.hdr), " ", std::to_string(toss.ra.idx), " ",
+                  std::to_string(toss.ra.txt)});
     for (const ProgressSend& send : toss.sends)
-        text += send_lines(send.area, send.address, send.tic);
+        add_send_lines(&text, send.area, send.address, send.tic);
     text += "END\n";
     if (append(text)) {
         active = true;
@@ -319,7 +349,9 @@ int progress_send(const std::string& area, const std::string& address, const std
     if (!active)
         return 1;
     // Both lines go out in one write.
-    if (append(send_lines(area, address, tic)))
+    std::string text;
+    add_send_lines(&text, area, address, tic);
+    if (append(text))
         return 1;
     toss_write_failed(std::string("Unable to write ") + PROGRESS_FILE, errno);
     return 0;

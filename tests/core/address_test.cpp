@@ -89,12 +89,15 @@ TEST_P(PrintTest, WritesTextForm)
     EXPECT_STREQ(buf, c.printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PrintTest,
-                         testing::Values(PrintCase{"2:250/102", 1, "2:250/102"},
-                                         PrintCase{"2:250/102.7@fidonet", 1, "2:250/102.7@fidonet"},
-                                         PrintCase{"2:250/102.7@fidonet", 0, "2:250/102.7"},
-                                         PrintCase{"2:*@fidonet", 1, "2:-1/-1.-1@fidonet"},
-                                         PrintCase{"2:250/102.0@x", 1, "2:250/102@x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrintTest,
+    testing::Values(PrintCase{"2:250/102", 1, "2:250/102"},
+                    PrintCase{"2:250/102.7@fidonet", 1, "2:250/102.7@fidonet"},
+                    PrintCase{"2:250/102.7@fidonet", 0, "2:250/102.7"},
+                    PrintCase{"2:*@fidonet", 1, "2:-1/-1.-1@fidonet"},
+                    PrintCase{"2:250/102.0@x", 1, "2:250/102@x"}, PrintCase{"0:0/0", 1, "0:0/0"},
+                    PrintCase{"1:32768/65535.9@a", 1, "1:-32768/-1.9@a"},
+                    PrintCase{"32767:10/20.30@abcdefghij", 1, "32767:10/20.30@abcdefghij"}));
 
 struct PairCase {
     const char* a;

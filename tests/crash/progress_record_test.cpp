@@ -2,7 +2,12 @@
 // the lines this version writes and in those of earlier versions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,6 +86,56 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     EXPECT_EQ(progress_sent("C", "2:280/4@fidonet", &tic), ProgressSent::again);
     EXPECT_EQ(progress_sent("A", "2:280/3@fidonet", &tic), ProgressSent::not_yet);
     EXPECT_NE(new_toss_id(), toss.id);
+    EXPECT_EQ(progress_clear(), 1);
+    std::filesystem::current_path(cwd);
+}
+
+// A toss's identity: seconds, microseconds in six digits, process and count, in hex.
+TEST(ProgressRecordWrite, TossIdentityNamesTimeProcessAndCount)
+{
+    long long before = std::time(nullptr);
+    std::string first = new_toss_id();
+    std::string second = new_toss_id();
+    long long after = std::time(nullptr);
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(getpid()));
+    const std::regex form(std::string("([1-9a-f][0-9a-f]*)\\.[0-9a-f]{6}\\.") + pid +
+                          "\\.([1-9a-f][0-9a-f]*)");
+    std::smatch a;
+    std::smatch b;
+    ASSERT_TRUE(std::regex_match(first, a, form)) << first;
+    ASSERT_TRUE(std::regex_match(second, b, form)) << second;
+    long long seconds = std::stoll(a[1].str(), nullptr, 16);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    EXPECT_EQ(std::stoul(b[2].str(), nullptr, 16), std::stoul(a[2].str(), nullptr, 16) + 1);
+}
+
+TEST(ProgressRecordWrite, LineBreaksInWhatItNamesAreWrittenAsBlanks)
+{
+    TempDir dir;
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    ASSERT_EQ(progress_open(), 1);
+    TossProgress toss;
+    toss.tic_name = "T\r1.TIC";
+    toss.id = "1.2.3";
+    toss.dest = "/a/T\nB.ZIP";
+    toss.sends.push_back({"X\nY", "2:280/5", "/t/TK\r2.TIC"});
+    ASSERT_EQ(progress_start(toss), 1);
+    ASSERT_EQ(progress_send("A\nB", "2:280/3@fidonet", "/t\n/TK1.TIC"), 1);
+    ASSERT_EQ(progress_open(), 1);
+    const TossProgress* read = progress_pending();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->tic_name, "T 1.TIC");
+    EXPECT_EQ(read->id, "1.2.3");
+    EXPECT_EQ(read->dest, "/a/T B.ZIP");
+    ASSERT_EQ(read->sends.size(), 2u);
+    EXPECT_EQ(read->sends[0].area, "X Y");
+    EXPECT_EQ(read->sends[0].tic, "/t/TK 2.TIC");
+    EXPECT_EQ(read->sends[1].area, "A B");
+    EXPECT_EQ(read->sends[1].address, "2:280/3@fidonet");
+    EXPECT_EQ(read->sends[1].tic, "/t /TK1.TIC");
     EXPECT_EQ(progress_clear(), 1);
     std::filesystem::current_path(cwd);
 }

@@ -98,6 +98,9 @@ TEST(PathLineText, ShowsAddressSecondsAndEnglishUtcDate)
         {"2:280/1.9@fidonet", 1703210000, "Path 2:280/1.9 1703210000 Fri Dec 22 01:53:20 2023 GMT"},
         {"1:1/1.0", 951782400, "Path 1:1/1 951782400 Tue Feb 29 00:00:00 2000 GMT"},
         {"3:633/2", 4102444800, "Path 3:633/2 4102444800 Fri Jan 01 00:00:00 2100 GMT"},
+        // The same second again, another address, and back to an earlier second.
+        {"3:633/3", 4102444800, "Path 3:633/3 4102444800 Fri Jan 01 00:00:00 2100 GMT"},
+        {"2:280/1", 0, "Path 2:280/1 0 Thu Jan 01 00:00:00 1970 GMT"},
     };
     for (const PathTextCase& c : cases) {
         Address aka = addr_of(c.aka);
