@@ -249,7 +249,7 @@ int main(int argc, char** argv)
                 " [--connected N] [--list-only]\n");
         return 2;
     }
-    fs::path dir = argv[1];
+    fs::path dir = fs::absolute(argv[1]);
     long areas = atol(argv[2]), nodes = atol(argv[3]), requests = atol(argv[4]);
     if (areas < GROUPS || areas > 99999 || nodes <= 0 || requests < 0) {
         fprintf(stderr, "manager_generate: bad numbers (AREAS 26 to 99999, NODES above 0)\n");
@@ -261,6 +261,8 @@ int main(int argc, char** argv)
         fs::create_directories(dir / sub);
     write_description(dir, areas, nodes, !options.are_file);
 
+    // The message writer keeps its MSGID serial in the current directory, the node's in a run.
+    fs::current_path(dir);
     config_defaults(&cf);
     if (options.are_file)
         write_area_file(dir, areas, options);
