@@ -327,7 +327,7 @@ int dos_append_fd(int fd, const char* data, std::size_t size)
 
 int dos_append(const DosPath& path, const char* data, std::size_t size)
 {
-    int fd = open(path.real.c_str(), APPEND_FLAGS, 0666);
+    int fd = dos_open_append(path);
     if (fd < 0)
         return DOS_APPEND_OPEN_FAILED;
     return append_and_close(fd, data, size);
@@ -467,25 +467,39 @@ bool dos_is_plain_file(const std::string& path, struct stat* st)
     return found.exists && lstat(found.real.c_str(), info) == 0 && S_ISREG(info->st_mode);
 }
 
+namespace {
+
+// Opens the real path `real` with `flags` and keeps it only when fstat shows a regular file,
+// whose status goes into `st`. O_NONBLOCK keeps the open of a FIFO from waiting for the other
+// side. -1 with errno otherwise: `*type` is left as it was when the open failed, else it tells
+// what was opened (regular when fstat failed).
+int open_if_regular(const std::string& real, int flags, DosFileType* type, struct stat* st)
+{
+    int fd = open(real.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    bool stated = fstat(fd, st) == 0;
+    if (stated && S_ISREG(st->st_mode)) {
+        *type = DosFileType::regular;
+        return fd;
+    }
+    int saved = errno;
+    *type = stated ? type_of(*st) : DosFileType::regular;
+    close(fd);
+    errno = saved;
+    return -1;
+}
+
+}  // namespace
+
 int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)
 {
     DosPath found = dos_lookup(path, st);
     *type = type_found(found, *st);
     if (*type != DosFileType::regular)
         return -1;
-    // The name may have been replaced since the stat: O_NONBLOCK keeps the open of a FIFO from
-    // waiting for the other side, and fstat tells what was opened.
-    int fd = open(found.real.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        int saved = errno;
-        *type = type_of(*st);
-        close(fd);
-        errno = saved;
-        return -1;
-    }
-    return fd;
+    // The name may have been replaced since the stat.
+    return open_if_regular(found.real, flags, type, st);
 }
 
 FILE* dos_open_regular(const std::string& path, DosFileType* type)
@@ -781,21 +795,11 @@ int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, str
     std::string norm = normalized(path);
     if (norm.empty() || norm.back() == '/' || listed_as_missing(norm))
         return dos_open_regular_fd(path, flags, type, st);
-    int fd = open(norm.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    *type = DosFileType::missing;
+    int fd = open_if_regular(norm, flags | O_NOFOLLOW, type, st);
     // A link, a name in another case, a missing one or one that cannot be opened as it is: the
     // lookup tells what it is, as it did before there was this shortcut.
-    if (fd < 0)
+    if (fd < 0 && *type == DosFileType::missing)
         return dos_open_regular_fd(path, flags, type, st);
-    *type = DosFileType::regular;
-    if (fstat(fd, st) != 0) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-        return -1;
-    }
-    if (S_ISREG(st->st_mode))
-        return fd;
-    *type = type_of(*st);
-    close(fd);
-    return -1;
+    return fd;
 }
