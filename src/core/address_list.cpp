@@ -59,12 +59,13 @@ int insert_sorted(AddressList* list, AddressListElement* element)
     return 1;
 }
 
-// Reads the elements of one on-disk list into `out`, in file order, and tells in `how` how it
-// ended. False when memory ran out.
-bool read_elements(FILE* file, std::vector<Address>& out, AddrlRead& how)
+// Reads the elements of one on-disk list, which begins at offset `start` of the stream (-1:
+// unknown, then asked), into `out`, in file order, and tells in `how` how it ended. False when
+// memory ran out.
+bool read_elements(FILE* file, long start, std::vector<Address>& out, AddrlRead& how)
 {
     // Where each element begins, counted rather than asked of the stream: a tell costs a call.
-    long at = std::ftell(file);
+    long at = start != -1 ? start : std::ftell(file);
     try {
         for (;; at += 1 + long(sizeof(Address))) {
             int marker = std::fgetc(file);
@@ -253,14 +254,14 @@ int rem_node_from_list(AddressList* list, const Address* addr)
     return 0;
 }
 
-AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read)
+AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read, long start)
 {
     AddrlRead own;
     AddrlRead& how = read ? *read : own;
     how = AddrlRead{};
     AddressList* list = create_addr_list();
     std::vector<Address> elements;
-    if (!list || !read_elements(file, elements, how)) {
+    if (!list || !read_elements(file, start, elements, how)) {
         del_addr_list(list);
         return nullptr;
     }

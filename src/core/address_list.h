@@ -61,8 +61,10 @@ struct AddrlRead {
 // marker. The list is the one that adding the elements in file order with add_node_to_list
 // gives (duplicates dropped, the cursor left alike); when `sorted` and every element is
 // addr_enum_exact it is built by a sort, in n log n. Fills `read` (when given) with how the list
-// ended. Returns the new list of the whole elements read, or null when memory is exhausted.
-AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read = nullptr);
+// ended. `start`, when not -1, is the stream's position, which the caller knows: it spares the
+// tell (a system call) that the offsets in `read` are counted from. Returns the new list of the
+// whole elements read, or null when memory is exhausted.
+AddressList* load_addrl(FILE* file, int sorted, AddrlRead* read = nullptr, long start = -1);
 // Writes the list in its on-disk form (a null list as an empty one). Returns 1, or 0 on a
 // write error.
 int save_addrl(AddressList* list, FILE* file);

@@ -43,7 +43,8 @@ AreaRecord* read_area(FILE* file, long* offset, DatabaseLoad* load)
     }
     terminate_strings(*area);
     AddrlRead list;
-    area->connected = load_addrl(file, 1, &list);
+    area->connected =
+        load_addrl(file, 1, &list, *offset + static_cast<long>(sizeof(AreaFileRecord)));
     if (!area->connected) {
         load->status = DatabaseLoad::no_memory;
     } else if (list.end == AddrlRead::cut) {

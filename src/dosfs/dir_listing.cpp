@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iterator>
 #include <list>
@@ -101,32 +103,44 @@ void follow_changes()
     keep_within_limits();
 }
 
+// Calls `each` with every name in `dir`; false when it cannot be read. The entries are read
+// with getdents64 on a plain descriptor: opendir() would add an fstat to each reading.
+template <typename Each>
+bool for_each_name(const std::string& dir, Each each)
+{
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    alignas(dirent64) char buffer[32768];
+    ssize_t got;
+    while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            each(std::string_view(e->d_name));
+            at += e->d_reclen;
+        }
+    }
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return got == 0;
+}
+
 // Reads the names of `dir`; false when it cannot be read.
 bool read_names(const std::string& dir, NameTable* names)
 {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return false;
-    while (const dirent* e = readdir(d))
-        names->add(e->d_name);
-    closedir(d);
-    return true;
+    return for_each_name(dir, [&](std::string_view name) { names->add(name); });
 }
 
 // Looks `name` up in the directory as it is read, where no listing can be kept.
 std::optional<std::string> scan_for(const std::string& dir, const std::string& name)
 {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return std::nullopt;
     std::optional<std::string> best;
-    while (const dirent* e = readdir(d)) {
-        std::string_view entry = e->d_name;
+    bool read = for_each_name(dir, [&](std::string_view entry) {
         if (dos_name_equal(entry, name) && (!best || entry < std::string_view(*best)))
             best = std::string(entry);
-    }
-    closedir(d);
-    return best;
+    });
+    return read ? best : std::nullopt;
 }
 
 // A watch on `dir` of the device `dev`, or -1. Where the system has no watch left, the least

@@ -122,8 +122,9 @@ bool listed_as_missing(const std::string& path)
 {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
-        return kept_listing_lacks("", path);
-    return kept_listing_lacks(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+        return !path.empty() && kept_listing_lacks("", path);
+    return slash + 1 < path.size() &&
+           kept_listing_lacks(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
 }
 
 // Resolves a normalized path, without a trailing separator, that does not exist as it stands:
@@ -184,8 +185,10 @@ std::string resolve_missing(const std::string& path, bool* exists)
 // so). -1 with errno on failure.
 int open_dos(const std::string& path, int flags, mode_t perms = 0666)
 {
-    if (!(flags & O_EXCL)) {
-        int fd = open(normalized(path).c_str(), flags & ~O_CREAT);
+    std::string norm = normalized(path);
+    // A name that a kept listing lacks is most likely missing as given too: it is looked up.
+    if (!(flags & O_EXCL) && !listed_as_missing(norm)) {
+        int fd = open(norm.c_str(), flags & ~O_CREAT);
         if (fd >= 0)
             return fd;
     }
@@ -266,6 +269,7 @@ DosPath dos_lookup(const std::string& path, struct stat* st)
     bool exact = !listed_as_missing(norm) && lstat(norm.c_str(), info) == 0;
     bool exists = exact;
     found.real = exact ? norm : resolve_missing(norm, &exists);
+    found.entry = exists;
     if (trailing)
         found.real += '/';
     // The lstat tells all unless the path is a link or a trailing separator asks for a directory.
@@ -421,7 +425,7 @@ DosFileType type_found(const DosPath& found, const struct stat& st)
         return type_of(st);
     // dos_lookup follows links: an entry that lstat sees but stat does not is a broken link.
     struct stat link;
-    if (!found.real.empty() && lstat(found.real.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    if (found.entry && lstat(found.real.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return DosFileType::broken_link;
     return DosFileType::missing;
 }
@@ -492,10 +496,13 @@ int open_if_regular(const std::string& real, int flags, DosFileType* type, struc
 
 }  // namespace
 
-int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)
+int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st,
+                        std::string* missing_at)
 {
     DosPath found = dos_lookup(path, st);
     *type = type_found(found, *st);
+    if (*type == DosFileType::missing && missing_at)
+        *missing_at = found.real;
     if (*type != DosFileType::regular)
         return -1;
     // The name may have been replaced since the stat.
@@ -790,16 +797,17 @@ bool dos_still_names(const std::string& real, dev_t dev, ino_t ino)
     return stat(real.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
 }
 
-int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st)
+int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st,
+                      std::string* missing_at)
 {
     std::string norm = normalized(path);
     if (norm.empty() || norm.back() == '/' || listed_as_missing(norm))
-        return dos_open_regular_fd(path, flags, type, st);
+        return dos_open_regular_fd(path, flags, type, st, missing_at);
     *type = DosFileType::missing;
     int fd = open_if_regular(norm, flags | O_NOFOLLOW, type, st);
     // A link, a name in another case, a missing one or one that cannot be opened as it is: the
     // lookup tells what it is, as it did before there was this shortcut.
     if (fd < 0 && *type == DosFileType::missing)
-        return dos_open_regular_fd(path, flags, type, st);
+        return dos_open_regular_fd(path, flags, type, st, missing_at);
     return fd;
 }

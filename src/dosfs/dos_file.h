@@ -24,6 +24,7 @@ std::string dos_resolve(const std::string& path);
 struct DosPath {
     std::string real;     // as dos_resolve gives it
     bool exists = false;  // it named an existing file or directory when it was looked up
+    bool entry = false;   // an entry had the name (existing, or a link to nothing)
 };
 
 // Resolves `path` as dos_resolve does and tells whether the result exists (following links);
@@ -144,8 +145,11 @@ FILE* dos_open_regular(const std::string& path, DosFileType* type);
 std::optional<std::string> dos_read_regular(const std::string& path, DosFileType* type);
 // As dos_open_regular, with open(2) `flags` (O_RDONLY, or O_RDWR or O_WRONLY with O_APPEND), as
 // a descriptor: -1 where dos_open_regular gives null. The descriptor is left non-blocking, which
-// does not change reads and writes of a regular file. `st` gets the open file's stat.
-int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st);
+// does not change reads and writes of a regular file. `st` gets the open file's stat. When the
+// name is missing, `missing_at` (when given) gets where it would be created, as dos_resolve
+// gives it, so that a caller can create it without a second lookup.
+int dos_open_regular_fd(const std::string& path, int flags, DosFileType* type, struct stat* st,
+                        std::string* missing_at = nullptr);
 
 // What a ReplacementFile replaces and what the new file keeps of the old one.
 enum class Replacing {
@@ -225,4 +229,5 @@ bool dos_still_names(const std::string& real, dev_t dev, ino_t ino);
 // O_NOFOLLOW, and told a regular file by the fstat of what was opened (no stat before): only a
 // link, a name in another letter case or a missing one takes dos_open_regular_fd's way. A FIFO
 // or a device of that name is opened without waiting (O_NONBLOCK, O_NOCTTY) and closed unread.
-int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st);
+int dos_open_plain_fd(const std::string& path, int flags, DosFileType* type, struct stat* st,
+                      std::string* missing_at = nullptr);

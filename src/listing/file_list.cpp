@@ -165,11 +165,12 @@ void note_appended(const struct stat& st, long long size)
     appended_sizes[{st.st_dev, st.st_ino}] = size;
 }
 
-// Creates the missing list `list_path` with `text`. Returns 1, or 0 with errno.
-int create_list(const std::string& list_path, const std::string& text)
+// Creates the missing list at `real` (as dos_resolve gives it) with `text`. Returns 1, or 0
+// with errno.
+int create_list(const std::string& real, const std::string& text)
 {
     struct stat st;
-    int fd = dos_open_append(dos_lookup(list_path), &st);
+    int fd = dos_open_append(DosPath{real, false}, &st);
     if (fd < 0)
         return 0;
     if (dos_append_fd(fd, text.data(), text.size()) != 0)
@@ -210,7 +211,8 @@ int file_list_append(const std::string& list_path, const std::string& entry)
     // An existing list is read at its end, cut and appended to through one descriptor.
     DosFileType type;
     struct stat st;
-    int fd = dos_open_plain_fd(list_path, O_RDWR | O_APPEND, &type, &st);
+    std::string missing_at;
+    int fd = dos_open_plain_fd(list_path, O_RDWR | O_APPEND, &type, &st, &missing_at);
     if (fd < 0) {
         if (type == DosFileType::regular)
             return 0;
@@ -221,7 +223,7 @@ int file_list_append(const std::string& list_path, const std::string& entry)
             return 0;
         }
         // No list yet: it is created with the entry.
-        return create_list(list_path, text);
+        return create_list(missing_at, text);
     }
     ListEnd end;
     if (!find_list_end(fd, st, &end) ||
