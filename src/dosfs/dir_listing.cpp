@@ -32,7 +32,16 @@ struct Listing {
 using Kept = std::list<Listing>::iterator;
 
 std::list<Listing> listings;  // most recently looked up first
-std::unordered_map<std::string, Kept> listing_of;
+// Hashes a directory's path as a string or a view of one, so that a lookup by a part of a
+// longer path copies nothing.
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const
+    {
+        return std::hash<std::string_view>{}(path);
+    }
+};
+std::unordered_map<std::string, Kept, PathHash, std::equal_to<>> listing_of;
 // The listings each watch follows: one, or more where several paths name one directory.
 std::unordered_multimap<int, Kept> listings_of_watch;
 std::size_t kept_names = 0;
@@ -177,7 +186,7 @@ const Listing* read_listing(const std::string& dir, const struct stat& st)
     return &listings.front();
 }
 
-Kept kept_listing(const std::string& dir)
+Kept kept_listing(std::string_view dir)
 {
     auto found = listing_of.find(dir);
     return found == listing_of.end() ? listings.end() : found->second;
@@ -219,10 +228,10 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
     return listing->names.first_match(name);
 }
 
-bool kept_listing_lacks(const std::string& dir, std::string_view name)
+bool kept_listing_lacks(std::string_view dir, std::string_view name)
 {
     Kept kept = kept_listing(dir);
-    return kept != listings.end() && !kept->names.first_match(name);
+    return kept != listings.end() && !kept->names.has_match(name);
 }
 
 void limit_watched_dirs(std::size_t most)

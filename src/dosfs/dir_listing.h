@@ -24,7 +24,7 @@ std::optional<std::string> dir_name_lookup(const std::string& dir, const std::st
 // case. The listing is not brought up to date: this only tells that a lookup in it is likely to
 // find nothing, so that a caller can spare the stat of the name as given and go straight to
 // dir_name_lookup, which brings it up to date.
-bool kept_listing_lacks(const std::string& dir, std::string_view name);
+bool kept_listing_lacks(std::string_view dir, std::string_view name);
 
 // Lets at most `most` directories have kept listings, a further one being looked up as where
 // the system allows no more watches; drops the listings kept so far. For tests: 0 makes every

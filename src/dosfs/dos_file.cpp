@@ -97,6 +97,8 @@ namespace {
 // keeps the path absolute and a trailing one is kept.
 std::string normalized(const std::string& path)
 {
+    if (path.find('\\') == std::string::npos && path.find("//") == std::string::npos)
+        return path;
     std::string out;
     out.reserve(path.size());
     for (char c : path) {
@@ -120,11 +122,12 @@ bool exists_exactly(const std::string& path, struct stat* st = nullptr)
 // as given that would most likely fail.
 bool listed_as_missing(const std::string& path)
 {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return !path.empty() && kept_listing_lacks("", path);
-    return slash + 1 < path.size() &&
-           kept_listing_lacks(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+    std::string_view whole = path;
+    size_t slash = whole.rfind('/');
+    if (slash == std::string_view::npos)
+        return !whole.empty() && kept_listing_lacks("", whole);
+    return slash + 1 < whole.size() &&
+           kept_listing_lacks(slash == 0 ? "/" : whole.substr(0, slash), whole.substr(slash + 1));
 }
 
 // Resolves a normalized path, without a trailing separator, that does not exist as it stands:

@@ -114,18 +114,32 @@ bool NameTable::contains_exactly(std::string_view name) const
     return find_exactly(name) >= 0;
 }
 
-std::optional<std::string> NameTable::first_match(std::string_view name) const
+std::optional<std::string_view> NameTable::match(std::string_view name, bool any) const
 {
     std::optional<std::string_view> best;
-    if (!slots_.empty() && !has_nul(name)) {
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = folded_hash(name) & mask; slots_[i] != FREE; i = (i + 1) & mask) {
-            if (slots_[i] == REMOVED)
-                continue;
-            std::optional<std::string_view> entry = sized_at(slots_[i], name.size());
-            if (entry && dos_name_equal(*entry, name) && (!best || *entry < *best))
-                best = entry;
+    if (slots_.empty() || has_nul(name))
+        return best;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = folded_hash(name) & mask; slots_[i] != FREE; i = (i + 1) & mask) {
+        if (slots_[i] == REMOVED)
+            continue;
+        std::optional<std::string_view> entry = sized_at(slots_[i], name.size());
+        if (entry && dos_name_equal(*entry, name) && (!best || *entry < *best)) {
+            best = entry;
+            if (any)
+                break;
         }
     }
+    return best;
+}
+
+std::optional<std::string> NameTable::first_match(std::string_view name) const
+{
+    std::optional<std::string_view> best = match(name, false);
     return best ? std::optional<std::string>(std::string(*best)) : std::nullopt;
+}
+
+bool NameTable::has_match(std::string_view name) const
+{
+    return match(name, true).has_value();
 }

@@ -17,6 +17,8 @@ public:
     bool contains_exactly(std::string_view name) const;
     // The first name in byte order that equals `name` without regard to case.
     std::optional<std::string> first_match(std::string_view name) const;
+    // True when some name equals `name` without regard to case.
+    bool has_match(std::string_view name) const;
     std::size_t size() const { return count_; }
 
 private:
@@ -26,6 +28,9 @@ private:
     std::optional<std::string_view> sized_at(uint32_t slot_value, std::size_t size) const;
     // The slot that holds exactly `name`, or -1.
     long find_exactly(std::string_view name) const;
+    // The first name in byte order that equals `name` without regard to case, as a view into
+    // the table; with `any`, the first one met.
+    std::optional<std::string_view> match(std::string_view name, bool any) const;
     void insert_place(uint32_t place);
     // Builds the table again for `count_` names, leaving out the names taken out.
     void rebuild(std::size_t slots);
