@@ -614,8 +614,15 @@ bool take_over_attributes(int fd, const std::string& target, Replacing what, mod
 
 int remove_replacement_leftovers(const std::string& path, Replacing what)
 {
+    // A name that is not followed as a link needs only its directory resolved: its leftovers
+    // are matched in any case while the directory is read, and the name is not looked up in a
+    // listing that a busy directory (the inbound) would then keep up to date all run long.
     std::string target;
-    if (!replaced_file(path, what, &target))
+    if (what == Replacing::name) {
+        std::string norm = normalized(path);
+        std::string given_dir = directory_prefix(norm);
+        target = dos_resolve(given_dir) + norm.substr(given_dir.size());
+    } else if (!replaced_file(path, what, &target))
         return 0;
     std::string dir = directory_prefix(target);
     std::string base = temp_name_base(target);
@@ -625,7 +632,7 @@ int remove_replacement_leftovers(const std::string& path, Replacing what)
     int removed = 0;
     while (const dirent* e = readdir(d)) {
         std::string_view name = e->d_name;
-        if (name.size() == base.size() + 6 && name.starts_with(base) &&
+        if (name.size() == base.size() + 6 && dos_name_equal(name.substr(0, base.size()), base) &&
             unlink((dir + std::string(name)).c_str()) == 0)
             ++removed;
     }
