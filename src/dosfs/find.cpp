@@ -17,28 +17,52 @@
 
 namespace {
 
+// One entry found; its name is kept in the search's block of names, so that a directory of
+// tens of thousands of entries costs a few tens of bytes each.
 struct FoundEntry {
-    std::string name;
-    uint8_t attrib;
-    uint16_t wr_time;
-    uint16_t wr_date;
-    uint32_t size;
+    uint32_t name_at = 0;  // where the name begins in FindState::names
+    uint8_t attrib = 0;
+    uint16_t wr_time = 0;
+    uint16_t wr_date = 0;
+    uint32_t size = 0;
 };
 
 constexpr uint8_t ATTRIB_DIRECTORY = 0x10;
+
 bool is_dot_entry(const char* name)
 {
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-// The entry `name` with status `st` as a found entry, when the search attribute takes it.
-bool entry_from(const std::string& name, const struct stat& st, uint16_t attrib, FoundEntry* out)
+}  // namespace
+
+struct FindState {
+    std::string names;  // the names found, each followed by '\0'
+    std::vector<FoundEntry> entries;
+    std::size_t next = 0;
+
+    const char* name_of(const FoundEntry& entry) const { return names.c_str() + entry.name_at; }
+    void add(std::string_view name, const FoundEntry& entry)
+    {
+        entries.push_back(entry);
+        entries.back().name_at = static_cast<uint32_t>(names.size());
+        names.append(name);
+        names += '\0';
+    }
+};
+
+namespace {
+
+// The entry with status `st` as a found entry, when the search attribute takes it; names only
+// leave its size and times 0.
+bool entry_from(const struct stat& st, uint16_t attrib, FoundEntry* out)
 {
     bool is_dir = S_ISDIR(st.st_mode);
     if (is_dir ? !(attrib & ATTRIB_DIRECTORY) : !S_ISREG(st.st_mode))
         return false;
-    out->name = name;
     out->attrib = is_dir ? ATTRIB_DIRECTORY : uint8_t{0};
+    if (attrib & TML_FIND_NAMES)
+        return true;
     out->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     const uint32_t packed = pack_dos_time(st.st_mtime);
     out->wr_date = static_cast<uint16_t>(packed >> 16);
@@ -46,55 +70,52 @@ bool entry_from(const std::string& name, const struct stat& st, uint16_t attrib,
     return true;
 }
 
-// The entry `name` of the open directory `dir` as a found entry, when it exists and the search
-// attribute takes it.
-bool entry_of(DIR* dir, const std::string& name, uint16_t attrib, FoundEntry* out)
+// The entry `e` of the open directory `dir` as a found entry, when it exists and the search
+// attribute takes it. For names only, the type the directory gives spares the stat where it
+// tells a regular file or something else that is no link.
+bool entry_of(DIR* dir, const dirent* e, uint16_t attrib, FoundEntry* out)
 {
+    if ((attrib & TML_FIND_NAMES) && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK &&
+        (e->d_type != DT_DIR || !(attrib & ATTRIB_DIRECTORY)))
+        return e->d_type == DT_REG;
     struct stat st;
-    return fstatat(dirfd(dir), name.c_str(), &st, 0) == 0 && entry_from(name, st, attrib, out);
+    return fstatat(dirfd(dir), e->d_name, &st, 0) == 0 && entry_from(st, attrib, out);
 }
 
 // A name without wildcards names one entry: the file layer finds its real name, which costs
 // no directory scan when the name exists as given.
-std::vector<FoundEntry> named_entry(const std::string& path, uint16_t attrib)
+void add_named_entry(const std::string& path, uint16_t attrib, FindState* found)
 {
-    std::vector<FoundEntry> found;
     struct stat st;
     DosPath entry_path = dos_lookup(path, &st);
     FoundEntry entry;
     std::size_t cut = entry_path.real.rfind('/');
-    if (entry_path.exists && entry_from(entry_path.real.substr(cut + 1), st, attrib, &entry))
-        found.push_back(std::move(entry));
-    return found;
+    if (entry_path.exists && entry_from(st, attrib, &entry))
+        found->add(std::string_view(entry_path.real).substr(cut + 1), entry);
 }
 
-// The entries of `dir` that match `name_pattern` and the search attribute, sorted by name.
-std::vector<FoundEntry> matching_entries(const std::string& dir, const std::string& name_pattern,
-                                         uint16_t attrib)
+// Adds the entries of `dir` that match `name_pattern` and the search attribute, sorted by name.
+void add_matching_entries(const std::string& dir, const std::string& name_pattern, uint16_t attrib,
+                          FindState* found)
 {
-    std::vector<FoundEntry> found;
     DIR* d = opendir(dir.c_str());
     if (!d)
-        return found;
+        return;
     while (const dirent* e = readdir(d)) {
         bool wanted = is_dot_entry(e->d_name) ? name_pattern == e->d_name
                                               : dos_pattern_match(name_pattern.c_str(), e->d_name);
         FoundEntry entry;
-        if (wanted && entry_of(d, e->d_name, attrib, &entry))
-            found.push_back(std::move(entry));
+        if (wanted && entry_of(d, e, attrib, &entry))
+            found->add(e->d_name, entry);
     }
     closedir(d);
-    std::sort(found.begin(), found.end(),
-              [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
-    return found;
+    std::sort(found->entries.begin(), found->entries.end(),
+              [found](const FoundEntry& a, const FoundEntry& b) {
+                  return strcmp(found->name_of(a), found->name_of(b)) < 0;
+              });
 }
 
 }  // namespace
-
-struct FindState {
-    std::vector<FoundEntry> entries;
-    std::size_t next = 0;
-};
 
 int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
 {
@@ -107,9 +128,11 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
         return 1;
     auto state = std::make_shared<FindState>();
     bool wildcards = name_pattern.find_first_of("*?") != std::string::npos;
-    state->entries =
-        wildcards ? matching_entries(dir.empty() ? "." : dos_resolve(dir), name_pattern, attrib)
-                  : named_entry(text, attrib);
+    if (wildcards)
+        add_matching_entries(dir.empty() ? "." : dos_resolve(dir), name_pattern, attrib,
+                             state.get());
+    else
+        add_named_entry(text, attrib, state.get());
     if (state->entries.empty())
         return 1;
     rec->state = std::move(state);
@@ -126,6 +149,6 @@ int tmlFindNext(FindRecord* rec)
     rec->wr_time = entry.wr_time;
     rec->wr_date = entry.wr_date;
     rec->size = entry.size;
-    set_field(rec->name, entry.name);
+    set_field(rec->name, std::string_view(state->name_of(entry)));
     return 0;
 }

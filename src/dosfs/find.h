@@ -8,6 +8,9 @@
 // Search attributes: ordinary files only, or directories as well.
 constexpr uint16_t TML_FIND_FILES = 0;
 constexpr uint16_t TML_FIND_DIRS = 0x10;
+// Added to either: only the names are wanted. Size and times are left 0, and an entry whose
+// type the directory tells is taken without a stat.
+constexpr uint16_t TML_FIND_NAMES = 0x100;
 
 // Directory search record. The DOS layout is kept for the fields the system reads; the name
 // carries the whole file name, even when it is longer than 8.3.

@@ -88,7 +88,8 @@ long scan_msg_numbers()
     dircat(pattern, cf.netmail_dir, "*.msg");
     long largest = 0;
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec)) {
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec)) {
         largest = std::max(largest, leading_number(rec.name));
         numbers_taken[msg_name_number(rec.name)] = true;
     }

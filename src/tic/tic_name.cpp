@@ -98,7 +98,7 @@ void scan_tic_names(TicNameSlots* slots, const char* dir)
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, dir, "TK*.TIC");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, 0); rc == 0; rc = tmlFindNext(&rec)) {
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_NAMES); rc == 0; rc = tmlFindNext(&rec)) {
         int slot = tic_name_to_slot(rec.name);
         if (slot >= 0)
             slots->take(slot);

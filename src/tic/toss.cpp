@@ -187,7 +187,7 @@ void tic_toss(int wait_hours)
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, cf.inbound_dir, INBOUND_TIC_PATTERN);
     FindRecord found;
-    if (tmlFindFirst(pattern, &found, 0) != 0) {
+    if (tmlFindFirst(pattern, &found, TML_FIND_NAMES) != 0) {
         waiting_close();
         // The entries of the TICs the record holds are of finished tosses.
         progress_clear();

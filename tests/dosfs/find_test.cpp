@@ -91,6 +91,29 @@ TEST_F(FindTest, PatternsMatchRealNamesWithoutRegardToCase)
         EXPECT_EQ(found_names(in_tmp(c.pattern), c.attrib), c.expected) << c.pattern;
 }
 
+TEST_F(FindTest, NamesOnlyFindTheSameEntriesWithoutSizeOrTimes)
+{
+    // Entries whose type the directory tells, and links that must be followed to know it.
+    ASSERT_EQ(mkfifo((tmp / "pipe.tic").c_str(), 0600), 0);
+    fs::create_symlink(tmp / "B.TIC", tmp / "link.tic");
+    fs::create_symlink(tmp / "sub", tmp / "linkdir.tic");
+    fs::create_symlink(tmp / "gone", tmp / "broken.tic");
+    write_file(tmp / "big.tic", "12345");
+    for (const char* pattern : {"*", "*.tic", "link*", "pipe.tic", "broken.tic", "big.tic"})
+        for (uint16_t attrib : {TML_FIND_FILES, TML_FIND_DIRS})
+            EXPECT_EQ(found_names(in_tmp(pattern), attrib | TML_FIND_NAMES),
+                      found_names(in_tmp(pattern), attrib))
+                << pattern << " " << attrib;
+    EXPECT_EQ(found_names(in_tmp("*.tic"), TML_FIND_FILES),
+              (Names{"B.TIC", "a.tic", "big.tic", "link.tic"}));
+    FindRecord rec;
+    ASSERT_EQ(tmlFindFirst(in_tmp("big*").c_str(), &rec, TML_FIND_FILES | TML_FIND_NAMES), 0);
+    EXPECT_EQ(rec.size, 0u);
+    EXPECT_EQ(rec.wr_date, 0);
+    ASSERT_EQ(tmlFindFirst(in_tmp("big*").c_str(), &rec, TML_FIND_FILES), 0);
+    EXPECT_EQ(rec.size, 5u);
+}
+
 TEST_F(FindTest, DotEntriesAreFoundOnlyWhenNamed)
 {
     EXPECT_EQ(found_names(in_tmp("sub\\*"), TML_FIND_DIRS), Names{"in.TIC"});
