@@ -55,7 +55,8 @@ void read_directory(const std::string& dir)
     read_once = true;
     std::string pattern = pattern_of(dir);
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern.c_str(), &rec, 0); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern.c_str(), &rec, TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         add_name(rec.name);
 }
 
@@ -73,7 +74,8 @@ int clear_dupe_leftovers(const std::string& dir)
     std::set<std::string> rewritten;
     std::string pattern = pattern_of(dir);
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern.c_str(), &rec, 0); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern.c_str(), &rec, TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         if (std::string file = rewritten_dupe_file(rec.name); !file.empty())
             rewritten.insert(file);
     int removed = 0;

@@ -53,7 +53,8 @@ AttachScan scan_netmail()
     char pattern[256];
     dircat(pattern, cf.netmail_dir, "*.MSG");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec)) {
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec)) {
         char path[512];
         dircat(path, cf.netmail_dir, rec.name);
         if (!scan_message(path, &scan))

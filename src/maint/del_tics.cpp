@@ -54,7 +54,8 @@ std::vector<std::string> outgoing_tics()
     char pattern[256];
     dircat(pattern, cf.tic_out_dir, "*.TIC");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         found.push_back(rec.name);
     return found;
 }

@@ -54,7 +54,8 @@ std::vector<std::string> dupe_file_names()
     char pattern[256];
     dircat(pattern, cf.dupe_dir, "*.DUP");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         names.push_back(rec.name);
     return names;
 }

@@ -28,7 +28,8 @@ std::vector<std::string> holding_files()
     char pattern[256];
     dircat(pattern, cf.holding_dir, "*.*");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         if (!has_tic_extension(rec.name))
             names.push_back(rec.name);
     return names;

@@ -39,7 +39,8 @@ void PendingSends::read_outgoing_tics()
     char pattern[256];
     dircat(pattern, cf.tic_out_dir, "tk*.tic");
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec)) {
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec)) {
         char path[512];
         dircat(path, cf.tic_out_dir, rec.name);
         int fd = dos_open_fd(path, O_RDONLY);

@@ -122,7 +122,8 @@ std::vector<std::string> msg_names_by_number()
     dircat(pattern, cf.netmail_dir, "*.MSG");
     std::vector<std::pair<unsigned long, std::string>> found;
     FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES); rc == 0; rc = tmlFindNext(&rec))
+    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
         found.emplace_back(std::strtoul(rec.name, nullptr, 10), rec.name);
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
