@@ -33,8 +33,12 @@ run_timed() {
     cpu_seconds=$(awk -v u="$user_seconds" -v s="$sys_seconds" 'BEGIN { printf "%.6f", u + s }')
 }
 
-# build_databases DIR: the databases of the node described by DIR/node.toml.
-build_databases() { "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null; }
+# build_databases DIR: the databases of the node described by DIR/node.toml. The generated
+# data is then written out (sync), so that its write-back does not fall into a timed run.
+build_databases() {
+    "$build/fendocfg" build "$1/node.toml" -C "$1" >/dev/null
+    sync
+}
 
 per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }'; }
 

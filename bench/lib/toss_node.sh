@@ -1,8 +1,12 @@
 # Shared by the toss benchmark scripts (sourced, not run): generated nodes and the checks that
 # a run tossed them and that two runs did the same work. The script sources timing.sh and calls bench_start before using these.
 
-# generate_node DIR AREAS TICS FIRST [DUPES]: generated data (see bench/toss_generate.cpp).
-generate_node() { "$build/toss_generate" "$@"; }
+# generate_node DIR AREAS TICS FIRST [DUPES]: generated data (see bench/toss_generate.cpp),
+# written out before anything is timed.
+generate_node() {
+    "$build/toss_generate" "$@"
+    sync
+}
 
 # new_node DIR AREAS TICS FIRST [DUPES]: generated data plus its databases.
 new_node() {
