@@ -171,8 +171,13 @@ TEST(Crash, KillsAtRandomMomentsLoseNothing)
         std::string moments;
         for (int k = 0; k < runs; ++k) {
             microseconds delay(random() % (whole_run.count() + 1));
-            if (!run_and_kill(node.dir.path(), delay))
+            if (!run_and_kill(node.dir.path(), delay)) {
+                // A whole run ended before its moment: it was faster than the runs timed at the
+                // start (on a machine less loaded now), and later moments fall within its time.
+                if (k == 0)
+                    whole_run = std::min(whole_run, delay);
                 break;
+            }
             ++cuts;
             moments += " " + std::to_string(delay.count()) + " us";
         }
