@@ -7,7 +7,6 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
-#include "log/error.h"
 #include "netmail/msg.h"
 #include "netmail/msg_read.h"
 #include "system/char_case.h"
@@ -30,7 +29,6 @@ bool scan_message(const std::string& path, AttachScan* scan)
 {
     FilePtr file(dos_fopen(path, "rb"));
     if (!file) {
-        err = ERR_READ;
         scan->failure = AttachScan::open_failed;
         scan->failed_path = shown_path(path);
         return false;

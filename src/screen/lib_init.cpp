@@ -1,12 +1,10 @@
 #include "screen/lib_init.h"
 
 #include "screen/presenter.h"
-#include "system/os.h"
 #include "system/time_slice.h"
 
 int libInit()
 {
-    get_os();
     presenter_init();
     set_slice_hook(presenter_flush);
     return 1;

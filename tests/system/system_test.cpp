@@ -1,4 +1,4 @@
-// The system layer: environment, case conversion and the clock.
+// The system layer: case conversion, shown text and the clock.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -9,19 +9,9 @@
 
 #include "system/char_case.h"
 #include "system/clock.h"
-#include "system/os.h"
 #include "system/shown_text.h"
 
 namespace {
-
-TEST(OsTest, EnvironmentIsPlainDos)
-{
-    t_os_type = 0xFF;
-    t_os = 7;
-    get_os();
-    EXPECT_EQ(t_os_type, 1);
-    EXPECT_EQ(t_os, 0);
-}
 
 TEST(ShownTextTest, EscapesControlCharactersOnly)
 {
