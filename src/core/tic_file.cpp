@@ -1,17 +1,17 @@
 // Making and releasing TIC records and their lines.
 #include "core/tic_file.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 namespace {
 
 [[noreturn]] void out_of_memory()
 {
     winPrintf(" Error : Out of memory!\n");
-    std::exit(1);
+    end_run(EXIT_FAILED, "Out of memory");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "driver/run_mode.h"
-#include "log/run_result.h"
+#include "system/run_result.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool names_directory(const char* path)
 {
     printf("%s", text);
     fflush(stdout);
-    end_run(1, reason);
+    end_run(EXIT_FAILED, reason);
 }
 
 void check_domains()
@@ -59,7 +59,7 @@ void check_dir(const char* path)
     std::string reason = "Error opening directory : " + shown_path(path);
     printf("\n%s\n\n", reason.c_str());
     fflush(stdout);
-    end_run(1, reason);
+    end_run(EXIT_FAILED, reason);
 }
 
 void check_config()

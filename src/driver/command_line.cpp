@@ -8,9 +8,9 @@
 
 #include "driver/run_mode.h"
 #include "driver/screens.h"
-#include "log/run_result.h"
 #include "screen/lib_init.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 #include "system/shown_text.h"
 #include "tic/file_wait.h"
 
@@ -32,7 +32,7 @@ namespace {
 [[noreturn]] void unknown_parameter(const char* arg)
 {
     winPrintf("%s : Unknown command line parameter!\n\n", arg);
-    end_run(2, shown_text(arg) + " : Unknown command line parameter!");
+    end_run(EXIT_USAGE, shown_text(arg) + " : Unknown command line parameter!");
 }
 
 // The buffer of a hatch value switch, or null when `name` is none.
@@ -112,7 +112,7 @@ bool is_help_switch(const char* arg)
 [[noreturn]] void show_version()
 {
     winPrintf("%s\n", BANNER);
-    exit(0);
+    end_run(EXIT_OK, "");
 }
 
 }  // namespace
@@ -134,7 +134,7 @@ void cmd_line(int argc, char** argv)
             hatch_mode = 1;
             if (i != 1) {
                 winPrintf(" Error : Hatch must be first argument\n\n");
-                end_run(3, "Hatch must be first argument");
+                end_run(EXIT_HATCH_NOT_FIRST, "Hatch must be first argument");
             }
         } else if (strcasecmp(name, "nomgr") == 0) {
             mgr_enabled = 0;

@@ -15,12 +15,12 @@
 #include "dupe/dupe_check.h"
 #include "log/error.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "manager/fen_mgr.h"
 #include "manager/request_record.h"
 #include "report/report.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
+#include "system/run_result.h"
 #include "tic/hatch.h"
 #include "tic/toss.h"
 

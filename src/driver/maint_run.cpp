@@ -4,12 +4,12 @@
 
 #include "core/config.h"
 #include "driver/screens.h"
-#include "log/run_result.h"
 #include "maint/del_tics.h"
 #include "maint/dupe_pack.h"
 #include "maint/holding_clean.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
+#include "system/run_result.h"
 
 namespace {
 

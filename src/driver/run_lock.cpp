@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "dosfs/file_lock.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 #include "system/time_slice.h"
 
 namespace {

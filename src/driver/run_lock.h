@@ -8,12 +8,10 @@
 constexpr const char* RUN_LOCK_FILE = "fendo.lck";
 // How long a run waits for another run to end, polling about once a second.
 constexpr int RUN_LOCK_WAIT_SECONDS = 10 * 60;
-// The exit code of a run that did not get the lock.
-constexpr int EXIT_RUN_LOCKED = 12;
 
 // Takes the lock `path` for the rest of the process. When another run holds it, says once on
 // the screen that it waits and tries again about once a second, `limit_seconds` times. Returns
-// with the lock held; ends the process with code 12 and a message when the limit passes or the
-// lock file cannot be opened or locked.
+// with the lock held; ends the process with EXIT_RUN_LOCKED and a message when the limit passes or
+// the lock file cannot be opened or locked.
 void hold_run_lock(const std::string& path = RUN_LOCK_FILE,
                    int limit_seconds = RUN_LOCK_WAIT_SECONDS);

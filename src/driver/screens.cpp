@@ -1,10 +1,10 @@
 #include "driver/screens.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
+#include "system/run_result.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void print_lines(const char* const* lines)
     winOpen(5, 25, 0, 80, ' ', HELP_FILL_ATTR, WIN_NO_FRAME, BODY_ATTR, WIN_NO_SHADOW, 0, nullptr);
     winTxt(BODY_ATTR);
     print_lines(body);
-    exit(0);
+    end_run(EXIT_OK, "");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "driver/startup_databases.h"
-#include "log/run_result.h"
 #include "screen/keyboard.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/node.h"
 #include "core/node_file.h"
 #include "dupe/dupe_dir.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "system/run_result.h"
 #include "tic/lookup.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "system/run_result.h"
 #include "system/shown_text.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dosfs/dos_path.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 void report_kept(const char* what, const std::string& path)
 {

@@ -18,7 +18,6 @@
 #include "dosfs/find.h"
 #include "log/error.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "manager/finish_requests.h"
 #include "manager/manage_msg.h"
 #include "manager/request_address.h"
@@ -28,6 +27,7 @@
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
+#include "system/run_result.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/area_file.h"
 #include "core/config.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 namespace {
 

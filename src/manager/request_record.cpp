@@ -15,10 +15,10 @@
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "netmail/msg.h"
 #include "netmail/msg_store.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 #include "tic/lookup.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "dosfs/dos_file.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 uint32_t msgid_serial = 0;
 

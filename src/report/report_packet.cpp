@@ -6,11 +6,11 @@
 
 #include "dosfs/dos_path.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
 #include "system/local_time.h"
+#include "system/run_result.h"
 #include "system/shown_text.h"
 #include "version.h"
 

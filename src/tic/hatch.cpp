@@ -13,11 +13,11 @@
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "report/report.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
+#include "system/run_result.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
 #include "tic/hatch_form.h"
@@ -56,7 +56,7 @@ constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;
 {
     winPrintf("%s", shown);
     log_print(logged, level);
-    end_run(1, logged);
+    end_run(EXIT_FAILED, logged);
 }
 
 // Logs "Hatch : <text>" at `level`.
@@ -145,7 +145,7 @@ void record_dupe(const TicFile* tic, const AreaRecord* area)
 {
     if (checks_dupes(area) && !add_dupe(tic)) {
         toss_write_failed("Unable to write the dupe file of " + std::string(tic->area_tag), errno);
-        end_run(1, run_failure_reason());
+        end_run(EXIT_FAILED, run_failure_reason());
     }
 }
 
@@ -212,7 +212,7 @@ std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, cons
         if (!deliver_to_system(tic, node, a, HandedFile(found.path.c_str(), true)))
             not_served.push_back(text);
         else if (!hatch_progress_note(text))
-            end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
+            end_run(EXIT_FAILED, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
     }
     return not_served;
 }
@@ -230,7 +230,7 @@ std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, cons
                        (one ? "it" : "them");
     winPrintf("\n Error : %s\n", text.c_str());
     log_hatch(text, LOG_ERROR);
-    end_run(1, text);
+    end_run(EXIT_FAILED, text);
 }
 
 // Opens the record of the hatch in progress for the hatch of `found` (its path made absolute,
@@ -246,7 +246,7 @@ void open_progress(const HatchInputs& in, const FoundFile& found, const TicFile*
                               in.desc_whole ? in.desc_whole : in.desc,
                               in.replaces};
     if (!hatch_progress_open(identity))
-        end_run(1, std::string("Unable to read ") + HATCH_PROGRESS_FILE);
+        end_run(EXIT_FAILED, std::string("Unable to read ") + HATCH_PROGRESS_FILE);
 }
 
 }  // namespace
@@ -285,7 +285,7 @@ void hatch(HatchInputs in)
     winPrintf(" \xFE Adding path and seenby lines\n");
     hatch_tic_route(tic, area, &ours, in.replaces);
     if (!hatch_progress_start())
-        end_run(1, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
+        end_run(EXIT_FAILED, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
     set_tic_note(note_hatch_tic);
     std::vector<std::string> not_served = send_to_area(tic, area, found);
     if (!not_served.empty())
@@ -295,7 +295,7 @@ void hatch(HatchInputs in)
     record_dupe(tic, area);
     report(tic, area, REPORT_HATCHED, hatch_progress_id());
     if (!hatch_progress_clear())
-        end_run(1, std::string("Unable to empty ") + HATCH_PROGRESS_FILE);
+        end_run(EXIT_FAILED, std::string("Unable to empty ") + HATCH_PROGRESS_FILE);
     free_tic(tic);
     winPrintf(" \xFE Done\n\n");
 }

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "log/log.h"
-#include "log/run_result.h"
 #include "screen/input_field.h"
 #include "screen/keyboard.h"
 #include "screen/terminal.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::size_t FIELD_ROOM = 257;
     std::string text = std::string(field.missing) + " when not on a terminal";
     winPrintf("\n Error : %s\n", text.c_str());
     log_print(("Hatch : " + text).c_str(), LOG_ERROR);
-    end_run(1, text);
+    end_run(EXIT_FAILED, text);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void hatch_value_refused(const char* what, const char* holds)
     std::string text = std::string(what) + " " + holds;
     winPrintf("\n Error : %s!\n", text.c_str());
     log_print(("Hatch : " + text).c_str(), LOG_ERROR);
-    end_run(1, text);
+    end_run(EXIT_FAILED, text);
 }
 
 void refuse_control_characters(const char* what, std::string_view value)
@@ -66,7 +66,7 @@ HatchValue ask_hatch_value(const HatchField& field, char* value, std::size_t siz
     if (inpStr(field.mask, typed, FIELD_COLUMN, field.row, FIELD_ATTR, INP_START_BLANK) ==
         KEY_ESC) {
         if (field.escape_ends)
-            end_run(1, "Hatch left with Esc");
+            end_run(EXIT_FAILED, "Hatch left with Esc");
     } else {
         refuse_control_characters(field.what, typed);
         std::snprintf(value, size, "%s", typed);

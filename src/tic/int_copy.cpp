@@ -7,8 +7,8 @@
 
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int copy_across(const char* source, const char* destination)
     case CopyResult::write_failed: break;
     }
     winPrintf("\n\nOut of drive space on target drive.  Exit level 2\n\n");
-    end_run(2, "Out of drive space copying to " + shown_path(destination));
+    end_run(EXIT_DISK_FULL, "Out of drive space copying to " + shown_path(destination));
 }
 
 namespace {

@@ -10,9 +10,9 @@
 #include "core/tic_file.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
+#include "system/run_result.h"
 #include "tic/tic_name.h"
 
 namespace {
@@ -68,7 +68,8 @@ FILE* new_tic_file(char* path, const TicNameNote& note, std::string* real)
     if (!created) {
         winPrintf("Unable to open unique TIC file to write to\n");
         winPrintf("Terminal error has occured, exiting\n");
-        end_run(1, "Unable to open a unique TIC file in " + shown_path(field_text(cf.tic_out_dir)));
+        end_run(EXIT_FAILED,
+                "Unable to open a unique TIC file in " + shown_path(field_text(cf.tic_out_dir)));
     }
     return stream;
 }

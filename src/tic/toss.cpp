@@ -12,9 +12,9 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "log/log.h"
-#include "log/run_result.h"
 #include "report/report.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 #include "system/shown_text.h"
 #include "tic/file_wait.h"
 #include "tic/process_tic.h"
@@ -82,7 +82,7 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     const int fd = dos_open_fd(tic_path, O_RDONLY);
     if (fd < 0) {
         winPrintf("Unknown error opening TIC file!!\n");
-        end_run(1, "Unable to open " + shown_path(tic_path));
+        end_run(EXIT_FAILED, "Unable to open " + shown_path(tic_path));
     }
     winClear();
     winPrintf("\nProcessing %s\n", shown_text(name).c_str());

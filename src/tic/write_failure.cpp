@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "log/log.h"
-#include "log/run_result.h"
 #include "screen/window_output.h"
+#include "system/run_result.h"
 #include "system/shown_text.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "log/run_result.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "system/run_result.h"
 
 namespace {
 

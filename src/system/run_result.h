@@ -1,8 +1,21 @@
 // How the run ends: its exit code and, when that is not 0, why. The log's closing line says it.
+// Once the log is open, end_run (or finish_run) is the only way out of the process.
 #pragma once
 
 #include <string>
 
+// Every exit code of a run, in one place.
+// The run did what it was asked (also: a help screen or the version shown).
+constexpr int EXIT_OK = 0;
+// The run could not do what it was asked: a hatch or a configuration check refused, a TIC that
+// cannot be opened, memory exhausted.
+constexpr int EXIT_FAILED = 1;
+// An unknown command-line parameter.
+constexpr int EXIT_USAGE = 2;
+// A copy ran out of drive space (the code the unknown parameter shares).
+constexpr int EXIT_DISK_FULL = 2;
+// /HATCH was not the first command-line parameter.
+constexpr int EXIT_HATCH_NOT_FIRST = 3;
 // A write that a TIC needed failed; the TIC stays in the inbound for the next run.
 constexpr int EXIT_TIC_KEPT = 4;
 // A database could not be written; its old file is kept.
@@ -16,6 +29,12 @@ constexpr int EXIT_MAINT_KEPT = 8;
 // The MSGID serial file could not be read or written; no message went out with a serial that
 // could repeat.
 constexpr int EXIT_SERIAL_LOST = 9;
+// fendo.cfg is missing, damaged, unreadable or refused.
+constexpr int EXIT_BAD_CONFIG = 10;
+// A database cannot be used, and the run stops before it changes anything.
+constexpr int EXIT_BAD_DATABASE = 11;
+// Another run holds the lock.
+constexpr int EXIT_RUN_LOCKED = 12;
 
 // Records that the run is to end with `code` (not 0) because of `reason`. The first failure
 // recorded stays; later ones change nothing.

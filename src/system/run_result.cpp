@@ -1,4 +1,4 @@
-#include "log/run_result.h"
+#include "system/run_result.h"
 
 #include <unistd.h>
 
