@@ -40,17 +40,13 @@ NodeRecord* add_node(NodeRecord* head, NodeRecord* node)
         head->prev = node;
         return node;
     }
-    if (order == 0) {
-        delete node;
+    if (order == 0)
         return head;
-    }
     NodeRecord* prev = head;
     for (NodeRecord* e = head->next; e; prev = e, e = e->next) {
         order = addr_enum(&e->address, &node->address);
-        if (order == 0) {
-            delete node;
+        if (order == 0)
             return head;
-        }
         if (order > 0)
             break;
     }
@@ -60,6 +56,11 @@ NodeRecord* add_node(NodeRecord* head, NodeRecord* node)
         node->next->prev = node;
     prev->next = node;
     return head;
+}
+
+bool node_linked(const NodeRecord* head, const NodeRecord* node)
+{
+    return node == head || node->prev != nullptr;
 }
 
 void free_nodes(NodeRecord* head)

@@ -44,8 +44,10 @@ extern NodeRecord* nodes;  // head of the list (lowest address), or null
 
 // A new record with the defaults, or null when memory is exhausted.
 NodeRecord* create_node();
-// Inserts `node` by address (addr_enum) and returns the new head; a node whose address is
-// already present is released.
+// Inserts `node` by address (addr_enum) and returns the new head. A node whose address is
+// already present is not inserted; the caller still owns it (as with insert_area).
 NodeRecord* add_node(NodeRecord* head, NodeRecord* node);
+// True when `node` is in the list that `head` begins, as it is after add_node inserted it.
+bool node_linked(const NodeRecord* head, const NodeRecord* node);
 // Releases every node of the list that begins at `head`.
 void free_nodes(NodeRecord* head);

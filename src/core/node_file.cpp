@@ -29,7 +29,8 @@ void terminate_strings(NodeFileRecord& r)
     terminate_field(r.password);
 }
 
-// Adds `node` as add_node does (a duplicate is released), appending in O(1) after the tail.
+// Adds `node` as add_node does, appending in O(1) after the tail; a node whose address is
+// there already is released (the first of an address counts).
 void add_loaded(LoadedNodes& list, NodeRecord* node)
 {
     list.exact = list.exact && addr_enum_exact(&node->address);
@@ -40,6 +41,10 @@ void add_loaded(LoadedNodes& list, NodeRecord* node)
         return;
     }
     list.head = add_node(list.head, node);
+    if (!node_linked(list.head, node)) {
+        delete node;
+        return;
+    }
     // add_node adds at most one element; a new last element follows the old tail.
     if (!list.tail)
         list.tail = list.head;

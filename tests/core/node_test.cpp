@@ -137,6 +137,28 @@ TEST_P(NodeLoadTest, LoadsSortedList)
 INSTANTIATE_TEST_SUITE_P(Files, NodeLoadTest, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NodeTest, AddNodeLeavesADuplicateWithTheCaller)
+{
+    NodeRecord* head = nullptr;
+    for (const char* text : {"2:250/10", "1:100/1", "2:250/20"}) {
+        NodeRecord* node = create_node();
+        node->address = addr(text);
+        head = add_node(head, node);
+        EXPECT_TRUE(node_linked(head, node)) << text;
+    }
+    // The same numbers, at the head, in the middle or at the end, are not inserted; the caller
+    // still owns the record (ASan reports it when it is released twice or never).
+    for (const char* text : {"1:100/1", "2:250/10@othernet", "2:250/20"}) {
+        NodeRecord* dup = create_node();
+        dup->address = addr(text);
+        EXPECT_EQ(add_node(head, dup), head) << text;
+        EXPECT_FALSE(node_linked(head, dup)) << text;
+        delete dup;
+    }
+    EXPECT_EQ(node_texts(head), (Texts{"1:100/1:", "2:250/10:", "2:250/20:"}));
+    free_nodes(head);
+}
+
 TEST_F(NodeTest, KeepsStoredBytes)
 {
     NodeFileRecord a = stored_node(addr("1:1/1"), "pw");
@@ -234,6 +256,8 @@ TEST_F(NodeTest, LoadingMatchesAddNodeRecordByRecord)
             NodeRecord* node = create_node();
             static_cast<NodeFileRecord&>(*node) = r;
             expected = add_node(expected, node);
+            if (!node_linked(expected, node))
+                delete node;
         }
         NodeRecord* loaded = load(file_of(stored));
         EXPECT_EQ(node_texts(loaded), node_texts(expected)) << round;
