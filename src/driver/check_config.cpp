@@ -9,6 +9,7 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "driver/run_mode.h"
+#include "outbound/outbound_dir.h"
 #include "system/run_result.h"
 
 namespace {
@@ -43,9 +44,8 @@ void check_domains()
              "Domains MUST be defined under Binkley");
     check_dir(cf.domains->outbound);
     for (const DomainRecord* d = cf.domains->next; d; d = d->next) {
-        char path[sizeof d->outbound + 8];
-        snprintf(path, sizeof path, "%s.%03x", d->outbound,
-                 static_cast<unsigned>(d->zone) & 0xFFFF);
+        char path[OUTBOUND_PATH_MAX];
+        zone_outbound(path, *d, d->zone);
         check_dir(path);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/area.h"
 #include "core/config.h"
 #include "core/tic_file.h"
 #include "dosfs/dos_file.h"
@@ -43,6 +44,11 @@ DosPath dupe_file_of(const TicFile* tic)
 }
 
 }  // namespace
+
+bool dupe_check_on(const AreaRecord* area)
+{
+    return cf.dupe_check && area->dupe_check;
+}
 
 int is_dupe(const TicFile* tic)
 {

@@ -1,7 +1,12 @@
 // The dupe check of a tossed file against its area's dupe database.
 #pragma once
 
+struct AreaRecord;
 struct TicFile;
+
+// True when files of `area` are checked against and recorded in its dupe file: dupe checking
+// is on in fendo.cfg and for the area.
+bool dupe_check_on(const AreaRecord* area);
 
 // Returns 1 when the dupe file of the TIC's area (tag cut to 8 characters) holds its
 // `file_name` (any letter case) with its `crc`, else 0; a dupe file that cannot be read counts

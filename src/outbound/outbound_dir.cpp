@@ -22,11 +22,19 @@ bool entry_exists(const char* path)
 
 }  // namespace
 
+std::string zone_ending(int16_t zone)
+{
+    char ending[8];
+    std::snprintf(ending, sizeof ending, ".%03x",
+                  static_cast<unsigned>(static_cast<uint16_t>(zone)));
+    return ending;
+}
+
 void zone_outbound(char (&out)[OUTBOUND_PATH_MAX], const DomainRecord& domain, int16_t zone)
 {
     std::string_view dir = field_text(domain.outbound);
-    std::snprintf(out, sizeof out, "%.*s.%03x", static_cast<int>(dir.size()), dir.data(),
-                  static_cast<unsigned>(static_cast<uint16_t>(zone)));
+    std::snprintf(out, sizeof out, "%.*s%s", static_cast<int>(dir.size()), dir.data(),
+                  zone_ending(zone).c_str());
 }
 
 int find_out_direct(const Address* address, char (&out)[OUTBOUND_PATH_MAX])

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/address.h"
 #include "core/config.h"
@@ -20,7 +21,9 @@ struct NodeFiles {
     uint16_t low;
 };
 
-// Writes the zone outbound "<outbound>.<zone as %03x>" of `domain` for `zone` into `out`.
+// The ending of a zone's outbound directory: "." and the zone as three (or more) hex digits.
+std::string zone_ending(int16_t zone);
+// Writes the zone outbound "<outbound><zone_ending>" of `domain` for `zone` into `out`.
 void zone_outbound(char (&out)[OUTBOUND_PATH_MAX], const DomainRecord& domain, int16_t zone);
 // Writes into `out` the outbound for the address's zone and domain: the first record's
 // outbound for its zone, else "<outbound>.<zone as %03x>" of a record. With a domain: 1 when

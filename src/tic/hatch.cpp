@@ -125,17 +125,11 @@ uint32_t hatched_crc(const FoundFile& found)
     return crc;
 }
 
-// Dupe checking is on for the area.
-bool checks_dupes(const AreaRecord* area)
-{
-    return cf.dupe_check && area->dupe_check;
-}
-
 // Refuses a file that the area's dupe file holds, when dupe checking is on for the area and
 // this hatch is not one cut short before (which may have recorded the file already).
 void check_dupe(const TicFile* tic, const AreaRecord* area)
 {
-    if (checks_dupes(area) && !hatch_progress_resumed() && is_dupe(tic))
+    if (dupe_check_on(area) && !hatch_progress_resumed() && is_dupe(tic))
         hatch_fails(" * Error : File is dupe!\n", "Error : File is dupe in this area", LOG_ERROR);
 }
 
@@ -143,7 +137,7 @@ void check_dupe(const TicFile* tic, const AreaRecord* area)
 // every system has the file, so that a hatch that stopped on the way can be run again.
 void record_dupe(const TicFile* tic, const AreaRecord* area)
 {
-    if (checks_dupes(area) && !add_dupe(tic)) {
+    if (dupe_check_on(area) && !add_dupe(tic)) {
         toss_write_failed("Unable to write the dupe file of " + std::string(tic->area_tag), errno);
         end_run(EXIT_FAILED, run_failure_reason());
     }

@@ -110,12 +110,6 @@ bool crc_ok(const TicFile* tic, const char* path)
     return true;
 }
 
-// The file is checked against and recorded in the area's dupe file.
-bool dupe_checked(const AreaRecord* area)
-{
-    return cf.dupe_check && area->dupe_check;
-}
-
 // Plans the TIC of every system of `walk` that gets one: a name in tic_out_dir, not created
 // yet; the systems go into `toss` in the order they are served.
 void plan_sends(const std::vector<ForwardArea>& walk, TossProgress* toss)
@@ -217,7 +211,7 @@ int check_inbound_file(TicFile* tic, const AreaRecord* area, const char* file_pa
     }
     if (cf.crc_check && (tic->crc != 0 || tic->crc_invalid) && !crc_ok(tic, file_path))
         return fail(ERR_CRC, tic_path);
-    if (dupe_checked(area) && is_dupe(tic))
+    if (dupe_check_on(area) && is_dupe(tic))
         return fail(ERR_DUPE, tic_path);
     return 1;
 }
@@ -235,7 +229,7 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
     }
     if (placed < 0)
         return -1;
-    if (dupe_checked(area) && !add_dupe(tic)) {
+    if (dupe_check_on(area) && !add_dupe(tic)) {
         toss_write_failed(
             "Unable to write the dupe file of " + std::string(field_text(tic->area_tag)), errno);
         return -1;

@@ -172,6 +172,18 @@ TEST_F(HatchAgain, DupeEndsWithCodeOneAndNodupHatchesItAgain)
     EXPECT_EQ(flow_lines("outbound/01180003.clo").size(), 4u);
 }
 
+TEST_F(HatchAgain, AreaWithDupeCheckOffTakesAFileItsDupeFileHoldsAndRecordsNothing)
+{
+    add_forward_area(AREA, {"2:280/3"}, {{"dupe_check", "false"}});
+    add_downlink("2:280/3");
+    const std::string dupes = std::string(HATCHED) + " " + crc_hex(HATCHED_CONTENT) + " 0\r\n";
+    put("dupes/TESTFILE.DUP", dupes);
+    RunResult run = hatch_file();
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(tic_out_names().size(), 1u);
+    EXPECT_EQ(read_file(path("dupes/TESTFILE.DUP")), dupes);
+}
+
 // A system whose attach cannot be written is named and left for the next run; the others are
 // served. The dupe file gets the file only once every system has it, so the sysop can run the
 // same hatch again, which serves only the system left.

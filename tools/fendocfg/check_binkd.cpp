@@ -28,17 +28,11 @@ struct BinkdLine {
     }
 };
 
-std::string zone_ending(int zone)
-{
-    char ending[8];
-    std::snprintf(ending, sizeof ending, ".%03x", static_cast<unsigned>(zone) & 0xFFFF);
-    return ending;
-}
-
 // The directory in which binkd looks for `zone` with `line`.
 std::string binkd_zone_dir(const BinkdLine& line, int zone)
 {
-    return zone == line.default_zone ? line.base : line.base + zone_ending(zone);
+    return zone == line.default_zone ? line.base
+                                     : line.base + zone_ending(static_cast<int16_t>(zone));
 }
 
 BinkdLine line_of(const DomainRecord& domain)
@@ -81,7 +75,7 @@ std::optional<BinkdLine> fitting_line(const std::string& name, int zone, const s
     alias.alias = main.name;
     if (!main.name.empty() && binkd_zone_dir(alias, zone) == dir)
         return alias;
-    std::string ending = zone_ending(zone);
+    std::string ending = zone_ending(static_cast<int16_t>(zone));
     if (zone != main.default_zone && dir.size() > ending.size() &&
         dir.compare(dir.size() - ending.size(), ending.size(), ending) == 0)
         return BinkdLine{name, dir.substr(0, dir.size() - ending.size()), main.default_zone, ""};
