@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "dosfs/dir_listing.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/text_stream.h"
 #include "system/char_case.h"
 
@@ -69,7 +70,9 @@ void sync_directory(const std::string& dir)
     }
 }
 
-// The directory part of `path` up to and including its last '/', or "" when it has none.
+// The directory part of the real path `path` up to and including its last '/', or "" when it
+// has none. A real path is split at '/' alone: a link's target may name a file whose name holds
+// a '\\', which path_prefix would take for a separator.
 std::string directory_prefix(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -122,12 +125,8 @@ bool exists_exactly(const std::string& path, struct stat* st = nullptr)
 // as given that would most likely fail.
 bool listed_as_missing(const std::string& path)
 {
-    std::string_view whole = path;
-    size_t slash = whole.rfind('/');
-    if (slash == std::string_view::npos)
-        return !whole.empty() && kept_listing_lacks("", whole);
-    return slash + 1 < whole.size() &&
-           kept_listing_lacks(slash == 0 ? "/" : whole.substr(0, slash), whole.substr(slash + 1));
+    std::string_view name = path_name(path);
+    return !name.empty() && kept_listing_lacks(path_dir(path), name);
 }
 
 // Resolves a normalized path, without a trailing separator, that does not exist as it stands:
@@ -154,11 +153,8 @@ std::string resolve_normalized(const std::string& path, bool* exists,
 
 std::string resolve_missing(const std::string& path, bool* exists)
 {
-    size_t slash = path.rfind('/');
-    std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (slash == 0)
-        parent = "/";
+    std::string parent(path_dir(path));
+    std::string name(path_name(path));
     bool parent_exists = true;
     struct stat parent_st;
     parent_st.st_mode = 0;
@@ -206,9 +202,9 @@ int create_exact(const std::string& path, mode_t perms, std::string* real)
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
     std::string created = normalized(path);
     int fd = open(created.c_str(), flags, perms);
-    size_t sep = path.find_last_of("\\/");
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && sep != std::string::npos) {
-        created = dos_resolve(path.substr(0, sep + 1)) + path.substr(sep + 1);
+    std::string_view dir = path_prefix(path);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !dir.empty()) {
+        created = dos_resolve(std::string(dir)) + std::string(path_name(path));
         fd = open(created.c_str(), flags, perms);
     }
     if (fd >= 0 && real)

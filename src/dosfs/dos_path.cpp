@@ -31,6 +31,12 @@ std::string_view path_name(std::string_view path)
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+std::string_view path_prefix(std::string_view path)
+{
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
 std::string_view path_dir(std::string_view path)
 {
     std::size_t cut = path.find_last_of("\\/");

@@ -18,6 +18,9 @@ char* dircat(char (&dest)[N], const char* dir, const char* name)
 
 // The last component of `path`: what follows its last '\' or '/' (all of it when it has none).
 std::string_view path_name(std::string_view path);
+// The directory part of `path` up to and including its last '\' or '/' ("" when it has none):
+// what a name is appended to.
+std::string_view path_prefix(std::string_view path);
 // The directory part of `path` without its last separator: "" when it has none, the separator
 // itself for a name in the root ("/NAME" gives "/").
 std::string_view path_dir(std::string_view path);

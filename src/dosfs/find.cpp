@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
@@ -89,9 +90,8 @@ void add_named_entry(const std::string& path, uint16_t attrib, FindState* found)
     struct stat st;
     DosPath entry_path = dos_lookup(path, &st);
     FoundEntry entry;
-    std::size_t cut = entry_path.real.rfind('/');
     if (entry_path.exists && entry_from(st, attrib, &entry))
-        found->add(std::string_view(entry_path.real).substr(cut + 1), entry);
+        found->add(path_name(entry_path.real), entry);
 }
 
 // Adds the entries of `dir` that match `name_pattern` and the search attribute, sorted by name.
@@ -121,9 +121,8 @@ int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib)
 {
     rec->state.reset();
     std::string text(pattern);
-    std::size_t cut = text.find_last_of("\\/");
-    std::string dir = cut == std::string::npos ? "" : text.substr(0, cut + 1);
-    std::string name_pattern = cut == std::string::npos ? text : text.substr(cut + 1);
+    std::string dir(path_prefix(text));
+    std::string name_pattern(path_name(text));
     if (name_pattern.empty())
         return 1;
     auto state = std::make_shared<FindState>();

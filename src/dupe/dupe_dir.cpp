@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "system/char_case.h"
 
@@ -96,6 +97,5 @@ DosPath locate_dupe_file(const std::string& dir, const std::string& name)
 
 void note_dupe_file_created(const DosPath& file)
 {
-    size_t slash = file.real.rfind('/');
-    add_name(slash == std::string::npos ? file.real : file.real.substr(slash + 1));
+    add_name(std::string(path_name(file.real)));
 }

@@ -10,6 +10,7 @@
 #include "core/address_list.h"
 #include "core/config.h"
 #include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
 #include "log/log.h"
@@ -76,10 +77,7 @@ bool find_hatched_file(const char* file, FoundFile* found)
 {
     if (tmlFindFirst(file, &found->entry, TML_FIND_FILES) != 0)
         return false;
-    std::string given = file;
-    std::size_t slash = given.find_last_of("/\\");
-    std::string dir = slash == std::string::npos ? "" : given.substr(0, slash + 1);
-    found->path = dos_resolve(dir + found->entry.name);
+    found->path = dos_resolve(std::string(path_prefix(file)) + found->entry.name);
     return true;
 }
 

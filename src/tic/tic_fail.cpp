@@ -17,8 +17,7 @@ namespace {
 // The path without its extension: everything before the last '.' of the file name.
 std::string without_extension(const std::string& path)
 {
-    size_t name_start = path.find_last_of("\\/");
-    name_start = name_start == std::string::npos ? 0 : name_start + 1;
+    size_t name_start = path_prefix(path).size();
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot < name_start)
         return path;

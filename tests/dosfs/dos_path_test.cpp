@@ -85,19 +85,21 @@ TEST(PathPartsTest, SplitAtTheLastSeparatorOfEitherKind)
     struct Case {
         const char* path;
         const char* dir;
+        const char* prefix;
         const char* name;
     } cases[] = {
-        {"C:\\FIDO\\IN\\A.TIC", "C:\\FIDO\\IN", "A.TIC"},
-        {"/srv/fido\\in/a.tic", "/srv/fido\\in", "a.tic"},
-        {"/srv/fido/in\\a.tic", "/srv/fido/in", "a.tic"},
-        {"A.TIC", "", "A.TIC"},
-        {"/a.tic", "/", "a.tic"},
-        {"\\A.TIC", "\\", "A.TIC"},
-        {"dir/", "dir", ""},
-        {"", "", ""},
+        {"C:\\FIDO\\IN\\A.TIC", "C:\\FIDO\\IN", "C:\\FIDO\\IN\\", "A.TIC"},
+        {"/srv/fido\\in/a.tic", "/srv/fido\\in", "/srv/fido\\in/", "a.tic"},
+        {"/srv/fido/in\\a.tic", "/srv/fido/in", "/srv/fido/in\\", "a.tic"},
+        {"A.TIC", "", "", "A.TIC"},
+        {"/a.tic", "/", "/", "a.tic"},
+        {"\\A.TIC", "\\", "\\", "A.TIC"},
+        {"dir/", "dir", "dir/", ""},
+        {"", "", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(path_dir(c.path), c.dir) << c.path;
+        EXPECT_EQ(path_prefix(c.path), c.prefix) << c.path;
         EXPECT_EQ(path_name(c.path), c.name) << c.path;
     }
 }
