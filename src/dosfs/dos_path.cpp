@@ -25,6 +25,15 @@ char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
     return dest;
 }
 
+std::string path_joined(std::string_view dir, std::string_view name)
+{
+    std::string joined(dir);
+    if (!joined.empty() && joined.back() != '\\' && joined.back() != '/')
+        joined += '\\';
+    joined += name;
+    return joined;
+}
+
 std::string_view path_name(std::string_view path)
 {
     std::size_t cut = path.find_last_of("\\/");

@@ -16,6 +16,9 @@ char* dircat(char (&dest)[N], const char* dir, const char* name)
     return dircat(dest, N, dir, name);
 }
 
+// `dir` and `name` joined as dircat joins them, without a limit on the length.
+std::string path_joined(std::string_view dir, std::string_view name);
+
 // The last component of `path`: what follows its last '\' or '/' (all of it when it has none).
 std::string_view path_name(std::string_view path);
 // The directory part of `path` up to and including its last '\' or '/' ("" when it has none):

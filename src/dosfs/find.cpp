@@ -151,3 +151,14 @@ int tmlFindNext(FindRecord* rec)
     set_field(rec->name, std::string_view(state->name_of(entry)));
     return 0;
 }
+
+std::vector<std::string> find_file_names(const std::string& dir, const char* name_pattern)
+{
+    std::vector<std::string> names;
+    std::string pattern = path_joined(dir, name_pattern);
+    FindRecord rec;
+    for (int rc = tmlFindFirst(pattern.c_str(), &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
+         rc = tmlFindNext(&rec))
+        names.push_back(rec.name);
+    return names;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Search attributes: ordinary files only, or directories as well.
 constexpr uint16_t TML_FIND_FILES = 0;
@@ -35,3 +37,8 @@ struct FindRecord {
 int tmlFindFirst(const char* pattern, FindRecord* rec, uint16_t attrib);
 // Next entry of the search held by `rec`: 0 when found and filled, non-zero at the end.
 int tmlFindNext(FindRecord* rec);
+
+// The names of the ordinary files (links followed) in the directory `dir` (any letter case, as
+// configured) that match the DOS pattern `name_pattern`, sorted by name; none when the directory
+// cannot be read.
+std::vector<std::string> find_file_names(const std::string& dir, const char* name_pattern);

@@ -48,16 +48,9 @@ bool scan_message(const std::string& path, AttachScan* scan)
 AttachScan scan_netmail()
 {
     AttachScan scan;
-    char pattern[256];
-    dircat(pattern, cf.netmail_dir, "*.MSG");
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec)) {
-        char path[512];
-        dircat(path, cf.netmail_dir, rec.name);
-        if (!scan_message(path, &scan))
+    for (const std::string& name : find_file_names(cf.netmail_dir, "*.MSG"))
+        if (!scan_message(path_joined(cf.netmail_dir, name), &scan))
             break;
-    }
     return scan;
 }
 

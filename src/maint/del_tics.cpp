@@ -47,19 +47,6 @@ bool attached_tics(std::unordered_set<std::string>* names)
     return false;
 }
 
-// The outgoing TICs, read before any is deleted.
-std::vector<std::string> outgoing_tics()
-{
-    std::vector<std::string> found;
-    char pattern[256];
-    dircat(pattern, cf.tic_out_dir, "*.TIC");
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        found.push_back(rec.name);
-    return found;
-}
-
 }  // namespace
 
 void del_tics()
@@ -69,11 +56,11 @@ void del_tics()
         return;
     winPrintf("\nDeleted 0 TICs\r");
     int deleted = 0;
-    for (const std::string& name : outgoing_tics()) {
+    // The outgoing TICs are read before any is deleted.
+    for (const std::string& name : find_file_names(cf.tic_out_dir, "*.TIC")) {
         if (attached.contains(lower_text(name)))
             continue;
-        char path[512];
-        dircat(path, cf.tic_out_dir, name.c_str());
+        std::string path = path_joined(cf.tic_out_dir, name);
         if (dos_remove(path) != 0) {
             report_kept("delete", path);
             continue;

@@ -47,24 +47,12 @@ void pack_dupe_file(const std::string& tag, const std::string& path, const AreaR
     winPrintf(" Done!\n");
 }
 
-// The names of the dupe files, read before any is changed.
-std::vector<std::string> dupe_file_names()
-{
-    std::vector<std::string> names;
-    char pattern[256];
-    dircat(pattern, cf.dupe_dir, "*.DUP");
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        names.push_back(rec.name);
-    return names;
-}
-
 }  // namespace
 
 void dupe_pack()
 {
-    std::vector<std::string> names = dupe_file_names();
+    // The names of the dupe files, read before any is changed.
+    std::vector<std::string> names = find_file_names(cf.dupe_dir, "*.DUP");
     if (names.empty()) {
         winPrintf("\n  No dupe files to process\n\n");
         return;
@@ -73,8 +61,7 @@ void dupe_pack()
     std::time_t now = std::time(nullptr);
     for (const std::string& name : names) {
         std::string tag = name.substr(0, name.rfind('.'));
-        char path[512];
-        dircat(path, cf.dupe_dir, name.c_str());
+        std::string path = path_joined(cf.dupe_dir, name);
         if (const AreaRecord* area = owners.owner(tag))
             pack_dupe_file(tag, path, area, now);
         else

@@ -25,13 +25,9 @@ bool has_tic_extension(std::string_view name)
 std::vector<std::string> holding_files()
 {
     std::vector<std::string> names;
-    char pattern[256];
-    dircat(pattern, cf.holding_dir, "*.*");
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        if (!has_tic_extension(rec.name))
-            names.push_back(rec.name);
+    for (std::string& name : find_file_names(cf.holding_dir, "*.*"))
+        if (!has_tic_extension(name.c_str()))
+            names.push_back(std::move(name));
     return names;
 }
 
@@ -42,8 +38,7 @@ bool check_if_sent(const std::string& name, const PendingSends& pending)
     if (pending.still_to_send(name))
         return false;
     winPrintf("  \xFE Deleting file : %s\n", shown_text(name).c_str());
-    char path[512];
-    dircat(path, cf.holding_dir, name.c_str());
+    std::string path = path_joined(cf.holding_dir, name);
     if (dos_remove(path) == 0)
         return true;
     report_kept("delete", path);

@@ -36,16 +36,10 @@ void PendingSends::add(std::string_view name)
 
 void PendingSends::read_outgoing_tics()
 {
-    char pattern[256];
-    dircat(pattern, cf.tic_out_dir, "tk*.tic");
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec)) {
-        char path[512];
-        dircat(path, cf.tic_out_dir, rec.name);
-        int fd = dos_open_fd(path, O_RDONLY);
+    for (const std::string& name : find_file_names(cf.tic_out_dir, "tk*.tic")) {
+        int fd = dos_open_fd(path_joined(cf.tic_out_dir, name), O_RDONLY);
         if (fd < 0) {
-            winPrintf("  \xFE Error opening file : %s\n", shown_text(rec.name).c_str());
+            winPrintf("  \xFE Error opening file : %s\n", shown_text(name).c_str());
             complete_ = false;
             continue;
         }

@@ -25,7 +25,11 @@ TEST(DircatTest, JoinsWithOneBackslash)
     for (const Case& c : cases) {
         char dest[64];
         EXPECT_STREQ(dircat(dest, c.dir, c.name), c.expected) << c.dir << " + " << c.name;
+        EXPECT_EQ(path_joined(c.dir, c.name), c.expected) << c.dir << " + " << c.name;
     }
+    // Without a destination's room, nothing is cut.
+    const std::string long_name(300, 'N');
+    EXPECT_EQ(path_joined("DIR", long_name), "DIR\\" + long_name);
 }
 
 TEST(DircatTest, CutsToTheDestinationAndAlwaysTerminates)
