@@ -7,6 +7,12 @@
 #include "system/fixed_field.h"
 
 AreaRecord* areas = nullptr;
+
+namespace {
+
+uint64_t changes = 0;  // of area lists: inserts, removals and releases
+
+}  // namespace
 int areas_changed = 0;
 
 AreaRecord* new_area()
@@ -30,6 +36,7 @@ AreaRecord* remove_area(AreaRecord* head, AreaRecord* area)
     if (area->next)
         area->next->prev = area->prev;
     area->next = area->prev = nullptr;
+    ++changes;
     return head;
 }
 
@@ -39,6 +46,7 @@ void free_area(AreaRecord* area)
         return;
     del_addr_list(area->connected);
     delete area;
+    ++changes;  // a new area may come at its address
 }
 
 int area_tag_compare(const AreaRecord* a, const AreaRecord* b)
@@ -50,6 +58,7 @@ AreaRecord* insert_area(AreaRecord* head, AreaRecord* area)
 {
     if (!head) {
         area->next = area->prev = nullptr;
+        ++changes;
         return area;
     }
     int order = area_tag_compare(head, area);
@@ -59,6 +68,7 @@ AreaRecord* insert_area(AreaRecord* head, AreaRecord* area)
         area->prev = nullptr;
         area->next = head;
         head->prev = area;
+        ++changes;
         return area;
     }
     AreaRecord* prev = head;
@@ -74,5 +84,17 @@ AreaRecord* insert_area(AreaRecord* head, AreaRecord* area)
     if (area->next)
         area->next->prev = area;
     prev->next = area;
+    ++changes;
     return head;
+}
+
+void delete_area(AreaRecord* area)
+{
+    areas = remove_area(areas, area);
+    free_area(area);
+}
+
+uint64_t area_list_changes()
+{
+    return changes;
 }

@@ -63,3 +63,8 @@ AreaRecord* insert_area(AreaRecord* head, AreaRecord* area);
 AreaRecord* remove_area(AreaRecord* head, AreaRecord* area);
 // Releases an area and its connected list (null is allowed).
 void free_area(AreaRecord* area);
+// Takes `area` out of `areas` and releases it; no lookup (core/lookup.h) finds it again.
+void delete_area(AreaRecord* area);
+// How many areas insert_area has inserted, remove_area taken out and free_area released, in any
+// list: an index made of a list before a change is stale.
+uint64_t area_list_changes();

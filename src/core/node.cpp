@@ -10,6 +10,12 @@ NodeRecord* nodes = nullptr;
 
 namespace {
 
+uint64_t changes = 0;  // of node lists: inserts and releases
+
+}  // namespace
+
+namespace {
+
 constexpr const char* ALL_GROUPS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace
@@ -32,12 +38,15 @@ NodeRecord* create_node()
 NodeRecord* add_node(NodeRecord* head, NodeRecord* node)
 {
     node->next = node->prev = nullptr;
-    if (!head)
+    if (!head) {
+        ++changes;
         return node;
+    }
     int order = addr_enum(&head->address, &node->address);
     if (order > 0) {
         node->next = head;
         head->prev = node;
+        ++changes;
         return node;
     }
     if (order == 0)
@@ -55,6 +64,7 @@ NodeRecord* add_node(NodeRecord* head, NodeRecord* node)
     if (node->next)
         node->next->prev = node;
     prev->next = node;
+    ++changes;
     return head;
 }
 
@@ -63,8 +73,15 @@ bool node_linked(const NodeRecord* head, const NodeRecord* node)
     return node == head || node->prev != nullptr;
 }
 
+uint64_t node_list_changes()
+{
+    return changes;
+}
+
 void free_nodes(NodeRecord* head)
 {
+    if (head)
+        ++changes;  // new nodes may come at the addresses of these
     while (head) {
         NodeRecord* next = head->next;
         delete head;

@@ -51,3 +51,6 @@ NodeRecord* add_node(NodeRecord* head, NodeRecord* node);
 bool node_linked(const NodeRecord* head, const NodeRecord* node);
 // Releases every node of the list that begins at `head`.
 void free_nodes(NodeRecord* head);
+// How many nodes add_node has inserted and free_nodes released, in any list: an index made of
+// a list before a change is stale.
+uint64_t node_list_changes();

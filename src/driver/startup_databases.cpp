@@ -12,7 +12,6 @@
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
 #include "system/run_result.h"
-#include "tic/lookup.h"
 
 namespace {
 
@@ -75,5 +74,4 @@ void load_databases()
     clear_dupe_leftovers(std::string(field_text(cf.dupe_dir)));
     refuse_unusable(AREA_FILE, load_areas(&areas));
     refuse_unusable(NODE_FILE, load_nodes(&nodes));
-    index_lookups();
 }

@@ -7,6 +7,7 @@
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "manager/reply.h"
@@ -15,7 +16,6 @@
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "tic/lookup.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "core/address_list.h"
 #include "core/area.h"
+#include "core/lookup.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "manager/reply.h"
 #include "manager/request_record.h"
 #include "manager/visibility.h"
-#include "tic/lookup.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/lookup.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "manager/manage.h"
@@ -12,7 +13,6 @@
 #include "screen/window_output.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
-#include "tic/lookup.h"
 
 namespace {
 

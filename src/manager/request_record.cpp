@@ -12,6 +12,7 @@
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
@@ -19,7 +20,6 @@
 #include "netmail/msg_store.h"
 #include "screen/window_output.h"
 #include "system/run_result.h"
-#include "tic/lookup.h"
 
 namespace {
 

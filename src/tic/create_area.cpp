@@ -8,13 +8,13 @@
 #include "core/address_list.h"
 #include "core/area_file.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "log/log.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
-#include "tic/lookup.h"
 #include "tic/write_failure.h"
 
 namespace {
@@ -102,7 +102,6 @@ AreaRecord* tic_create_new_area(const TicFile* tic, const NodeRecord* sender, bo
     if (!area)
         return nullptr;
     areas = insert_area(areas, area);
-    index_lookups();
     if (!write_areas(areas)) {
         int error = errno;
         delete_area(area);

@@ -10,6 +10,7 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
@@ -18,7 +19,6 @@
 #include "screen/window_output.h"
 #include "system/english_time.h"
 #include "system/fixed_field.h"
-#include "tic/lookup.h"
 #include "tic/tic_write.h"
 #include "tic/toss_progress.h"
 #include "tic/write_failure.h"

@@ -9,6 +9,7 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
@@ -24,7 +25,6 @@
 #include "tic/hatch_form.h"
 #include "tic/hatch_progress.h"
 #include "tic/hatch_tic.h"
-#include "tic/lookup.h"
 #include "tic/write_failure.h"
 
 namespace {

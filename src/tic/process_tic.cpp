@@ -10,6 +10,7 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "core/lookup.h"
 #include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
@@ -27,7 +28,6 @@
 #include "tic/file_crc.h"
 #include "tic/file_wait.h"
 #include "tic/forward.h"
-#include "tic/lookup.h"
 #include "tic/move_attach.h"
 #include "tic/send_signs.h"
 #include "tic/tic_fail.h"

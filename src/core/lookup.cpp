@@ -1,4 +1,4 @@
-#include "tic/lookup.h"
+#include "core/lookup.h"
 
 #include <memory>
 #include <string_view>
@@ -16,13 +16,31 @@ uint64_t number_key(const Address* address)
            part(address->point);
 }
 
-// The indexes of the current lists and the heads they were made of.
+// What an index was made of: the head of the list and the count of list changes then.
+template <typename Record>
+struct MadeOf {
+    const Record* head = nullptr;
+    uint64_t changes = 0;
+    bool operator==(const MadeOf&) const = default;
+};
+
+MadeOf<AreaRecord> current_areas()
+{
+    return {areas, area_list_changes()};
+}
+
+MadeOf<NodeRecord> current_nodes()
+{
+    return {nodes, node_list_changes()};
+}
+
+// The indexes of the current lists and what each was made of.
 struct Indexes {
-    const AreaRecord* area_head = nullptr;
+    MadeOf<AreaRecord> areas_made_of;
     std::unique_ptr<AreaIndex> areas;
-    const NodeRecord* node_head = nullptr;
+    MadeOf<NodeRecord> nodes_made_of;
     std::unique_ptr<NodeIndex> nodes;
-    const AreaRecord* letters_head = nullptr;
+    MadeOf<AreaRecord> letters_made_of;
     std::unique_ptr<std::vector<AreaLetters>> letters;
 };
 
@@ -35,9 +53,9 @@ Indexes& indexes()
 const AreaIndex& area_index()
 {
     Indexes& kept = indexes();
-    if (!kept.areas || kept.area_head != areas) {
+    if (!kept.areas || kept.areas_made_of != current_areas()) {
         kept.areas = std::make_unique<AreaIndex>(areas);
-        kept.area_head = areas;
+        kept.areas_made_of = current_areas();
     }
     return *kept.areas;
 }
@@ -45,9 +63,9 @@ const AreaIndex& area_index()
 const NodeIndex& node_index()
 {
     Indexes& kept = indexes();
-    if (!kept.nodes || kept.node_head != nodes) {
+    if (!kept.nodes || kept.nodes_made_of != current_nodes()) {
         kept.nodes = std::make_unique<NodeIndex>(nodes);
-        kept.node_head = nodes;
+        kept.nodes_made_of = current_nodes();
     }
     return *kept.nodes;
 }
@@ -57,11 +75,11 @@ const NodeIndex& node_index()
 const std::vector<AreaLetters>& areas_with_letters()
 {
     Indexes& kept = indexes();
-    if (!kept.letters || kept.letters_head != areas) {
+    if (!kept.letters || kept.letters_made_of != current_areas()) {
         kept.letters = std::make_unique<std::vector<AreaLetters>>();
         for (AreaRecord* area = areas; area; area = area->next)
             kept.letters->push_back({area, area->group, area->forward_group});
-        kept.letters_head = areas;
+        kept.letters_made_of = current_areas();
     }
     return *kept.letters;
 }
@@ -99,20 +117,6 @@ NodeRecord* NodeIndex::find(const Address* address) const
         if (addr_compare(&node->address, address))
             return node;
     return nullptr;
-}
-
-void index_lookups()
-{
-    indexes() = Indexes{};
-    area_index();
-    node_index();
-}
-
-void delete_area(AreaRecord* area)
-{
-    areas = remove_area(areas, area);
-    free_area(area);
-    index_lookups();
 }
 
 NodeRecord* find_connected_system(const Address* address)

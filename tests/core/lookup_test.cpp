@@ -1,5 +1,5 @@
 // Looking up areas by tag and nodes by address through their indexes.
-#include "tic/lookup.h"
+#include "core/lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,6 @@ TEST(Lookups, FollowTheCurrentLists)
     NodeList node_list({"2:280/2"});
     areas = first.head;
     nodes = node_list.head;
-    index_lookups();
     EXPECT_EQ(find_area("one"), first.at(0));
     Address a = address_of("2:280/2");
     EXPECT_EQ(find_connected_system(&a), node_list.at(0));
@@ -124,7 +123,32 @@ TEST(Lookups, FollowTheCurrentLists)
     EXPECT_EQ(find_connected_system(&a), nullptr);
     areas = saved_areas;
     nodes = saved_nodes;
-    index_lookups();
+}
+
+TEST(Lookups, FollowAreasInsertedAndDeletedBehindTheHead)
+{
+    AreaRecord* saved_areas = areas;
+    areas = nullptr;
+    for (const char* tag : {"ALPHA", "GAMMA"}) {
+        AreaRecord* area = new_area();
+        set_field(area->name, tag);
+        areas = insert_area(areas, area);
+    }
+    EXPECT_EQ(find_area("beta"), nullptr);
+    EXPECT_EQ(areas_with_letters().size(), 2u);
+    AreaRecord* beta = new_area();
+    set_field(beta->name, "BETA");
+    AreaRecord* head = areas;
+    areas = insert_area(areas, beta);
+    ASSERT_EQ(areas, head);  // the head stays: only the count of changes tells the index
+    EXPECT_EQ(find_area("beta"), beta);
+    EXPECT_EQ(areas_with_letters().size(), 3u);
+    delete_area(beta);
+    EXPECT_EQ(find_area("BETA"), nullptr);
+    EXPECT_EQ(areas_with_letters().size(), 2u);
+    while (areas)
+        delete_area(areas);
+    areas = saved_areas;
 }
 
 }  // namespace

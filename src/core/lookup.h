@@ -45,17 +45,12 @@ struct AreaLetters {
 
 // Every area of `areas` in list order, for walks over all areas that visit only the records
 // they pick (a walk of the list itself visits every record, wherever it lies in memory).
-// Valid while the list is unchanged; made again, as the lookups below, for a list whose head is
-// not the one it was made of and by index_lookups.
+// Valid while the list is unchanged.
+//
+// It and the lookups below keep themselves right: each is made again when `areas` (or `nodes`)
+// is another list, or when a list was changed through insert_area, remove_area, free_area,
+// add_node or free_nodes since it was made.
 const std::vector<AreaLetters>& areas_with_letters();
-
-// Indexes `areas` and `nodes` again; called once they are loaded. The lookups below index a
-// list themselves when its head is not the one indexed.
-void index_lookups();
-
-// Takes `area` out of `areas`, releases it and indexes the list again, so that no lookup finds
-// the released record.
-void delete_area(AreaRecord* area);
 
 // The first node of `nodes` whose address equals `address` by addr_compare, or null.
 NodeRecord* find_connected_system(const Address* address);
