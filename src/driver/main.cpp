@@ -13,6 +13,7 @@
 #include "driver/startup_config.h"
 #include "driver/startup_databases.h"
 #include "dupe/dupe_check.h"
+#include "hatch/hatch.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "manager/fen_mgr.h"
@@ -21,7 +22,6 @@
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
 #include "system/run_result.h"
-#include "tic/hatch.h"
 #include "tic/toss.h"
 
 namespace {

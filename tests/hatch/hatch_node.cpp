@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "hatch/hatch_progress.h"
 #include "support/traced_run.h"
-#include "tic/hatch_progress.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The text of the hatch's record: every value reads back exactly, whatever blanks or
 // characters it holds, and only whole lines of a whole head count.
-#include "tic/hatch_progress.h"
+#include "hatch/hatch_progress.h"
 
 #include <gtest/gtest.h>
 

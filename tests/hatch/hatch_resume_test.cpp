@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "hatch/hatch_progress.h"
 #include "hatch_node.h"
 #include "support/traced_run.h"
-#include "tic/hatch_progress.h"
 
 namespace {
 

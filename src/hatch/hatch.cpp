@@ -1,4 +1,4 @@
-#include "tic/hatch.h"
+#include "hatch/hatch.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +14,9 @@
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
+#include "hatch/hatch_form.h"
+#include "hatch/hatch_progress.h"
+#include "hatch/hatch_tic.h"
 #include "log/log.h"
 #include "report/report.h"
 #include "screen/window_output.h"
@@ -22,9 +25,6 @@
 #include "system/run_result.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
-#include "tic/hatch_form.h"
-#include "tic/hatch_progress.h"
-#include "tic/hatch_tic.h"
 #include "tic/write_failure.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tic/hatch_tic.h"
+#include "hatch/hatch_tic.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tic/hatch_progress.h"
+#include "hatch/hatch_progress.h"
 
 #include <cerrno>
 #include <cstdio>

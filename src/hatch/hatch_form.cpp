@@ -1,4 +1,4 @@
-#include "tic/hatch_form.h"
+#include "hatch/hatch_form.h"
 
 #include <cstdio>
 #include <cstring>
