@@ -153,6 +153,17 @@ TEST_F(HatchedTic, LongDescriptionIsCutToItsFieldAndNoted)
     EXPECT_TRUE(noted) << read_file(path("fendo.log"));
 }
 
+TEST_F(HatchedTic, NameOfTwelveCharactersIsTakenWhole)
+{
+    add_forward_area(AREA, {"2:280/3"});
+    add_downlink("2:280/3");
+    RunResult run = hatch({"/HATCH", "/a", AREA, "/f", put_hatched("ABCDEFGH.ZIP"), "/d", "x"});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
+    ASSERT_EQ(tics.size(), 1u) << run.out;
+    EXPECT_NE(std::find(tics[0].begin(), tics[0].end(), "File ABCDEFGH.ZIP"), tics[0].end());
+}
+
 TEST_F(HatchedTic, FileGivenWithDirectoryInAnyCaseNamesOnlyTheFile)
 {
     add_forward_area(AREA, {"2:280/3"});

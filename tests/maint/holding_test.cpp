@@ -56,6 +56,7 @@ TEST_F(Holding, PendingFlowFileLinesKeepTheFile)
         const char* flow;
         std::string line;
         bool kept;
+        const char* end = "\n";  // what follows the line: the last line may have no line end
     };
     const Case cases[] = {
         {"outbound/01180003.flo", path("holding/PASS.ZIP"), true},
@@ -64,10 +65,12 @@ TEST_F(Holding, PendingFlowFileLinesKeepTheFile)
         {"outbound.003/01180005.pnt/00000001.dlo", path("holding/PASS.ZIP") + "\r", true},
         {"outbound/01180003.flo", "~" + path("holding/PASS.ZIP"), false},
         {"outbound/01180003.flo", path("areas/TESTFILE/OTHER.ZIP"), false},
+        {"outbound/01180003.flo", path("holding/PASS.ZIP"), true, ""},
+        {"outbound/01180003.clo", "^" + path("holding/PASS.ZIP"), true, ""},
     };
     for (const Case& c : cases) {
         put("holding/PASS.ZIP", "data");
-        put(c.flow, "/somewhere/else/A.ZIP\n" + c.line + "\n");
+        put(c.flow, "/somewhere/else/A.ZIP\n" + c.line + c.end);
         RunResult run = maint();
         EXPECT_EQ(file_exists(path("holding/PASS.ZIP")), c.kept) << c.flow << " " << c.line << "\n"
                                                                  << run.out;

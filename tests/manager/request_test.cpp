@@ -127,6 +127,18 @@ TEST_F(RequestTest, HelpIsAMessageOfItsOwnNumberedBeforeTheResults)
     EXPECT_TRUE(logged(MANAGER_MARK, "Sending help text " + path("FENHELP.TXT")));
 }
 
+// A request that only takes a connection away changes fendo.are as much as one that also adds.
+TEST_F(RequestTest, RemovalAloneIsSavedInTheAreaFile)
+{
+    put_msg("10.msg", request({"-OLDAREA"}));
+    RunResult result = run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u) << result.out;
+    EXPECT_EQ(body(sent[0]), (Lines{"Area OLDAREA  : Now removed"}));
+    EXPECT_EQ(area_file(),
+              (Lines{"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"}));
+}
+
 TEST_F(RequestTest, RequestThatAsksForNothingGetsAnEmptyResult)
 {
     put_msg("10.msg", request({"\x01MSGID: 2:280/5 12345678", "", "--- the tear line"}));
