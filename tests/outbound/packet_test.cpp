@@ -60,16 +60,17 @@ protected:
 
 TEST_F(PacketTest, HeaderHoldsAddressesDateAndType2PlusCapability)
 {
-    Address dest = addr_of("2:280/2");
+    // Every number of the two addresses differs, so that none can stand for the other's.
+    Address dest = addr_of("3:281/2");
     Address orig = addr_of("2:280/1.7");
     std::string header =
         written_bytes([&](FILE* f) { create_pkt_hdr(f, &dest, &orig, march_21_1995()); });
 
     std::string expected = word(1) + word(2) + word(1995) + word(2) + word(21) + word(14) +
-                           word(30) + word(5) + word(0) + word(2) + word(280) + word(280) +
-                           std::string(2, '\0') + std::string(8, '\0') + word(2) + word(2) +
+                           word(30) + word(5) + word(0) + word(2) + word(280) + word(281) +
+                           std::string(2, '\0') + std::string(8, '\0') + word(2) + word(3) +
                            word(0) + std::string("\x00\x01", 2) + std::string(2, '\0') + word(1) +
-                           word(2) + word(2) + word(7) + word(0) + std::string(4, '\0');
+                           word(2) + word(3) + word(7) + word(0) + std::string(4, '\0');
     ASSERT_EQ(header.size(), PKT_HEADER_SIZE);
     EXPECT_EQ(header, expected);
     EXPECT_EQ(header.substr(40, 6), std::string("\x00\x01\x00\x00\x01\x00", 6));
@@ -77,12 +78,12 @@ TEST_F(PacketTest, HeaderHoldsAddressesDateAndType2PlusCapability)
 
 TEST_F(PacketTest, PackedMessageHeaderHasTheDateFieldThenTheThreeStrings)
 {
-    Address dest = addr_of("2:280/2");
+    Address dest = addr_of("2:281/2");
     Address orig = addr_of("2:280/1");
     std::string msg = written_bytes([&](FILE* f) {
         write_pkt_msg(f, "All", "Fendo", "New files", &dest, &orig, march_21_1995());
     });
-    std::string expected = word(2) + word(1) + word(2) + word(280) + word(280) + word(0) + word(0) +
+    std::string expected = word(2) + word(1) + word(2) + word(280) + word(281) + word(0) + word(0) +
                            std::string("21 Mar 95  14:30:05\0", PKT_DATE_SIZE) +
                            std::string("All\0Fendo\0New files\0", 20);
     EXPECT_EQ(msg, expected);
