@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -124,6 +125,7 @@ TEST_P(RunLockWait, WaitsOnlyWhileHeldAndUpToTheLimit)
         held = std::make_unique<HeldLock>(path);
         counter = std::make_unique<OpenCounter>(path);
     }
+    auto start = std::chrono::steady_clock::now();
     ChildResult child = run_child(dir, "", [&] {
         hold_run_lock(path, c.limit_seconds);
         // Held now: a lock of another open file of it is refused.
@@ -137,6 +139,10 @@ TEST_P(RunLockWait, WaitsOnlyWhileHeldAndUpToTheLimit)
     EXPECT_EQ(child.out, shown);
     if (counter) {
         EXPECT_EQ(counter->opens(), c.tries);
+        // The tries are spread over the limit (about a second apart), not made at once: a
+        // lower bound, which no load on the machine can break.
+        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited.count(), 0.9 * c.limit_seconds);
     }
 }
 
