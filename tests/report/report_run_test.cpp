@@ -182,7 +182,8 @@ TEST_F(ReportRun, DefinitionsTakeTheTossedFilesOfTheirGroupsWhenEnabled)
     }
 }
 
-TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrives)
+// The entries after the split go on in the continuation until it is full in its turn.
+TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrivesAndGoesOnInOneMessage)
 {
     // Every file entry is 99 characters and a line end: 100 bytes.
     put("report.tpl",
@@ -191,7 +192,7 @@ TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrives)
     add_report(report_def(*this));
     std::string entries;
     long long total = 0;
-    for (int i = 1; i <= 104; ++i) {
+    for (int i = 1; i <= 106; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%03d.ZIP", i);
         std::string content = "content of " + std::string(name);
@@ -214,8 +215,9 @@ TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrives)
         first += entry(i);
     first += "To be continued\n";
     EXPECT_EQ(report_text(packets[0].messages[0]), first);
-    EXPECT_EQ(report_text(packets[1].messages[0]),
-              "Continued\n" + entry(104) + "Total " + std::to_string(total) + "\n");
+    EXPECT_EQ(report_text(packets[1].messages[0]), "Continued\n" + entry(104) + entry(105) +
+                                                       entry(106) + "Total " +
+                                                       std::to_string(total) + "\n");
     // Each part has an identity of its own.
     EXPECT_NE(msgid_serial(packets[0].messages[0], "2:280/1@fidonet"),
               msgid_serial(packets[1].messages[0], "2:280/1@fidonet"));
