@@ -12,10 +12,6 @@ namespace {
 
 uint64_t changes = 0;  // of node lists: inserts and releases
 
-}  // namespace
-
-namespace {
-
 constexpr const char* ALL_GROUPS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace

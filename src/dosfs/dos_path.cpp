@@ -5,20 +5,31 @@
 
 #include "system/shown_text.h"
 
+namespace {
+
+// True when a name joined to `dir` needs a backslash between them: `dir` is not empty and
+// does not end in a separator.
+bool needs_separator(std::string_view dir)
+{
+    return !dir.empty() && dir.back() != '\\' && dir.back() != '/';
+}
+
+}  // namespace
+
 char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
 {
     if (size == 0)
         return dest;
     std::size_t dir_len = strlen(dir);
-    bool needs_separator = dir_len > 0 && dir[dir_len - 1] != '\\' && dir[dir_len - 1] != '/';
     std::size_t used = 0;
     auto append = [&](const char* text, std::size_t len) {
         std::size_t n = len < size - 1 - used ? len : size - 1 - used;
         memmove(dest + used, text, n);
         used += n;
     };
+    bool separated = needs_separator(std::string_view(dir, dir_len));
     append(dir, dir_len);
-    if (needs_separator)
+    if (separated)
         append("\\", 1);
     append(name, strlen(name));
     dest[used] = '\0';
@@ -28,7 +39,7 @@ char* dircat(char* dest, std::size_t size, const char* dir, const char* name)
 std::string path_joined(std::string_view dir, std::string_view name)
 {
     std::string joined(dir);
-    if (!joined.empty() && joined.back() != '\\' && joined.back() != '/')
+    if (needs_separator(dir))
         joined += '\\';
     joined += name;
     return joined;

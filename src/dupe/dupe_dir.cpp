@@ -45,20 +45,12 @@ std::string rewritten_dupe_file(const std::string& name)
     return file.size() > 4 && folded(file.substr(file.size() - 4)) == ".dup" ? file : "";
 }
 
-std::string pattern_of(const std::string& dir)
-{
-    return dir.empty() ? "*.*" : dir + "\\*.*";
-}
-
 void read_directory(const std::string& dir)
 {
     known = DupeDirectory{dir, dos_resolve(dir), {}};
     read_once = true;
-    std::string pattern = pattern_of(dir);
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern.c_str(), &rec, TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        add_name(rec.name);
+    for (const std::string& name : find_file_names(dir, "*.*"))
+        add_name(name);
 }
 
 std::string joined(const std::string& real_dir, const std::string& name)
@@ -73,15 +65,12 @@ std::string joined(const std::string& real_dir, const std::string& name)
 int clear_dupe_leftovers(const std::string& dir)
 {
     std::set<std::string> rewritten;
-    std::string pattern = pattern_of(dir);
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern.c_str(), &rec, TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        if (std::string file = rewritten_dupe_file(rec.name); !file.empty())
+    for (const std::string& name : find_file_names(dir, "*.*"))
+        if (std::string file = rewritten_dupe_file(name); !file.empty())
             rewritten.insert(file);
     int removed = 0;
     for (const std::string& file : rewritten)
-        removed += remove_replacement_leftovers(dir.empty() ? file : dir + "\\" + file);
+        removed += remove_replacement_leftovers(path_joined(dir, file));
     return removed;
 }
 

@@ -118,13 +118,9 @@ Scanned scan_msg(const char* path, AnsweredRequest* answered)
 // 10.msg); names without a number first, in name order.
 std::vector<std::string> msg_names_by_number()
 {
-    char pattern[MSG_PATH_SIZE];
-    dircat(pattern, cf.netmail_dir, "*.MSG");
     std::vector<std::pair<unsigned long, std::string>> found;
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec))
-        found.emplace_back(std::strtoul(rec.name, nullptr, 10), rec.name);
+    for (std::string& name : find_file_names(cf.netmail_dir, "*.MSG"))
+        found.emplace_back(std::strtoul(name.c_str(), nullptr, 10), std::move(name));
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
     for (auto& [number, name] : found)

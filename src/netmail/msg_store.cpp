@@ -84,14 +84,10 @@ long msg_name_number(const char* name)
 long scan_msg_numbers()
 {
     numbers_taken.assign(MSG_NUMBER_MAX + 1, false);
-    char pattern[256];
-    dircat(pattern, cf.netmail_dir, "*.msg");
     long largest = 0;
-    FindRecord rec;
-    for (int rc = tmlFindFirst(pattern, &rec, TML_FIND_FILES | TML_FIND_NAMES); rc == 0;
-         rc = tmlFindNext(&rec)) {
-        largest = std::max(largest, leading_number(rec.name));
-        numbers_taken[msg_name_number(rec.name)] = true;
+    for (const std::string& name : find_file_names(cf.netmail_dir, "*.msg")) {
+        largest = std::max(largest, leading_number(name.c_str()));
+        numbers_taken[msg_name_number(name.c_str())] = true;
     }
     return largest > 0 ? largest + 1 : FIRST_MSG_NUMBER;
 }
