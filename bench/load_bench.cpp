@@ -13,7 +13,7 @@
 #include "core/config.h"
 #include "core/node.h"
 #include "core/node_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "system/fixed_field.h"
 
 namespace {

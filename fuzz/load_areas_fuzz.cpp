@@ -7,7 +7,7 @@
 
 #include "core/area.h"
 #include "core/area_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 
 // Each input is stored in this file of the current directory and loaded from there; the
 // loaded list is saved to the second file.

@@ -9,7 +9,7 @@
 
 #include "core/best_fit.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 
 // Each input is stored in this file of the current directory and loaded from there.
 constexpr const char* INPUT_FILE = "load_config_fuzz.cfg";

@@ -7,7 +7,7 @@
 
 #include "core/node.h"
 #include "core/node_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 
 // Each input is stored in this file of the current directory and loaded from there.
 constexpr const char* INPUT_FILE = "load_nodes_fuzz.nod";

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "core/tic_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "tic/tic_read.h"
 #include "tic/tic_write.h"
 

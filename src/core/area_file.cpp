@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/area.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/replacement_file.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "system/fixed_field.h"
 
 Config cf;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
 
 struct DatabaseLoad {
     enum Status {

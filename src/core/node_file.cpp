@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/node.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "system/fixed_field.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "dosfs/dir_watch.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "dosfs/name_table.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 
 LockTry FileLock::try_lock(const std::string& path)
 {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
+#include "dosfs/dos_resolve.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_path.h"
 #include "system/char_case.h"
 
 namespace {

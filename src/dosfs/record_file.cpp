@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 
 RecordFile::~RecordFile()
 {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/database_load.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
 #include "driver/startup_databases.h"
 #include "screen/keyboard.h"

@@ -7,6 +7,8 @@
 #include <list>
 #include <unordered_map>
 
+#include "dosfs/dos_file_type.h"
+
 namespace {
 
 // One dupe file open for appending: its path and, once it is used again, the device and

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_resolve.h"
 
 // Most dupe files kept open at once; the one used longest ago is closed to make room.
 constexpr std::size_t DUPE_FILES_KEPT_OPEN = 64;

@@ -3,9 +3,10 @@
 #include <map>
 #include <set>
 
-#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "dosfs/find.h"
+#include "dosfs/replacement_file.h"
 #include "system/char_case.h"
 
 namespace {

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 
 // The dupe file `name` of the directory `dir`: its real path and whether it exists, in any
 // letter case. The directory is read once per run (it belongs to Fendo, and no other program

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/replacement_file.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_memory.h"
 #include "system/fixed_field.h"

@@ -3,7 +3,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_resolve.h"
 #include "dupe/dupe_append.h"
 #include "dupe/dupe_line.h"
 #include "dupe/dupe_list.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 #include "dupe/dupe_index.h"
 
 // What is known of one dupe file: the contents read once, plus every line appended since.

@@ -10,8 +10,13 @@
 #include <map>
 #include <utility>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "dosfs/text_stream.h"
 #include "log/log.h"
 #include "system/char_case.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
 #include "system/clock.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"

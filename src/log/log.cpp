@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
 #include "log/log_output.h"
 #include "system/english_time.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "netmail/msg.h"

@@ -6,7 +6,7 @@
 
 #include "core/area.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_list.h"

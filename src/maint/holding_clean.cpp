@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "maint/maint_failure.h"

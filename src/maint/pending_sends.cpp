@@ -5,7 +5,7 @@
 
 #include "core/config.h"
 #include "core/tic_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "maint/attach_scan.h"

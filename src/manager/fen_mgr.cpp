@@ -13,7 +13,8 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "log/error.h"

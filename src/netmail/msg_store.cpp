@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "dosfs/find.h"
+#include "dosfs/replacement_file.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "netmail/msg_write.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/text_stream.h"
 #include "log/error.h"

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/replacement_file.h"
 #include "log/log.h"
 #include "screen/window_output.h"
 #include "system/run_result.h"

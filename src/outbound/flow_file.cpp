@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
 #include "dosfs/dos_path.h"
 #include "log/log.h"
 #include "outbound/attach.h"

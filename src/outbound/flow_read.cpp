@@ -4,8 +4,9 @@
 #include <set>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "dosfs/find.h"
 #include "system/fixed_field.h"
 

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_resolve.h"
 #include "system/signal_cleanup.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "screen/window_output.h"

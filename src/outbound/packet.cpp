@@ -6,6 +6,7 @@
 
 #include "core/config.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "system/english_time.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/address.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/replacement_file.h"
 
 // Bytes of the packet header and of the terminator that ends a packet.
 constexpr std::size_t PKT_HEADER_SIZE = 58;

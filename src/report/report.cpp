@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/replacement_file.h"
 #include "report/report_file.h"
 #include "report/report_packet.h"
 #include "report/report_state.h"

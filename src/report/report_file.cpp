@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 
 namespace {
 

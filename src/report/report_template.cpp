@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
 #include "listing/template.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "log/log.h"
 #include "report/report_file.h"
 #include "report/report_packet.h"

@@ -9,7 +9,7 @@
 #include "core/area_file.h"
 #include "core/config.h"
 #include "core/lookup.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/find.h"
 #include "log/log.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "screen/window_output.h"
 
 const char twirl[4] = {'|', '/', '\xC4', '\\'};

@@ -9,8 +9,12 @@
 #include <set>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "log/log.h"
 #include "screen/window_output.h"
 #include "system/shown_text.h"

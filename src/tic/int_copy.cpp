@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "screen/window_output.h"
 #include "system/run_result.h"
 

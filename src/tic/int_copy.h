@@ -1,7 +1,7 @@
 // Moving a placed file into its directory, within or across file systems.
 #pragma once
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 
 // Moves `source` to `destination`, replacing an existing destination. Within one file system
 // it renames; across file systems it copies with copy_across and deletes the source. Returns

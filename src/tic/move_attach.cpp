@@ -5,8 +5,9 @@
 #include <string>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "listing/file_list.h"
 #include "listing/ra_database.h"
 #include "listing/template.h"

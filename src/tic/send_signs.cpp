@@ -6,7 +6,7 @@
 
 #include "core/address.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
 #include "outbound/outbound_dir.h"
 #include "system/char_case.h"
 #include "tic/forward.h"

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"

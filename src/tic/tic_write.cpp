@@ -8,7 +8,6 @@
 
 #include "core/config.h"
 #include "core/tic_file.h"
-#include "dosfs/dos_file.h"
 #include "dosfs/dos_path.h"
 #include "screen/window_output.h"
 #include "system/fixed_field.h"

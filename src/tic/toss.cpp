@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "dosfs/find.h"
 #include "log/log.h"
 #include "report/report.h"

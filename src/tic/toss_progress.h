@@ -51,7 +51,7 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 #include "listing/ra_database.h"
 
 constexpr const char* PROGRESS_FILE = "fendo.tos";

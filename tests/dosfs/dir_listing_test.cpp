@@ -22,7 +22,11 @@
 #include <string>
 #include <tuple>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,5 @@
 // The file layer: DOS paths on a case-sensitive file system, DOS text streams and files that
 // are replaced as a whole.
-#include "dosfs/dos_file.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -16,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_resolve.h"
+#include "dosfs/replacement_file.h"
 #include "dosfs/text_stream.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "dosfs/dir_listing.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_append.h"
+#include "dosfs/dos_entries.h"
+#include "dosfs/dos_open.h"
+#include "dosfs/dos_resolve.h"
 #include "support/temp_dir.h"
 
 namespace {

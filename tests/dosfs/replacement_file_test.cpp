@@ -1,5 +1,7 @@
 // Files replaced as a whole, seen from what they replace: the file behind a symbolic link, its
 // owner, group and mode, the limit on the mode, and what a killed replacement leaves.
+#include "dosfs/replacement_file.h"
+
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -15,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
+#include "dosfs/dos_open.h"
 #include "support/temp_dir.h"
 
 namespace {

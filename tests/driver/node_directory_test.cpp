@@ -12,7 +12,7 @@
 
 #include "core/area_file.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/replacement_file.h"
 #include "support/run.h"
 #include "support/temp_dir.h"
 #include "support/toss_node.h"

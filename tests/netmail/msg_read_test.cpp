@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "log/error.h"
 #include "netmail/netmail_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "log/error.h"
 #include "netmail/msg_read.h"
 #include "netmail/msg_write.h"

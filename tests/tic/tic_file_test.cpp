@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 #include "tic/tic_read.h"

@@ -12,7 +12,7 @@
 
 #include "core/config.h"
 #include "core/tic_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/tic_file.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "support/temp_dir.h"
 #include "tic/tic_read.h"
 

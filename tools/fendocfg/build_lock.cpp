@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "database_files.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 #include "driver/run_lock.h"
 
 namespace {

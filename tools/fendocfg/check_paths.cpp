@@ -8,8 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_resolve.h"
 #include "system/char_case.h"
 
 namespace fs = std::filesystem;

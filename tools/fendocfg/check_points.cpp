@@ -7,7 +7,7 @@
 #include "check_paths.h"
 #include "core/address_list.h"
 #include "core/config.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_resolve.h"
 #include "outbound/outbound_dir.h"
 #include "system/fixed_field.h"
 

@@ -10,7 +10,7 @@
 #include "core/area_file.h"
 #include "core/node_file.h"
 #include "database_files.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/replacement_file.h"
 
 namespace {
 

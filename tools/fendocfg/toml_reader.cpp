@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "address_text.h"
-#include "dosfs/dos_file.h"
+#include "dosfs/dos_open.h"
 #include "earlier_addresses.h"
 #include "field_values.h"
 #include "input_error.h"
