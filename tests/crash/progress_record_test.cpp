@@ -73,6 +73,8 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     toss.tic_name = "T 1.TIC";
     toss.id = new_toss_id();
     toss.dest = "/a/T.ZIP";
+    toss.has_ra = true;
+    toss.ra = RaSizes{194, 41, 7};
     ASSERT_EQ(progress_start(toss), 1);
     ASSERT_EQ(progress_send(" A  B ", "2:280/3@fidonet", "/t x/TK1.TIC"), 1);
     ASSERT_EQ(progress_send("C", "2:280/4@fidonet", ""), 1);
@@ -81,6 +83,9 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->tic_name, "T 1.TIC");
     EXPECT_EQ(read->id, toss.id);
+    EXPECT_TRUE(read->has_ra);
+    EXPECT_EQ((std::vector<long long>{read->ra.hdr, read->ra.idx, read->ra.txt}),
+              (std::vector<long long>{194, 41, 7}));
     std::string tic;
     EXPECT_EQ(progress_sent(" A  B ", "2:280/3@fidonet", &tic), ProgressSent::done);
     EXPECT_EQ(progress_sent("C", "2:280/4@fidonet", &tic), ProgressSent::again);

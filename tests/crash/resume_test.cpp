@@ -116,4 +116,47 @@ TEST_F(Resume, TemporaryFileOfALinkedListRewriteIsDeleted)
               "OTHER.ZIP    [00] other\r\nTEST.ZIP     [00] A test file\r\n");
 }
 
+// The earlier run was killed while it appended the file to the area's RA database: each of
+// the three files holds part of the new entry. The resumed toss cuts each one back to the
+// size that the record gave it and appends the entry once.
+class ResumeInRaArea : public TossNode {
+protected:
+    void SetUp() override
+    {
+        for (const char* sub : {"ra", "ra/HDR", "ra/IDX", "ra/TXT"})
+            std::filesystem::create_directory(path(sub));
+        config("bbs_type", "1");
+        config("ra_dir", toml_str(path("ra")));
+        add_area(AREA, {{"ra_area", "3"}});
+    }
+};
+
+TEST_F(ResumeInRaArea, DatabaseCutBackToTheRecordedSizesBeforeTheEntry)
+{
+    const std::string old_hdr(194, 'h');
+    const std::string old_idx(41, 'i');
+    const std::string old_txt("older\0", 6);
+    put("ra/HDR/FDB3.HDR", old_hdr + std::string(100, 'x'));
+    put("ra/IDX/FDB3.IDX", old_idx + std::string(20, 'x'));
+    put("ra/TXT/FDB3.TXT", old_txt + "A te");
+    put("areas/TESTFILE/TEST.ZIP", FILE_CONTENT);
+    put("areas/TESTFILE/FILES.BBS", "TEST.ZIP     [00] A test file\r\n");
+    put_tic(TicText{});
+    put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
+                           "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\nRA 194 41 6\n");
+
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    std::string hdr = read_file(path("ra/HDR/FDB3.HDR"));
+    ASSERT_EQ(hdr.size(), 2 * 194u);
+    EXPECT_EQ(hdr.substr(0, 194), old_hdr);
+    EXPECT_EQ(hdr.substr(194, 9), "\x08TEST.ZIP");
+    std::string idx = read_file(path("ra/IDX/FDB3.IDX"));
+    ASSERT_EQ(idx.size(), 2 * 41u);
+    EXPECT_EQ(idx.substr(0, 41), old_idx);
+    EXPECT_EQ(read_file(path("ra/TXT/FDB3.TXT")), old_txt + std::string("A test file", 12));
+    EXPECT_EQ(names_in("inbound"), Lines{});
+}
+
 }  // namespace
