@@ -343,6 +343,16 @@ TEST_F(BusyFlagTest, FlagReplacedByAnotherProgramIsLeftAlone)
 // How a child process that holds a flag ends.
 enum class Ending { exit_call, sigterm, sigint };
 
+// A test binary started from a background job has SIGINT ignored, and a holder forked from it
+// would keep ignoring it as a program under nohup does: the holders here are to end on SIGINT
+// as a program in the foreground does. Set before any test adds a cleanup.
+const bool sigint_at_default = [] {
+    struct sigaction action {};
+    if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        signal(SIGINT, SIG_DFL);
+    return true;
+}();
+
 class FlagAtProcessEndTest : public BusyFlagTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(FlagAtProcessEndTest, FlagIsGoneWhenTheHolderEnds)
