@@ -75,7 +75,7 @@ TEST_P(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
     EXPECT_NE(colours.find("93"), std::string::npos) << colours;
     EXPECT_NE(colours.find("44"), std::string::npos) << colours;
 
-    EXPECT_EQ(server.cursor(), GetParam().cursor);
+    EXPECT_TRUE(server.wait_for_cursor(GetParam().cursor, 5)) << server.cursor();
 }
 
 INSTANTIATE_TEST_SUITE_P(

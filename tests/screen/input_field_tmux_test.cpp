@@ -36,7 +36,7 @@ TEST(InputFieldOnTerminal, TypedTextShownAndStoredUpperCase)
     const std::string label = " Area          :  ";
     ASSERT_TRUE(server.wait_for_row(FIELD_ROW, label + shades(13), HEIGHT, 10))
         << "field not shown: " << server.rows(HEIGHT).at(FIELD_ROW);
-    EXPECT_EQ(server.cursor(), "18,6");
+    EXPECT_TRUE(server.wait_for_cursor("18,6", 5)) << server.cursor();
     // Attribute 0Fh, bright white on black, starts where the field starts.
     const std::string coloured = server.rows(HEIGHT, true).at(FIELD_ROW);
     const size_t colon = coloured.find(':'), field = coloured.find("\u2592");
@@ -46,7 +46,7 @@ TEST(InputFieldOnTerminal, TypedTextShownAndStoredUpperCase)
     ASSERT_EQ(server.send_keys({"fido"}, true).exit_code, 0);
     EXPECT_TRUE(server.wait_for_row(FIELD_ROW, label + "FIDO" + shades(9), HEIGHT, 10))
         << server.rows(HEIGHT).at(FIELD_ROW);
-    EXPECT_EQ(server.cursor(), "22,6");
+    EXPECT_TRUE(server.wait_for_cursor("22,6", 5)) << server.cursor();
     // The terminal's Home key (a VT sequence) reaches the editor as Home.
     ASSERT_EQ(server.send_keys({"Home", "x", "Enter"}).exit_code, 0);
 

@@ -23,6 +23,20 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// Polls `done` every 50 ms for up to `seconds`; true as soon as it holds.
+template <typename Check>
+bool wait_until(Check done, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 }  // namespace
 
 std::string find_tmux()
@@ -84,14 +98,12 @@ RunResult TmuxServer::send_keys(const std::vector<std::string>& keys, bool liter
 
 bool TmuxServer::wait_for_row(int row, const std::string& text, int height, int seconds) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        if (rows(height).at(row) == text)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return wait_until([&] { return rows(height).at(row) == text; }, seconds);
+}
+
+bool TmuxServer::wait_for_cursor(const std::string& at, int seconds) const
+{
+    return wait_until([&] { return cursor() == at; }, seconds);
 }
 
 std::string TmuxServer::cursor() const
@@ -104,8 +116,5 @@ std::string TmuxServer::cursor() const
 
 bool wait_for_file(const std::string& path, int seconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!file_exists(path) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return file_exists(path);
+    return wait_until([&] { return file_exists(path); }, seconds);
 }

@@ -35,6 +35,9 @@ public:
     bool wait_for_row(int row, const std::string& text, int height, int seconds) const;
     // The pane's cursor as "x,y".
     std::string cursor() const;
+    // Waits up to `seconds` until the cursor is at `at` ("x,y"): a program moves it after it
+    // draws, so a row that is there does not yet tell where the cursor ends up.
+    bool wait_for_cursor(const std::string& at, int seconds) const;
 
 private:
     std::string tmux_, cwd_, socket_, session_;
