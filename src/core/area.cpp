@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/config.h"
+#include "core/sorted_list.h"
 #include "system/fixed_field.h"
 
 AreaRecord* areas = nullptr;
@@ -56,35 +57,10 @@ int area_tag_compare(const AreaRecord* a, const AreaRecord* b)
 
 AreaRecord* insert_area(AreaRecord* head, AreaRecord* area)
 {
-    if (!head) {
-        area->next = area->prev = nullptr;
+    bool inserted;
+    head = insert_sorted(head, area, area_tag_compare, &inserted);
+    if (inserted)
         ++changes;
-        return area;
-    }
-    int order = area_tag_compare(head, area);
-    if (order == 0)
-        return head;
-    if (order > 0) {
-        area->prev = nullptr;
-        area->next = head;
-        head->prev = area;
-        ++changes;
-        return area;
-    }
-    AreaRecord* prev = head;
-    for (AreaRecord* e = head->next; e; prev = e, e = e->next) {
-        order = area_tag_compare(e, area);
-        if (order == 0)
-            return head;
-        if (order > 0)
-            break;
-    }
-    area->prev = prev;
-    area->next = prev->next;
-    if (area->next)
-        area->next->prev = area;
-    prev->next = area;
-    ++changes;
     return head;
 }
 

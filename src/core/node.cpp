@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/config.h"
+#include "core/sorted_list.h"
 #include "system/fixed_field.h"
 
 NodeRecord* nodes = nullptr;
@@ -33,40 +34,16 @@ NodeRecord* create_node()
 
 NodeRecord* add_node(NodeRecord* head, NodeRecord* node)
 {
-    node->next = node->prev = nullptr;
-    if (!head) {
+    bool inserted;
+    head = insert_sorted(
+        head, node,
+        [](const NodeRecord* a, const NodeRecord* b) {
+            return addr_enum(&a->address, &b->address);
+        },
+        &inserted);
+    if (inserted)
         ++changes;
-        return node;
-    }
-    int order = addr_enum(&head->address, &node->address);
-    if (order > 0) {
-        node->next = head;
-        head->prev = node;
-        ++changes;
-        return node;
-    }
-    if (order == 0)
-        return head;
-    NodeRecord* prev = head;
-    for (NodeRecord* e = head->next; e; prev = e, e = e->next) {
-        order = addr_enum(&e->address, &node->address);
-        if (order == 0)
-            return head;
-        if (order > 0)
-            break;
-    }
-    node->prev = prev;
-    node->next = prev->next;
-    if (node->next)
-        node->next->prev = node;
-    prev->next = node;
-    ++changes;
     return head;
-}
-
-bool node_linked(const NodeRecord* head, const NodeRecord* node)
-{
-    return node == head || node->prev != nullptr;
 }
 
 uint64_t node_list_changes()

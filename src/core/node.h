@@ -47,8 +47,6 @@ NodeRecord* create_node();
 // Inserts `node` by address (addr_enum) and returns the new head. A node whose address is
 // already present is not inserted; the caller still owns it (as with insert_area).
 NodeRecord* add_node(NodeRecord* head, NodeRecord* node);
-// True when `node` is in the list that `head` begins, as it is after add_node inserted it.
-bool node_linked(const NodeRecord* head, const NodeRecord* node);
 // Releases every node of the list that begins at `head`.
 void free_nodes(NodeRecord* head);
 // How many nodes add_node has inserted and free_nodes released, in any list: an index made of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/node.h"
+#include "core/sorted_list.h"
 #include "dosfs/dos_open.h"
 #include "system/fixed_field.h"
 
@@ -41,7 +42,7 @@ void add_loaded(LoadedNodes& list, NodeRecord* node)
         return;
     }
     list.head = add_node(list.head, node);
-    if (!node_linked(list.head, node)) {
+    if (!is_linked(list.head, node)) {
         delete node;
         return;
     }

@@ -14,6 +14,7 @@
 #include "core/area_file.h"
 #include "core/config.h"
 #include "core/core_test_util.h"
+#include "core/sorted_list.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 
@@ -240,7 +241,7 @@ TEST_F(AreaTest, LoadingMatchesInsertAreaRecordByRecord)
             for (const Address& a : s.connected)
                 add_node_to_list(area->connected, &a, 1);
             AreaRecord* head = insert_area(expected, area);
-            if (head != area && !area->prev)
+            if (!is_linked(head, area))
                 free_area(area);  // its tag was there
             expected = head;
         }

@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/core_test_util.h"
 #include "core/node_file.h"
+#include "core/sorted_list.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
 
@@ -144,7 +145,7 @@ TEST_F(NodeTest, AddNodeLeavesADuplicateWithTheCaller)
         NodeRecord* node = create_node();
         node->address = addr(text);
         head = add_node(head, node);
-        EXPECT_TRUE(node_linked(head, node)) << text;
+        EXPECT_TRUE(is_linked(head, node)) << text;
     }
     // The same numbers, at the head, in the middle or at the end, are not inserted; the caller
     // still owns the record (ASan reports it when it is released twice or never).
@@ -152,7 +153,7 @@ TEST_F(NodeTest, AddNodeLeavesADuplicateWithTheCaller)
         NodeRecord* dup = create_node();
         dup->address = addr(text);
         EXPECT_EQ(add_node(head, dup), head) << text;
-        EXPECT_FALSE(node_linked(head, dup)) << text;
+        EXPECT_FALSE(is_linked(head, dup)) << text;
         delete dup;
     }
     EXPECT_EQ(node_texts(head), (Texts{"1:100/1:", "2:250/10:", "2:250/20:"}));
@@ -256,7 +257,7 @@ TEST_F(NodeTest, LoadingMatchesAddNodeRecordByRecord)
             NodeRecord* node = create_node();
             static_cast<NodeFileRecord&>(*node) = r;
             expected = add_node(expected, node);
-            if (!node_linked(expected, node))
+            if (!is_linked(expected, node))
                 delete node;
         }
         NodeRecord* loaded = load(file_of(stored));

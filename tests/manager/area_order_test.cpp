@@ -13,6 +13,7 @@
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/area_file.h"
+#include "core/sorted_list.h"
 #include "manager/manager_node.h"
 #include "support/temp_dir.h"
 #include "system/fixed_field.h"
@@ -80,7 +81,7 @@ void write_as_added_one_by_one(const std::vector<StoredArea>& areas, const std::
         for (const Address& a : stored.connected)
             add_node_to_list(area->connected, &a, 1);
         AreaRecord* new_head = insert_area(head, area);
-        if (new_head != area && !area->prev)
+        if (!is_linked(new_head, area))
             free_area(area);  // the tag was there
         head = new_head;
     }
