@@ -1,11 +1,15 @@
 #include "driver/command_line.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "dosfs/dos_path.h"
 #include "driver/run_mode.h"
 #include "driver/screens.h"
 #include "screen/lib_init.h"
@@ -28,6 +32,68 @@ const char* desc_whole = nullptr;
 char replaces[128];
 
 namespace {
+
+// What a switch does, whichever way it is spelt.
+enum class Switch { none, hatch, nomgr, maint, help, version, wait, nocrc, nodup, directory };
+
+// The DOS spellings: any first character, then the name in any letter case.
+struct DosSwitch {
+    const char* name;
+    Switch what;
+};
+constexpr DosSwitch DOS_SWITCHES[] = {
+    {"hatch", Switch::hatch}, {"nomgr", Switch::nomgr}, {"maint", Switch::maint},
+    {"?", Switch::help},      {"wait", Switch::wait},   {"nocrc", Switch::nocrc},
+    {"nodup", Switch::nodup},
+};
+
+// The Linux spellings, exact: "--name", "--name=VALUE" for a switch that takes a value, and the
+// short forms.
+struct LinuxSwitch {
+    const char* name;
+    Switch what;
+};
+constexpr LinuxSwitch LINUX_SWITCHES[] = {
+    {"--hatch", Switch::hatch},
+    {"--nomgr", Switch::nomgr},
+    {"--maint", Switch::maint},
+    {"--help", Switch::help},
+    {"-h", Switch::help},
+    {"--version", Switch::version},
+    {"-V", Switch::version},
+    {"--wait", Switch::wait},
+    {"--nocrc", Switch::nocrc},
+    {"--nodup", Switch::nodup},
+    {"--directory", Switch::directory},
+    {"-C", Switch::directory},
+};
+
+// A switch found in one argument, with the value written into it ("--wait=12"), if any.
+struct Found {
+    Switch what = Switch::none;
+    bool linux_spelling = false;
+    const char* value = nullptr;
+};
+
+Found find_switch(const char* arg)
+{
+    for (const LinuxSwitch& s : LINUX_SWITCHES) {
+        size_t n = strlen(s.name);
+        if (strncmp(arg, s.name, n) != 0)
+            continue;
+        if (arg[n] == '\0')
+            return {s.what, true, nullptr};
+        bool takes_value = s.what == Switch::wait || s.what == Switch::directory;
+        if (takes_value && s.name[1] == '-' && arg[n] == '=')
+            return {s.what, true, arg + n + 1};
+    }
+    // The first character is the switch character, whatever it is.
+    const char* name = arg[0] ? arg + 1 : arg;
+    for (const DosSwitch& s : DOS_SWITCHES)
+        if (strcasecmp(name, s.name) == 0)
+            return {s.what, false, nullptr};
+    return {};
+}
 
 [[noreturn]] void unknown_parameter(const char* arg)
 {
@@ -67,6 +133,12 @@ const char* next_value(int argc, char** argv, int* i)
     return argv[++*i];
 }
 
+// The value of the switch at `*i`: the one written into the argument, else the next argument.
+const char* switch_value(const Found& found, int argc, char** argv, int* i)
+{
+    return found.value ? found.value : next_value(argc, argv, i);
+}
+
 // Copies the value that follows a value switch. A missing value, or a name too long for its
 // buffer, would act on the wrong thing, so both end the run like an unknown switch; a
 // description too long for its buffer is cut to it, and kept whole in `desc_whole` so that the
@@ -85,34 +157,63 @@ void take_value(int argc, char** argv, int* i, char* buffer, size_t size)
     strcpy(buffer, value);
 }
 
-// Takes the number of hours that follows WAIT: decimal digits only, at most nine of them, so
-// that the seconds it makes cannot overflow. Anything else ends the run like an unknown switch.
-void take_hours(int argc, char** argv, int* i)
+// Takes a number of hours: decimal digits only, at most nine of them, so that the seconds it
+// makes cannot overflow. Anything else ends the run like an unknown switch.
+void take_hours(const char* value)
 {
-    const char* value = next_value(argc, argv, i);
     const size_t digits = strspn(value, "0123456789");
     if (digits == 0 || digits > 9 || value[digits] != '\0')
         unknown_parameter(value);
     wait_hours = atoi(value);
 }
 
-// The Linux spellings of the help switch.
-bool is_help_switch(const char* arg)
+// Makes `dir` the directory the run works in, as if it had been started there: every path of
+// the databases is relative to the node directory. A directory that cannot be entered ends the
+// run like an unknown switch, with the reason.
+void enter_directory(const char* dir)
 {
-    return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0;
+    if (chdir(dir) == 0)
+        return;
+    const char* why = strerror(errno);
+    winPrintf(" Error : Unable to enter directory %s (%s)\n\n", shown_path(dir).c_str(), why);
+    end_run(EXIT_USAGE, "Unable to enter directory " + shown_path(dir) + " (" + why + ")");
 }
 
-[[noreturn]] void show_help()
+[[noreturn]] void show_help(bool linux_spelling)
 {
     if (hatch_mode)
         help_hatch();
-    help_screen();
+    help_screen(linux_spelling);
 }
 
 [[noreturn]] void show_version()
 {
     winPrintf("%s\n", BANNER);
     end_run(EXIT_OK, "");
+}
+
+// Acts on one switch; `*i` steps over a value taken from the next argument. `switches_before`
+// counts the switches before it, the directory switch left out: HATCH must come first of them.
+void act(const Found& found, int argc, char** argv, int* i, int switches_before)
+{
+    switch (found.what) {
+    case Switch::hatch:
+        hatch_mode = 1;
+        if (switches_before != 0) {
+            winPrintf(" Error : Hatch must be first argument\n\n");
+            end_run(EXIT_HATCH_NOT_FIRST, "Hatch must be first argument");
+        }
+        break;
+    case Switch::nomgr: mgr_enabled = 0; break;
+    case Switch::maint: maint_mode = 1; break;
+    case Switch::help: show_help(found.linux_spelling);
+    case Switch::version: show_version();
+    case Switch::wait: take_hours(switch_value(found, argc, argv, i)); break;
+    case Switch::nocrc: no_crc = 1; break;
+    case Switch::nodup: no_dupe = 1; break;
+    case Switch::directory: enter_directory(switch_value(found, argc, argv, i)); break;
+    case Switch::none: break;
+    }
 }
 
 }  // namespace
@@ -125,36 +226,20 @@ void cmd_line(int argc, char** argv)
 
     file[0] = desc[0] = replaces[0] = area_name[0] = '\0';
 
+    int switches = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        // The first character is the switch character, whatever it is.
-        const char* name = arg[0] ? arg + 1 : arg;
+        Found found = find_switch(arg);
         size_t size = 0;
-        if (strcasecmp(name, "hatch") == 0) {
-            hatch_mode = 1;
-            if (i != 1) {
-                winPrintf(" Error : Hatch must be first argument\n\n");
-                end_run(EXIT_HATCH_NOT_FIRST, "Hatch must be first argument");
-            }
-        } else if (strcasecmp(name, "nomgr") == 0) {
-            mgr_enabled = 0;
-        } else if (strcasecmp(name, "maint") == 0) {
-            maint_mode = 1;
-        } else if (strcmp(name, "?") == 0 || is_help_switch(arg)) {
-            show_help();
-        } else if (strcmp(arg, "--version") == 0) {
-            show_version();
-        } else if (strcasecmp(name, "wait") == 0) {
-            take_hours(argc, argv, &i);
-        } else if (strcasecmp(name, "nocrc") == 0) {
-            no_crc = 1;
-        } else if (strcasecmp(name, "nodup") == 0) {
-            no_dupe = 1;
-        } else if (char* buffer = value_buffer(name, &size)) {
+        if (found.what != Switch::none) {
+            act(found, argc, argv, &i, switches);
+        } else if (char* buffer = value_buffer(arg[0] ? arg + 1 : arg, &size)) {
             hatch_mode = 1;
             take_value(argc, argv, &i, buffer, size);
         } else {
             unknown_parameter(arg);
         }
+        if (found.what != Switch::directory)
+            ++switches;
     }
 }

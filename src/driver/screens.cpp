@@ -1,5 +1,7 @@
 #include "driver/screens.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "screen/window_output.h"
@@ -43,22 +45,30 @@ void open_body()
     winOpen(5, 25, 0, 80, ' ', BODY_ATTR, WIN_NO_FRAME, BODY_ATTR, WIN_NO_SHADOW, 0, nullptr);
 }
 
-void help_screen()
+void help_screen(bool linux_spelling)
 {
     static const char* const body[] = {
         "\n",
         "  Command line parameters :\n\n",
-        "    /NOMGR : Deactivate FenMan\n",
-        "    /HATCH : Start up interactive session to hatch a file\n",
-        "    /MAINT : Pack the dupe files according to area information\n",
-        "    /NODUP : Turn off any dupe checking for this session\n",
-        "    /NOCRC : Turn off any crc checking for this session\n",
-        "    /WAIT <n> : Wait up to n hours for the file of a TIC (default 48)\n",
+        "    --nomgr     /NOMGR    : Deactivate FenMan\n",
+        "    --hatch     /HATCH    : Start up interactive session to hatch a file\n",
+        "    --maint     /MAINT    : Pack the dupe files according to area information\n",
+        "    --nodup     /NODUP    : Turn off any dupe checking for this session\n",
+        "    --nocrc     /NOCRC    : Turn off any crc checking for this session\n",
+        "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)\n",
+        "    -C <dir>              : Run in the node directory dir (--directory=<dir>)\n",
+        "    -h, --help  /?        : Show this help\n",
+        "    -V, --version         : Show the version\n",
         "\n",
-        "  Use \"FENDO /HATCH /?\" to get help on hatching files\n\n",
+        nullptr,  // the line that names the hatch help
         nullptr,
     };
-    show_help("Help\n", body);
+    const char* lines[std::size(body)];
+    std::copy(std::begin(body), std::end(body), lines);
+    lines[std::size(body) - 2] =
+        linux_spelling ? "  Use \"fendo --hatch --help\" to get help on hatching files\n\n"
+                       : "  Use \"FENDO /HATCH /?\" to get help on hatching files\n\n";
+    show_help("Help\n", lines);
 }
 
 void help_hatch()

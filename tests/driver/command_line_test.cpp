@@ -1,6 +1,9 @@
 // The command line of fendo as a sysop types it: switches, help screens and exit codes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,20 +23,31 @@ std::string banner_and_title(const std::string& title)
     return BANNER + "\n" + title + "\n\n" + RULE + "\n";
 }
 
-const std::string GENERAL_HELP = banner_and_title("Help") +
-                                 "\n"
-                                 "  Command line parameters :\n"
-                                 "\n"
-                                 "    /NOMGR : Deactivate FenMan\n"
-                                 "    /HATCH : Start up interactive session to hatch a file\n"
-                                 "    /MAINT : Pack the dupe files according to area information\n"
-                                 "    /NODUP : Turn off any dupe checking for this session\n"
-                                 "    /NOCRC : Turn off any crc checking for this session\n"
-                                 "    /WAIT <n> : Wait up to n hours for the file of a TIC "
-                                 "(default 48)\n"
-                                 "\n"
-                                 "  Use \"FENDO /HATCH /?\" to get help on hatching files\n"
-                                 "\n";
+// The general help, whose last line names the hatch help as `hatch_help` spells it.
+std::string general_help(const std::string& hatch_help)
+{
+    return banner_and_title("Help") +
+           "\n"
+           "  Command line parameters :\n"
+           "\n"
+           "    --nomgr     /NOMGR    : Deactivate FenMan\n"
+           "    --hatch     /HATCH    : Start up interactive session to hatch a file\n"
+           "    --maint     /MAINT    : Pack the dupe files according to area information\n"
+           "    --nodup     /NODUP    : Turn off any dupe checking for this session\n"
+           "    --nocrc     /NOCRC    : Turn off any crc checking for this session\n"
+           "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)\n"
+           "    -C <dir>              : Run in the node directory dir (--directory=<dir>)\n"
+           "    -h, --help  /?        : Show this help\n"
+           "    -V, --version         : Show the version\n"
+           "\n"
+           "  Use \"" +
+           hatch_help +
+           "\" to get help on hatching files\n"
+           "\n";
+}
+
+const std::string GENERAL_HELP = general_help("FENDO /HATCH /?");
+const std::string LINUX_HELP = general_help("fendo --hatch --help");
 
 const std::string HATCH_HELP = banner_and_title("Hatch Help") +
                                "\n"
@@ -64,9 +78,24 @@ TEST_P(CommandLine, PrintsAndExits)
 {
     const auto& c = GetParam();
     TempDir dir;
+    write_file(dir / "plain.txt", "no directory");
     RunResult r = run_fendo(c.args, dir.path());
     EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
+}
+
+// A directory that the user may not enter (root enters any, so the test is for other users).
+TEST(CommandLineDirectory, UnreadableDirectoryIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may enter any directory";
+    TempDir dir;
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+    RunResult r = run_fendo({"-C", "locked", "--maint"}, dir.path());
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, " Error : Unable to enter directory locked (Permission denied)\n\n");
 }
 
 const std::string TWENTY(20, 'A');
@@ -108,12 +137,47 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"area tag that just fits", {"/a", NINETEEN, "/?"}, 0, HATCH_HELP},
         CommandLineCase{
             "value switches take the next word whatever it is", {"/d", "/?", "/?"}, 0, HATCH_HELP},
-        CommandLineCase{"--help", {"--help"}, 0, GENERAL_HELP},
-        CommandLineCase{"-h", {"-h"}, 0, GENERAL_HELP},
+        CommandLineCase{"--help", {"--help"}, 0, LINUX_HELP},
+        CommandLineCase{"-h", {"-h"}, 0, LINUX_HELP},
         CommandLineCase{"--help after HATCH", {"/HATCH", "--help"}, 0, HATCH_HELP},
         CommandLineCase{
             "the Linux spellings are exact", {"-H"}, 2, "-H : Unknown command line parameter!\n\n"},
         CommandLineCase{"--version", {"/nomgr", "--version", "/bogus"}, 0, BANNER + "\n"},
+        CommandLineCase{"-V", {"-V"}, 0, BANNER + "\n"},
+        CommandLineCase{"every Linux spelling",
+                        {"--nomgr", "--maint", "--nocrc", "--nodup", "--wait=5", "--wait", "7",
+                         "-C", ".", "--directory=.", "--directory", ".", "--help"},
+                        0,
+                        LINUX_HELP},
+        CommandLineCase{"--hatch first", {"--hatch", "-h"}, 0, HATCH_HELP},
+        CommandLineCase{"the directory before HATCH", {"-C", ".", "/HATCH", "/?"}, 0, HATCH_HELP},
+        CommandLineCase{"--hatch not first",
+                        {"--nodup", "--hatch"},
+                        3,
+                        " Error : Hatch must be first argument\n\n"},
+        CommandLineCase{"a switch without a value takes none",
+                        {"--nomgr=1"},
+                        2,
+                        "--nomgr=1 : Unknown command line parameter!\n\n"},
+        CommandLineCase{"the Linux spellings are lower case",
+                        {"--NOMGR"},
+                        2,
+                        "--NOMGR : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "-C without its directory", {"-C"}, 2, "-C : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "-C of a missing directory",
+            {"-C", "missing", "/?"},
+            2,
+            " Error : Unable to enter directory missing (No such file or directory)\n\n"},
+        CommandLineCase{"--directory= of a file",
+                        {"--directory=plain.txt", "/?"},
+                        2,
+                        " Error : Unable to enter directory plain.txt (Not a directory)\n\n"},
+        CommandLineCase{
+            "--wait= of a word", {"--wait=two"}, 2, "two : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "--wait= of nothing", {"--wait="}, 2, " : Unknown command line parameter!\n\n"},
         CommandLineCase{
             "WAIT takes hours and is no hatch switch", {"/WAIT", "0", "/?"}, 0, GENERAL_HELP},
         CommandLineCase{"WAIT of nine digits", {"-wait", "999999999", "/?"}, 0, GENERAL_HELP},

@@ -257,4 +257,30 @@ TEST_P(Leftovers, OfAKilledRewriteAreClearedByTheNextRun)
 INSTANTIATE_TEST_SUITE_P(Cases, Leftovers, ::testing::ValuesIn(LEFTOVER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each run mode started elsewhere with the node directory named on its command line works in
+// that directory, as cron and a mailer's exec start it.
+TEST_F(TossNode, EveryRunModeRunsInTheDirectoryItIsGiven)
+{
+    add_area(AREA);
+    build_databases();
+    TempDir elsewhere;
+
+    put_file_and_tic();
+    RunResult tossed = run_fendo({"-C", dir.path(), "--nomgr"}, elsewhere.path());
+    EXPECT_EQ(tossed.exit_code, 0) << tossed.out;
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT) << tossed.out;
+
+    RunResult maint = run_fendo({"--directory=" + dir.path(), "--maint"}, elsewhere.path());
+    EXPECT_EQ(maint.exit_code, 0) << maint.out;
+    EXPECT_NE(maint.out.find("Packing DUPE files"), std::string::npos) << maint.out;
+
+    put("NEW.ZIP", "new archive");
+    RunResult hatched = run_fendo(
+        {"--directory", dir.path(), "--hatch", "-f", "NEW.ZIP", "-a", AREA, "-d", "A hatch"},
+        elsewhere.path());
+    EXPECT_EQ(hatched.exit_code, 0) << hatched.out;
+    EXPECT_TRUE(logged('*', "Hatch : NEW.ZIP")) << read_file(path("fendo.log"));
+    EXPECT_TRUE(::names_in(elsewhere.path()).empty()) << "a run wrote where it was started";
+}
+
 }  // namespace

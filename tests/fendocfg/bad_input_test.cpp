@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fendocfg_fixture.h"
+#include "version.h"
 
 namespace {
 
@@ -222,4 +223,15 @@ TEST(FendocfgBadInput, MissingDescriptionOrBadCommandLine)
     EXPECT_NE(bad_drive.err.find("\"CC\" is not LETTER=DIRECTORY"), std::string::npos)
         << bad_drive.err;
     EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+// The version, asked for as Linux programs are, without a subcommand.
+TEST(FendocfgCommandLine, VersionIsPrintedWithoutASubcommand)
+{
+    TempDir dir;
+    for (const char* flag : {"--version", "-V"}) {
+        RunResult run = run_fendocfg({flag}, dir.path());
+        EXPECT_EQ(run.exit_code, 0) << flag << run.err;
+        EXPECT_EQ(run.out, "fendocfg " FENDO_VERSION "\n") << flag;
+    }
 }

@@ -55,12 +55,15 @@ TEST_P(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
         "",
         "  Command line parameters :",
         "",
-        "    /NOMGR : Deactivate FenMan",
-        "    /HATCH : Start up interactive session to hatch a file",
-        "    /MAINT : Pack the dupe files according to area information",
-        "    /NODUP : Turn off any dupe checking for this session",
-        "    /NOCRC : Turn off any crc checking for this session",
-        "    /WAIT <n> : Wait up to n hours for the file of a TIC (default 48)",
+        "    --nomgr     /NOMGR    : Deactivate FenMan",
+        "    --hatch     /HATCH    : Start up interactive session to hatch a file",
+        "    --maint     /MAINT    : Pack the dupe files according to area information",
+        "    --nodup     /NODUP    : Turn off any dupe checking for this session",
+        "    --nocrc     /NOCRC    : Turn off any crc checking for this session",
+        "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)",
+        "    -C <dir>              : Run in the node directory dir (--directory=<dir>)",
+        "    -h, --help  /?        : Show this help",
+        "    -V, --version         : Show the version",
         "",
         "  Use \"FENDO /HATCH /?\" to get help on hatching files",
     };
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     Panes, HelpOnTerminal,
     // Below the 25 screen rows when the terminal has room; on 25 rows below the help's text,
     // since a line feed on the last row would scroll the banner away.
-    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,16"}),
+    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,19"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

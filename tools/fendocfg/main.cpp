@@ -12,12 +12,14 @@
 #include "commands.h"
 #include "drive_map.h"
 #include "node_check.h"
+#include "version.h"
 
 int main(int argc, char** argv)
 {
     CLI::App app{
         "Writes Fendo's fendo.cfg, fendo.are and fendo.nod from a TOML description "
         "of the node, prints the description of existing files, and checks them."};
+    app.set_version_flag("-V,--version", "fendocfg " FENDO_VERSION);
     app.require_subcommand(1);
     std::string toml_path;
     std::string dir;
