@@ -93,12 +93,12 @@ echo "== fendocfg check   (in $node)"
 "$build/fendocfg" check
 echo
 
-echo "== fendo /?   (in $node)"
-"$build/fendo" /? || true
+echo "== fendo --help   (in $node)"
+"$build/fendo" --help || true
 echo
-echo "== fendo /NOMGR   (toss only)"
+echo "== fendo --nomgr   (toss only)"
 status=0
-"$build/fendo" /NOMGR || status=$?
+"$build/fendo" --nomgr || status=$?
 echo "(exit code $status)"
 echo
 echo "== what the node holds now"
@@ -140,9 +140,9 @@ echo "-- UTILS in fendo.are now"
 echo
 mkdir -p hatch
 printf 'Release notes of the node software, version 2.\r\n' > hatch/relnotes.txt
-echo "== fendo /HATCH /a utils /f hatch/relnotes.txt /d \"Release notes, version 2\""
+echo "== fendo --hatch -a utils -f hatch/relnotes.txt -d \"Release notes, version 2\""
 status=0
-"$build/fendo" /HATCH /a utils /f hatch/relnotes.txt /d "Release notes, version 2" || status=$?
+"$build/fendo" --hatch -a utils -f hatch/relnotes.txt -d "Release notes, version 2" || status=$?
 echo "(exit code $status)"
 for flow in $(find . -iname '*.?lo' -newer hatch/relnotes.txt | sort); do
     echo "-- $flow (flow file for the mailer)"; cat "$flow"

@@ -84,7 +84,7 @@ bool mentions(const std::string& text, const std::string& word)
 std::set<std::string> switches_in(const std::string& text)
 {
     std::set<std::string> found;
-    static const std::regex word(R"((^|\s)(/[A-Za-z?]+)\b)");
+    static const std::regex word(R"((^|\s)((/|--?)[A-Za-z?]+)\b)");
     for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it)
         found.insert((*it)[2]);
     return found;
@@ -102,7 +102,8 @@ TEST(ManPages, FendoPageNamesEverySwitchOfTheHelpScreens)
         ASSERT_EQ(help.exit_code, 0) << help.out;
         switches.merge(switches_in(help.out));
     }
-    EXPECT_TRUE(switches.count("/NOMGR") && switches.count("/f")) << "help screens changed?";
+    EXPECT_TRUE(switches.count("/NOMGR") && switches.count("--nomgr") && switches.count("/f"))
+        << "help screens changed?";
     for (const std::string& s : switches)
         EXPECT_TRUE(mentions(synopsis, s))
             << s << " is on the help screen but not in fendo(1)'s synopsis\n"
