@@ -23,8 +23,10 @@ constexpr std::size_t ERROR_MESSAGE_MAX = 71;
 
 extern int16_t err;                   // the latest failure's code, 0 = none; never reset by Error
 extern char alt_errstr[80];           // extra text for the message, "" = none
+extern char err_cause[80];            // which check failed, shown after the message; "" = none
 extern const char* const errstr[11];  // the message of each code; only code 3 takes alt_errstr
 
-// Shows "ERROR : <message>" for `err` (with alt_errstr for code 3) in the current window, logs
-// it at level -2 and empties alt_errstr. Does nothing when `err` is 0; never ends the run.
+// Shows "ERROR : <message>" for `err` (with alt_errstr for code 3, and " (<err_cause>)" after it
+// when a cause is set) in the current window, logs it at level -2 and empties alt_errstr and
+// err_cause. Does nothing when `err` is 0; never ends the run.
 void Error();

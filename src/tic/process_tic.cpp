@@ -47,6 +47,13 @@ int fail(int16_t code, const char* tic_path)
     return 0;
 }
 
+// Fails the TIC as a security failure whose error line names `cause`, the check that failed.
+int fail_security(const std::string& cause, const char* tic_path)
+{
+    set_field(err_cause, cause);
+    return fail(ERR_SECURITY, tic_path);
+}
+
 // The node's password and the TIC's PW line agree without regard to case; a PW value too
 // long for its field never does.
 bool password_ok(const NodeRecord* node, const TicFile* tic)
@@ -64,10 +71,46 @@ bool group_ok(const NodeRecord* node, const AreaRecord* area)
     return compare_security(field_text(node->groups), area->group);
 }
 
+// The TIC's sender is connected to the area.
+bool sender_connected(const AreaRecord* area, const TicFile* tic)
+{
+    return area->connected && node_in_list(area->connected, &tic->from);
+}
+
 // The area takes files from the sender: it is connected to the area and has its group.
 bool area_takes_sender(const AreaRecord* area, const NodeRecord* sender, const TicFile* tic)
 {
-    return area->connected && node_in_list(area->connected, &tic->from) && group_ok(sender, area);
+    return sender_connected(area, tic) && group_ok(sender, area);
+}
+
+// Checks that the sender is a system of ours and that the TIC carries its password. Returns 1,
+// or fail's 0 with the failed check named.
+int check_sender(const NodeRecord* sender, const TicFile* tic, const char* tic_path)
+{
+    if (!sender) {
+        char from[64];
+        return fail_security("unknown system " + std::string(addr2str(from, &tic->from, 1)),
+                             tic_path);
+    }
+    if (!password_ok(sender, tic))
+        return fail_security("wrong password", tic_path);
+    return 1;
+}
+
+// Checks that the area takes files from the sender. Returns 1, or fail's 0 with the failed
+// check named.
+int check_area_rights(const AreaRecord* area, const NodeRecord* sender, const TicFile* tic,
+                      const char* tic_path)
+{
+    std::string tag(field_text(area->name));
+    if (!sender_connected(area, tic))
+        return fail_security("not connected to " + tag, tic_path);
+    if (group_ok(sender, area))
+        return 1;
+    // An area made for a sender without groups has none: no letter to name.
+    if (area->group <= ' ' || area->group >= 0x7F)
+        return fail_security("area " + tag + " has no group", tic_path);
+    return fail_security(std::string("group ") + area->group + " not allowed", tic_path);
 }
 
 // A name that stays inside the inbound directory and names one file: no directory part,
@@ -262,8 +305,8 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
                 const TossProgress* resume, int wait_hours, const TicBytes& bytes)
 {
     NodeRecord* sender = find_connected_system(&tic->from);
-    if (!sender || !password_ok(sender, tic))
-        return fail(ERR_SECURITY, tic_path);
+    if (!check_sender(sender, tic, tic_path))
+        return 0;
 
     AreaRecord* area = find_area(tic->area_tag);
     if (!area && sender->autocreate) {
@@ -274,8 +317,8 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     }
     if (!area)
         return fail(ERR_AREA_NOT_FOUND, tic_path);
-    if (!area_takes_sender(area, sender, tic))
-        return fail(ERR_SECURITY, tic_path);
+    if (!check_area_rights(area, sender, tic, tic_path))
+        return 0;
 
     char file_path[TOSS_PATH_SIZE];
     dircat(file_path, cf.inbound_dir, tic->file_name);

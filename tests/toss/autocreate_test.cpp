@@ -227,7 +227,8 @@ TEST_F(AutoCreate, SenderWithoutGroupsMakesAnAreaItsTicMayNotEnter)
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_TRUE(file_exists(path("inbound/TEST.BAD")));
     EXPECT_TRUE(file_exists(path("inbound/TEST.ZIP")));
-    EXPECT_TRUE(logged('*', "ERROR : Security failure"));
+    EXPECT_TRUE(
+        logged('*', "ERROR : Security failure (area " + std::string(NEW_TAG) + " has no group)"));
     StoredArea made = stored_area(NEW_TAG);
     EXPECT_EQ(made.group, '\0');
     EXPECT_EQ(made.connected, Names{CREATOR});

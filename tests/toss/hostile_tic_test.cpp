@@ -218,7 +218,7 @@ const HostileCase CASES[] = {
             t.from = DOWNLINK;
             t.pw = std::string(DOWNLINK_PW) + "X";
         },
-        "Security failure"),
+        "Security failure (wrong password)"),
 };
 
 TEST_P(HostileTic, RunLeavesAreaListFlowAndLogAsExpected)

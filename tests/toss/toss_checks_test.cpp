@@ -28,9 +28,12 @@ void PrintTo(const FailCase& c, std::ostream* os)
 }
 
 const FailCase FAIL_CASES[] = {
-    {"UnknownSender", [](FailedCheck&, TicText& t) { t.from = "2:280/9"; }, "Security failure"},
-    {"WrongPassword", [](FailedCheck&, TicText& t) { t.pw = "WRONG"; }, "Security failure"},
-    {"MissingPassword", [](FailedCheck&, TicText& t) { t.pw = ""; }, "Security failure"},
+    {"UnknownSender", [](FailedCheck&, TicText& t) { t.from = "2:280/9"; },
+     "Security failure (unknown system 2:280/9)"},
+    {"WrongPassword", [](FailedCheck&, TicText& t) { t.pw = "WRONG"; },
+     "Security failure (wrong password)"},
+    {"MissingPassword", [](FailedCheck&, TicText& t) { t.pw = ""; },
+     "Security failure (wrong password)"},
     {"UnknownArea", [](FailedCheck&, TicText& t) { t.area = "NOSUCH"; }, "Area not found"},
     // Tags match whole: the area TESTFILE takes neither TEST nor TESTFILEX.
     {"TicAreaIsPrefixOfATag", [](FailedCheck&, TicText& t) { t.area = "TEST"; }, "Area not found"},
@@ -43,13 +46,13 @@ const FailCase FAIL_CASES[] = {
          t.from = "2:280/3";
          t.pw = "OTHER";
      },
-     "Security failure"},
+     "Security failure (not connected to TESTFILE)"},
     {"GroupMissing",
      [](FailedCheck& n, TicText& t) {
          n.add_area("GROUPB", {{"group", toml_str("B")}});
          t.area = "GROUPB";
      },
-     "Security failure"},
+     "Security failure (group B not allowed)"},
     {"DirectoryInName", [](FailedCheck&, TicText& t) { t.file = "../TEST.ZIP"; },
      "File ../TEST.ZIP does not exist"},
     {"BackslashInName", [](FailedCheck&, TicText& t) { t.file = "..\\TEST.ZIP"; },
