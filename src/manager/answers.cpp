@@ -63,7 +63,10 @@ void mgr_query(Msg* reply, const Address* sender, const NodeRecord* node)
     log_print("Sending node response to QUERY", LOG_MANAGER);
     winPrintf("    Sending QUERY response\n");
     msg_new_line(reply, "\rResponse to query.  General information\r\r");
-    add_setting(reply, "  Password                            : ", field_text(node->password));
+    // The reply may pass through other systems: it tells whether there is a password, never
+    // the password itself.
+    add_setting(reply, "  Password                            : ",
+                field_text(node->password).empty() ? "none" : "set (not shown)");
     add_setting(reply, "  Receive only files (no TICs)        : ", yes_no(node->files_only));
     add_setting(reply, "  New areas from you will be created  : ", yes_no(node->autocreate));
     add_setting(reply, "  You will be auto added to new group : ", field_text(node->autoadd_groups),

@@ -2,6 +2,7 @@
 // the help message, the area file written afterwards, and the request removed.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
                                "",
                                "Response to query.  General information",
                                "",
-                               "  Password                            : PASSWD",
+                               "  Password                            : set (not shown)",
                                "  Receive only files (no TICs)        : N",
                                "  New areas from you will be created  : N",
                                "  You will be auto added to new group : AB",
@@ -106,6 +107,33 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
     EXPECT_FALSE(file_exists(path("netmail/10.msg")));
     EXPECT_EQ(area_file(), (Lines{"FILES: 2:280/2 2:280/5", "NEWS: 2:280/2 2:280/5",
                                   "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"}));
+}
+
+// The query's answer tells whether the system has a password and never shows it: the reply
+// may pass through other systems on its way.
+TEST_F(RequestTest, QueryTellsWhetherThereIsAPasswordWithoutShowingIt)
+{
+    add_node("2:280/6", "", "A", {{"mgr_allowed", "true"}});
+    StoredMsgText from_six = request({"%QUERY"});
+    from_six.orig_node = 6;
+    from_six.subject = "";
+    put_msg("10.msg", request({"%QUERY"}));
+    put_msg("11.msg", from_six);
+    RunResult result = run();
+
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 2u) << result.out;
+    std::map<int, std::string> password_line;
+    for (const StoredMsg& reply : sent) {
+        for (const std::string& line : body(reply)) {
+            EXPECT_EQ(line.find(DOWNLINK_PW), std::string::npos) << line;
+            if (line.starts_with("  Password "))
+                password_line[reply.dest_node] = line;
+        }
+    }
+    EXPECT_EQ(password_line[DOWNLINK_NODE],
+              "  Password                            : set (not shown)");
+    EXPECT_EQ(password_line[6], "  Password                            : none");
 }
 
 TEST_F(RequestTest, HelpIsAMessageOfItsOwnNumberedBeforeTheResults)
