@@ -27,6 +27,7 @@
 #include "netmail/msg_store.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
+#include "system/counted.h"
 #include "system/fixed_field.h"
 #include "system/run_result.h"
 
@@ -132,13 +133,12 @@ std::vector<std::string> msg_names_by_number()
 // Shows and logs how many requests were processed.
 void show_count(int count)
 {
-    char text[64];
-    snprintf(text, sizeof text, "%d messages processed", count);
+    std::string text = counted(count, "message") + " processed";
     if (count == 0)
-        winPrintf("    %s\n", text);
+        winPrintf("    %s\n", text.c_str());
     else
-        winPrintf("\n%s\n", text);
-    log_print(text, LOG_ALWAYS);
+        winPrintf("\n%s\n", text.c_str());
+    log_print(text.c_str(), LOG_ALWAYS);
 }
 
 }  // namespace

@@ -286,6 +286,19 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
     return 1;
 }
 
+// Adds the accepted file to the run's summary: its area, its size (as the TIC's size field
+// holds it) and every system of its forward.
+void add_to_summary(TossSummary* summary, const AreaRecord* area, const TicFile* tic,
+                    const std::vector<ForwardArea>& walk)
+{
+    ++summary->tossed;
+    summary->bytes += static_cast<uint32_t>(tic->file_size);
+    summary->areas.insert(std::string(field_text(area->name)));
+    for (const ForwardArea& step : walk)
+        for (const ForwardTarget& target : step.systems)
+            summary->systems.insert(target.address_text);
+}
+
 }  // namespace
 
 bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
@@ -302,7 +315,8 @@ bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
 }
 
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
-                const TossProgress* resume, int wait_hours, const TicBytes& bytes)
+                const TossProgress* resume, int wait_hours, const TicBytes& bytes,
+                TossSummary* summary)
 {
     NodeRecord* sender = find_connected_system(&tic->from);
     if (!check_sender(sender, tic, tic_path))
@@ -367,5 +381,8 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     // A toss of this run placed the file at the real path it looked up; a resumed one looks.
     HandedFile placed =
         resume ? HandedFile(toss.dest.c_str()) : HandedFile(toss.target.real.c_str(), true);
-    return forward_placed_file(tic, walk, toss, resume != nullptr, placed) ? 1 : -1;
+    if (!forward_placed_file(tic, walk, toss, resume != nullptr, placed))
+        return -1;
+    add_to_summary(summary, area, tic, walk);
+    return 1;
 }

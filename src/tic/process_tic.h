@@ -4,6 +4,7 @@
 #include "core/tic_file.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
+#include "tic/toss_summary.h"
 
 // The result of process_tic for a TIC left in the inbound because its file has not come yet.
 constexpr int TIC_WAITING = 2;
@@ -20,6 +21,8 @@ bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours);
 // size and CRC of the TIC's bytes, recorded as its identity. Returns 1 when
 // the file was accepted; TIC_WAITING when the TIC waits (shown and logged, nothing changed); 0
 // when a check failed (tic_fail has then reported it and renamed the TIC); -1 when a write
-// failed (reported, the TIC kept for the next run).
+// failed (reported, the TIC kept for the next run). An accepted file is added to `summary`: its
+// area, its size and the systems it was sent to.
 int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
-                const TossProgress* resume, int wait_hours, const TicBytes& bytes);
+                const TossProgress* resume, int wait_hours, const TicBytes& bytes,
+                TossSummary* summary);

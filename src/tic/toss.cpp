@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@
 #include "tic/process_tic.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
+#include "tic/toss_summary.h"
 #include "tic/write_failure.h"
 
 namespace {
@@ -64,8 +66,9 @@ void log_tic(const TicFile* tic)
 
 // What the toss of one run keeps across its TICs.
 struct TossRun {
-    int wait_hours;   // how long a TIC waits for its file
-    int waiting = 0;  // the TICs left to wait
+    int wait_hours = 0;  // how long a TIC waits for its file
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    TossSummary summary;
 };
 
 // Shows the TIC's wait again, for a TIC that an earlier run logged waiting: this run counts it
@@ -99,7 +102,7 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
         waiting_logged(name, tic_path)) {
         show_still_waiting(tic);
         free_tic(tic);
-        ++run->waiting;
+        ++run->summary.waiting;
         return true;
     }
     int result;
@@ -108,7 +111,7 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
         LogBatch log_batch;
         log_print(name, LOG_ALWAYS);
         log_tic(tic);
-        result = process_tic(tic, name, tic_path, resume, run->wait_hours, bytes);
+        result = process_tic(tic, name, tic_path, resume, run->wait_hours, bytes, &run->summary);
     }
     free_tic(tic);
     if (result < 0)
@@ -116,9 +119,11 @@ bool toss_one(const char* name, const TossProgress* resume, TossRun* run)
     if (result == TIC_WAITING) {
         // Noted once its lines are in the log: a kill in between logs it again, never not.
         waiting_note(name, tic_path);
-        ++run->waiting;
+        ++run->summary.waiting;
         return true;
     }
+    if (result == 0)
+        ++run->summary.bad;
     // A failed TIC has been renamed (or, without a free name, must stay as it is).
     if (result > 0 && dos_remove(tic_path) != 0) {
         toss_write_failed("Unable to delete " + shown_path(tic_path), errno);
@@ -163,22 +168,33 @@ bool finish_pending_toss(TossRun* run)
 // Shows and logs how many TICs wait for their files, when any do.
 void report_waiting(const TossRun& run)
 {
-    if (run.waiting == 0)
+    int waiting = run.summary.waiting;
+    if (waiting == 0)
         return;
     char text[64];
-    if (run.waiting == 1)
+    if (waiting == 1)
         snprintf(text, sizeof text, "1 TIC waiting for its file");
     else
-        snprintf(text, sizeof text, "%d TICs waiting for their files", run.waiting);
+        snprintf(text, sizeof text, "%d TICs waiting for their files", waiting);
     winPrintf("%s\n", text);
     log_print(text, LOG_ALWAYS);
+}
+
+// Shows and logs what the toss did, in one line.
+void report_summary(const TossRun& run)
+{
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - run.start;
+    std::string line = summary_line(run.summary, took.count());
+    winPrintf("%s\n", line.c_str());
+    log_print(line.c_str(), LOG_ALWAYS);
 }
 
 }  // namespace
 
 void tic_toss(int wait_hours)
 {
-    TossRun run{wait_hours};
+    TossRun run;
+    run.wait_hours = wait_hours;
     if (!progress_open())
         return;
     // What a killed run entered in the reports goes out before anything is tossed.
@@ -205,5 +221,6 @@ void tic_toss(int wait_hours)
     if (!progress_clear())
         return;
     report_waiting(run);
+    report_summary(run);
     winPrintf("Tic processing done.\n");
 }

@@ -11,6 +11,6 @@ constexpr const char* INBOUND_TIC_PATTERN = "*.tic";
 // for the next run. A TIC whose file has not come yet stays in the inbound for up to
 // `wait_hours` hours (see file_wait.h), logged by the first run that finds it waiting only;
 // before "Tic processing done." the toss says how many wait ("1 TIC waiting for its file",
-// "N TICs waiting for their files"). No result; ends the run with code 1 when a TIC cannot be
-// opened.
+// "N TICs waiting for their files") and what it did, in one line on the screen and in the log
+// (see toss_summary.h). No result; ends the run with code 1 when a TIC cannot be opened.
 void tic_toss(int wait_hours);

@@ -53,7 +53,7 @@ TEST_P(RefusalTest, RefusedWithTheTemplateAndNothingDone)
     const std::string console = c.console;
     EXPECT_TRUE(logged(ALWAYS_MARK, console.substr(4, console.size() - 5)));
     EXPECT_FALSE(file_exists(path("netmail/10.msg")));
-    EXPECT_TRUE(logged(ALWAYS_MARK, "1 messages processed"));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "1 message processed"));
     EXPECT_FALSE(log_holds(*this, "FILES"));
     EXPECT_FALSE(log_holds(*this, c.subject)) << "the password given reached the log";
     EXPECT_EQ(area_file(), (Lines{"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5",

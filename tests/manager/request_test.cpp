@@ -100,7 +100,7 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
     EXPECT_TRUE(logged(ALWAYS_MARK, "*STAR : Unknown command line option!"));
     EXPECT_TRUE(logged(MANAGER_MARK, "Sending node response to QUERY"));
     EXPECT_TRUE(logged(MANAGER_MARK, "Sending node list of areas"));
-    EXPECT_TRUE(logged(ALWAYS_MARK, "1 messages processed"));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "1 message processed"));
     EXPECT_NE(result.out.find("    *STAR is an unknown command\n"), std::string::npos);
     EXPECT_NE(result.out.find("    Area NEWS     : Now connected\n"), std::string::npos);
 

@@ -178,3 +178,11 @@ std::vector<std::string> TossNodeDir::names_in(const std::string& rel) const
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string run_time_masked(const std::string& line)
+{
+    static const std::regex time("; \\d+\\.\\d s$");
+    if (line.find("Tossed ") == std::string::npos)
+        return line;
+    return std::regex_replace(line, time, "; T s");
+}

@@ -91,5 +91,9 @@ private:
     std::vector<TomlTable> reports_;
 };
 
+// `line` with the time at the end of a toss's summary line ("; 0.4 s") written as "; T s", for
+// tests that compare whole lines; any other line as it is.
+std::string run_time_masked(const std::string& line);
+
 // The fixture of whole runs: one node directory per test.
 class TossNode : public ::testing::Test, public TossNodeDir {};

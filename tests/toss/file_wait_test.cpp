@@ -61,8 +61,7 @@ TEST_F(WaitingTic, StaysUntouchedThenIsTossedWhenItsFileComes)
     EXPECT_EQ(modified(path("inbound/TEST.TIC")), dated);
     EXPECT_NE(first.out.find("\n    Waiting for TEST.ZIP\n"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("\n    Waiting for LATE.ZIP\n"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("\n2 TICs waiting for their files\nTic processing done.\n"),
-              std::string::npos)
+    EXPECT_NE(first.out.find("\n2 TICs waiting for their files\nTossed 0 files"), std::string::npos)
         << first.out;
     EXPECT_EQ(first.out.find("ERROR"), std::string::npos) << first.out;
     EXPECT_TRUE(logged('#', "Waiting for TEST.ZIP"));
@@ -102,8 +101,7 @@ TEST_F(WaitingTic, IsLoggedByTheFirstRunThatFindsItWaitingAndWhenTossed)
         EXPECT_EQ(r.exit_code, 0) << r.out;
         // Every run shows it and counts it; only the first logs it.
         EXPECT_NE(r.out.find("\n    Waiting for LATE.ZIP\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("\n1 TIC waiting for its file\nTic processing done.\n"),
-                  std::string::npos)
+        EXPECT_NE(r.out.find("\n1 TIC waiting for its file\nTossed 0 files"), std::string::npos)
             << r.out;
         EXPECT_EQ(log_lines_with(*this, "Waiting for LATE.ZIP"), 1) << "run " << i;
         EXPECT_EQ(log_lines_with(*this, "FENDO LATE.TIC"), 1) << "run " << i;
@@ -128,7 +126,7 @@ TEST_F(WaitingTic, IsLoggedByTheFirstRunThatFindsItWaitingAndWhenTossed)
     EXPECT_EQ(names_in("inbound"), Lines{});
     EXPECT_EQ(log_lines_with(*this, "FENDO LATE.TIC"), 2);
     EXPECT_EQ(log_lines_with(*this, "File : LATE.ZIP"), 2) << read_file(path("fendo.log"));
-    EXPECT_EQ(tossed.out.find("aiting"), std::string::npos) << tossed.out;
+    EXPECT_EQ(tossed.out.find("aiting for"), std::string::npos) << tossed.out;
     // Nothing waits: the record of logged TICs is gone with them.
     EXPECT_FALSE(file_exists(path(WAITING_FILE)));
 }
@@ -138,7 +136,7 @@ TEST_F(WaitingTic, NoCountWhenNoneWaits)
     put_file_and_tic();
     RunResult r = run();
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(r.out.find("waiting"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("waiting for"), std::string::npos) << r.out;
     EXPECT_FALSE(logged('+', "0 TICs waiting for their files"));
 }
 
@@ -207,7 +205,7 @@ TEST_P(FailsAtOnce, RenamesTheTicBad)
     const std::string error = "ERROR : File " + c.shown + " does not exist";
     EXPECT_NE(r.out.find("\n  " + error + "\n"), std::string::npos) << r.out;
     EXPECT_TRUE(logged('*', error));
-    EXPECT_EQ(r.out.find("aiting"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("aiting for"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -190,9 +190,12 @@ TEST_F(Accepted, LogHoldsRunLinesAndEnabledDetailsOnly)
     std::vector<std::string> always;
     for (const std::string& line : lines)
         if (line.starts_with("+ "))
-            always.push_back(line.substr(line.find(" FENDO ") + 7));
-    EXPECT_EQ(always, (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC",
-                             "Scanning Netmail messages", "0 messages processed", "Fendo ended"}));
+            always.push_back(run_time_masked(line.substr(line.find(" FENDO ") + 7)));
+    EXPECT_EQ(
+        always,
+        (Names{"Fendo " FENDO_VERSION " started", "TEST.TIC", "TWO.TIC",
+               "Tossed 2 files (27 bytes) in 1 area, sent to 0 systems; 0 bad, 0 waiting; T s",
+               "Scanning Netmail messages", "0 messages processed", "Fendo ended"}));
     EXPECT_TRUE(logged('#', "Area : TESTFILE"));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex(FILE_CONTENT)));
     EXPECT_TRUE(logged('*', "CRC  : " + crc_hex("two")));

@@ -21,7 +21,8 @@ Lines log_texts(const TossNodeDir& node)
     Lines texts;
     for (const std::string& line : node.log_lines()) {
         std::smatch m;
-        texts.push_back(std::regex_match(line, m, stamp) ? m.str(1) + " " + m.str(2) : line);
+        texts.push_back(
+            run_time_masked(std::regex_match(line, m, stamp) ? m.str(1) + " " + m.str(2) : line));
     }
     return texts;
 }
@@ -39,6 +40,7 @@ Lines toss_log(const std::string& tic_name, const std::string& file, const std::
             "% From : 2:280/2",
             "% Orig : 2:280/2",
             "* CRC  : " + crc_hex(FILE_CONTENT),
+            "+ Tossed 1 file (24 bytes) in 1 area, sent to 0 systems; 0 bad, 0 waiting; T s",
             "+ Scanning Netmail messages",
             "+ 0 messages processed",
             "+ Fendo ended"};
