@@ -1,6 +1,7 @@
 #include "driver/maint_run.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "core/config.h"
 #include "driver/screens.h"
@@ -9,13 +10,10 @@
 #include "maint/holding_clean.h"
 #include "screen/window_output.h"
 #include "screen/window_stack.h"
+#include "system/counted.h"
 #include "system/run_result.h"
 
 namespace {
-
-// The banner of the holding-directory screen, with the first year alone.
-constexpr const char* BANNER_FIRST_YEAR =
-    "Fendo v" FENDO_VERSION " - FidoNet file echo processor - 1992";
 
 // The body window in the variant whose text is bright white on light grey blanks.
 void open_text_body()
@@ -33,16 +31,17 @@ void maint_run()
     dupe_pack();
     winCloseAll();
 
-    open_heading(BANNER_FIRST_YEAR, "Deleting sent files in passthru areas\n");
+    open_heading(BANNER, "Deleting sent files in passthru areas\n");
     open_text_body();
-    clean_holding_dir();
-    winCloseAll();
+    std::string deleted = counted(clean_holding_dir(), "file") + " of the holding directory";
 
     if (cf.outbound_type == OUTBOUND_ATTACHES) {
+        winCloseAll();
         open_heading(BANNER, "Deleting sent TIC files\n");
         open_text_body();
-        del_tics();
-        winCloseAll();
+        deleted += " and " + counted(del_tics(), "sent TIC");
     }
+    winPrintf("\n  \xFE Deleted %s\n", deleted.c_str());
+    winCloseAll();
     finish_run();
 }

@@ -49,11 +49,11 @@ bool attached_tics(std::unordered_set<std::string>* names)
 
 }  // namespace
 
-void del_tics()
+int del_tics()
 {
     std::unordered_set<std::string> attached;
     if (!attached_tics(&attached))
-        return;
+        return 0;
     winPrintf("\nDeleted 0 TICs\r");
     int deleted = 0;
     // The outgoing TICs are read before any is deleted.
@@ -68,4 +68,5 @@ void del_tics()
         winPrintf("Deleted %d TICs\r", ++deleted);
     }
     winPrintf("\n\n");
+    return deleted;
 }

@@ -14,9 +14,19 @@
 #include "maint/dupe_owner.h"
 #include "maint/maint_failure.h"
 #include "screen/window_output.h"
+#include "system/counted.h"
 #include "system/shown_text.h"
 
 namespace {
+
+// How many entries the list that begins at `list` holds.
+long long entries_in(const DupeEntry* list)
+{
+    long long count = 0;
+    for (; list; list = list->next)
+        ++count;
+    return count;
+}
 
 void delete_dupe_file(const std::string& tag, const std::string& path)
 {
@@ -35,16 +45,19 @@ void pack_dupe_file(const std::string& tag, const std::string& path, const AreaR
         report_kept("read", path);
         return;
     }
+    long long before = entries_in(list);
     winPrintf(", (age)");
     list = age_pack(list, area, now);
     winPrintf(", (number)");
     list = number_pack(list, area);
     winPrintf(", (writing) - ");
+    long long kept = entries_in(list);
     if (!write_dupes(list, path)) {
         report_kept("write", path);
         return;
     }
-    winPrintf(" Done!\n");
+    winPrintf(" Done!\n    %s dropped, %lld kept\n",
+              counted(before - kept, "entry", "entries").c_str(), kept);
 }
 
 }  // namespace

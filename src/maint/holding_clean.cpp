@@ -45,15 +45,17 @@ bool check_if_sent(const std::string& name, const PendingSends& pending)
     return false;
 }
 
-void clean_holding_dir()
+int clean_holding_dir()
 {
     winPrintf("\n  \xFE Checking outbound holding area for unwanted files\n");
     std::vector<std::string> names = holding_files();
     if (names.empty())
-        return;
+        return 0;
     PendingSends pending;
     if (!pending.complete())
         winPrintf("  \xFE Keeping every file: not all that is still to be sent could be read\n");
+    int deleted = 0;
     for (const std::string& name : names)
-        check_if_sent(name, pending);
+        deleted += check_if_sent(name, pending);
+    return deleted;
 }

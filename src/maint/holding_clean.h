@@ -11,5 +11,6 @@ class PendingSends;
 bool check_if_sent(const std::string& name, const PendingSends& pending);
 
 // Prints the heading line of the check, then calls check_if_sent for every ordinary file of
-// cf.holding_dir whose extension is not ".TIC" (any letter case).
-void clean_holding_dir();
+// cf.holding_dir whose extension is not ".TIC" (any letter case). Returns how many files it
+// deleted.
+int clean_holding_dir();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-// `count` and the word for one, or for more with an "s" ("1 file", "2 files", "0 files").
-std::string counted(long long count, const char* one);
+// `count` and the word for one, or the word for more (`one` with an "s" when `many` is not
+// given): "1 file", "2 files", "0 files", "3 entries".
+std::string counted(long long count, std::string_view one, std::string_view many = {});

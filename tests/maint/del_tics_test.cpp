@@ -54,7 +54,10 @@ TEST_F(DelTics, UnreadableMessageStopsBeforeAnythingIsDeleted)
     EXPECT_TRUE(shows_line(run.out, "Fatal Error reading " + path("netmail/3.msg") + "."))
         << run.out;
     EXPECT_TRUE(shows_line(run.out, "   Aborting")) << run.out;
-    EXPECT_EQ(run.out.find("Deleted"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Deleted 0 TICs"), std::string::npos) << run.out;
+    EXPECT_TRUE(
+        shows_line(run.out, "  \u25A0 Deleted 0 files of the holding directory and 0 sent TICs"))
+        << run.out;
 }
 
 TEST_F(DelTics, MessageThatCannotBeOpenedStopsBeforeAnythingIsDeleted)

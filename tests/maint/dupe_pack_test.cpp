@@ -60,6 +60,11 @@ TEST_P(PackLimits, KeepsTheEntriesWithinTheAreaLimits)
                            "  \u25A0 Processing area TESTFILE, (age), (number), "
                            "(writing) -  Done!"))
         << run.out;
+    const size_t dropped = c.ages.size() - c.kept.size();
+    EXPECT_TRUE(shows_line(run.out, "    " + std::to_string(dropped) +
+                                        (dropped == 1 ? " entry" : " entries") + " dropped, " +
+                                        std::to_string(c.kept.size()) + " kept"))
+        << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +130,8 @@ TEST_F(DupePack, LongTagKeepsItsDupeFileWithTheLimitsOfItsFirstArea)
                            "  \u25A0 Processing area LONGTAGN, (age), (number), "
                            "(writing) -  Done!"))
         << run.out;
+    EXPECT_TRUE(shows_line(run.out, "    3 entries dropped, 1 kept")) << run.out;
+    EXPECT_TRUE(shows_line(run.out, "    1 entry dropped, 2 kept")) << run.out;
 }
 
 TEST_F(DupePack, NoDupeFilesSaysSo)

@@ -45,6 +45,9 @@ TEST_F(Holding, TicsInTheHoldingDirectoryAreNeverDeleted)
     RunResult run = maint();
     EXPECT_EQ(names_in("holding"), (Lines{"KEEP.TIC", "keep2.tic"})) << run.out;
     EXPECT_TRUE(shows_line(run.out, std::string(DELETING) + "NOEXT")) << run.out;
+    // Without attach messages there are no sent TICs to delete: the count names the files only.
+    EXPECT_TRUE(shows_line(run.out, "  \u25A0 Deleted 2 files of the holding directory"))
+        << run.out;
 }
 
 // A files-only recipient gets the file without a TIC: its flow-file line keeps the file until

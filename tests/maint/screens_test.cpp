@@ -37,7 +37,8 @@ TEST_F(MaintScreens, EachPhaseHasItsScreenAndNoLogIsWritten)
         rule(),
         "  \u25A0 Deleting out of date dupe file for area GONE",
         "  \u25A0 Processing area TESTFILE, (age), (number), (writing) -  Done!",
-        "Fendo v1.22 - FidoNet file echo processor - 1992",
+        "    0 entries dropped, 1 kept",
+        "Fendo v1.22 - FidoNet file echo processor - 1992-95",
         "Deleting sent files in passthru areas",
         "",
         rule(),
@@ -52,6 +53,8 @@ TEST_F(MaintScreens, EachPhaseHasItsScreenAndNoLogIsWritten)
         "Found 1 TIC attaches",
         "Deleted 1 TICs",
         "",
+        "",
+        "  \u25A0 Deleted 1 file of the holding directory and 1 sent TIC",
     };
     EXPECT_EQ(transcript_lines(run.out), expected) << run.out;
     EXPECT_EQ(tic_out_names(), Lines{"TK000001.TIC"});

@@ -27,6 +27,8 @@ TEST(TossSummary, CountsReadInTheSingularForOne)
     EXPECT_EQ(counted(0, "TIC"), "0 TICs");
     EXPECT_EQ(counted(1, "TIC"), "1 TIC");
     EXPECT_EQ(counted(2, "message"), "2 messages");
+    EXPECT_EQ(counted(1, "entry", "entries"), "1 entry");
+    EXPECT_EQ(counted(3, "entry", "entries"), "3 entries");
 }
 
 TEST(TossSummary, LineNamesEveryCount)
