@@ -32,17 +32,34 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # make deb: a Debian package of the same files below /usr. dpkg-shlibdeps finds the packages
 # of the shared libraries the programs link (ISA-L's libisal2, the C and C++ runtimes).
+# The maintainer named by the package's control data and by its changelog.
+set(FENDO_MAINTAINER "Fendo maintainers <maintainers@fendo.example.org>"
+    CACHE STRING "Name and address of the package's maintainer")
+configure_file(cmake/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  COMMAND sh -c "'${GZIP}' -9n -c changelog > changelog.gz"
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  COMMENT "Package changelog"
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fendo)
 set(CPACK_PACKAGE_VENDOR "Fendo")
-set(CPACK_PACKAGE_CONTACT "Fendo maintainers <fendo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${FENDO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "FidoNet file-echo processor (TIC toss, forward, hatch)")
+# Lines of at most 80 characters, as Debian's policy asks.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Fendo tosses inbound TIC files into their file areas, keeps FILES.BBS up to date and\n\
-forwards every file with a new TIC to the systems connected to its area, through a\n\
-Binkley-style outbound (binkd) or file-attach netmail. Its area manager FenMan answers\n\
-netmail requests; announcement reports list new files in echomail packets. fendocfg\n\
-writes its databases from a TOML description of the node.")
+    "Fendo tosses inbound TIC files into their file areas, keeps FILES.BBS up\n\
+to date and forwards every file with a new TIC to the systems connected to\n\
+its area, through a Binkley-style outbound (binkd) or file-attach netmail.\n\
+Its area manager FenMan answers netmail requests; announcement reports list\n\
+new files in echomail packets. fendocfg writes its databases from a TOML\n\
+description of the node.")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS binkd)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

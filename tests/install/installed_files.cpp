@@ -19,6 +19,8 @@ const std::vector<std::string>& installed_files()
         "share/man/man1/fendo.1.gz",
         "share/man/man1/fendocfg.1.gz",
         "share/doc/fendo/README.md",
+        "share/doc/fendo/changelog.gz",
+        "share/doc/fendo/copyright",
         "share/doc/fendo/examples/node.toml",
         "share/doc/fendo/examples/NEWFILES.TPL",
         "share/doc/fendo/examples/FENHELP.TXT",

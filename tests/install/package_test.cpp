@@ -55,19 +55,27 @@ std::string listed(const std::string& listing, const std::string& path)
     return "";
 }
 
-TEST(DebianPackage, HoldsProgramsPagesExamplesAndDependsOnIsal)
+// Packs this build into `out` as `make deb` does; the path of the package, or "" (a test
+// failure) when none was made.
+std::string packed_deb(const TempDir& out)
 {
-    TempDir out;
     RunResult packed = run_program(CPACK_PROGRAM,
                                    {"--config", std::string(FENDO_BUILD_DIR) + "/CPackConfig.cmake",
                                     "-G", "DEB", "-B", out.path()},
                                    out.path(), "", 240);
-    ASSERT_EQ(packed.exit_code, 0) << packed.out << packed.err;
-    std::string deb;
+    EXPECT_EQ(packed.exit_code, 0) << packed.out << packed.err;
     for (const std::string& name : names_in(out.path()))
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".deb") == 0)
-            deb = out / name;
-    ASSERT_FALSE(deb.empty()) << packed.out;
+            return out / name;
+    ADD_FAILURE() << "no package made\n" << packed.out;
+    return "";
+}
+
+TEST(DebianPackage, HoldsProgramsPagesExamplesAndDependsOnIsal)
+{
+    TempDir out;
+    std::string deb = packed_deb(out);
+    ASSERT_FALSE(deb.empty());
 
     RunResult contents = run_program("/usr/bin/dpkg-deb", {"-c", deb}, out.path());
     ASSERT_EQ(contents.exit_code, 0) << contents.err;
@@ -89,6 +97,23 @@ TEST(DebianPackage, HoldsProgramsPagesExamplesAndDependsOnIsal)
             run_program("/usr/bin/dpkg-query", {"-W", "-f", "${Status}", package}, out.path());
         EXPECT_EQ(status.out, "install ok installed") << package << " of Depends: " << depends;
     }
+}
+
+// Debian's package checker finds no error and no warning in it (scripts/setup.sh installs
+// lintian; the test is skipped where it is not installed).
+TEST(DebianPackage, PassesLintian)
+{
+    const std::string lintian = "/usr/bin/lintian";
+    if (!file_exists(lintian))
+        GTEST_SKIP() << "lintian is not installed (scripts/setup.sh installs it)";
+    TempDir out;
+    std::string deb = packed_deb(out);
+    ASSERT_FALSE(deb.empty());
+    RunResult checked =
+        run_program(lintian, {"--fail-on", "error,warning", deb}, out.path(), "", 240);
+    EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.out.find("E: "), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("W: "), std::string::npos) << checked.out;
 }
 
 }  // namespace
