@@ -36,12 +36,14 @@ namespace {
 // What a switch does, whichever way it is spelt.
 enum class Switch { none, hatch, nomgr, maint, help, version, wait, nocrc, nodup, directory };
 
-// The DOS spellings: any first character, then the name in any letter case.
-struct DosSwitch {
+// A spelling of a switch.
+struct SwitchName {
     const char* name;
     Switch what;
 };
-constexpr DosSwitch DOS_SWITCHES[] = {
+
+// The DOS spellings: any first character, then the name in any letter case.
+constexpr SwitchName DOS_SWITCHES[] = {
     {"hatch", Switch::hatch}, {"nomgr", Switch::nomgr}, {"maint", Switch::maint},
     {"?", Switch::help},      {"wait", Switch::wait},   {"nocrc", Switch::nocrc},
     {"nodup", Switch::nodup},
@@ -49,11 +51,7 @@ constexpr DosSwitch DOS_SWITCHES[] = {
 
 // The Linux spellings, exact: "--name", "--name=VALUE" for a switch that takes a value, and the
 // short forms.
-struct LinuxSwitch {
-    const char* name;
-    Switch what;
-};
-constexpr LinuxSwitch LINUX_SWITCHES[] = {
+constexpr SwitchName LINUX_SWITCHES[] = {
     {"--hatch", Switch::hatch},
     {"--nomgr", Switch::nomgr},
     {"--maint", Switch::maint},
@@ -77,7 +75,7 @@ struct Found {
 
 Found find_switch(const char* arg)
 {
-    for (const LinuxSwitch& s : LINUX_SWITCHES) {
+    for (const SwitchName& s : LINUX_SWITCHES) {
         size_t n = strlen(s.name);
         if (strncmp(arg, s.name, n) != 0)
             continue;
@@ -89,7 +87,7 @@ Found find_switch(const char* arg)
     }
     // The first character is the switch character, whatever it is.
     const char* name = arg[0] ? arg + 1 : arg;
-    for (const DosSwitch& s : DOS_SWITCHES)
+    for (const SwitchName& s : DOS_SWITCHES)
         if (strcasecmp(name, s.name) == 0)
             return {s.what, false, nullptr};
     return {};
