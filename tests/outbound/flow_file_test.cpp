@@ -1,14 +1,17 @@
 // Flow-file attaches: the lines, the flavour extensions, point directories, zone outbounds and
-// the domain rules of the outbound lookup.
+// the domain rules of the outbound lookup; and the flow files read back for what is still to
+// be sent.
 #include "outbound/flow_file.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/config.h"
 #include "outbound/attach.h"
+#include "outbound/flow_read.h"
 #include "outbound/outbound_dir.h"
 #include "outbound_fixture.h"
 #include "system/fixed_field.h"
@@ -294,6 +297,57 @@ TEST_F(OutboundTest, PointDirectoryLookupKeepsTheDirectoryOnFailure)
     EXPECT_EQ(std::string(dir), out);
     EXPECT_EQ(find_point_direct(&found, dir), 1);
     EXPECT_EQ(std::string(dir), out + "\\00010002.pnt");
+}
+
+// A line read back: what it attaches without its send-time prefix, or "" once the mailer has
+// marked it sent. The line ends and the blanks a hand edit leaves behind the path go too.
+TEST(PendingFlowPath, TakesThePrefixOffAndSkipsSentLines)
+{
+    const struct {
+        const char* line;
+        const char* path;
+    } cases[] = {
+        {"/hold/PASS.ZIP", "/hold/PASS.ZIP"},
+        {"^/hold/PASS.ZIP", "/hold/PASS.ZIP"},
+        {"-/hold/PASS.ZIP", "/hold/PASS.ZIP"},
+        {"#/hold/PASS.ZIP", "/hold/PASS.ZIP"},
+        {"@/hold/PASS.ZIP", "/hold/PASS.ZIP"},
+        {"^PASS.ZIP\r", "PASS.ZIP"},
+        {"#/hold/PASS.ZIP  \r", "/hold/PASS.ZIP"},
+        {"/hold/PASS.ZIP \r \r", "/hold/PASS.ZIP"},
+        {"~/hold/PASS.ZIP", ""},
+        {"~^/hold/PASS.ZIP\r", ""},
+        {"", ""},
+        {" \r", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pending_flow_path(c.line), c.path) << c.line;
+}
+
+// Every domain record's outbound is read, with its zone outbounds and their point directories;
+// an outbound that two records share is read once.
+TEST_F(OutboundTest, PendingLinesComeFromTheFlowFilesOfEveryOutbound)
+{
+    add_domain("fido", 1, "out");
+    add_domain("othernet", 99, "other");
+    make_dir("out.003");
+    make_dir("out.003/0279000a.pnt");
+    make_dir("other");
+    make_dir("other.063");
+    make_dir("other.063/00010002.pnt");
+    write_file(path("out/007b01c8.flo"), "^/f/A.ZIP\n~/f/SENT.ZIP\n");
+    write_file(path("out.003/0279000a.clo"), "/f/B.ZIP\r\n");
+    write_file(path("out.003/0279000a.pnt/00000001.hlo"), "#/f/C.ZIP\n");
+    write_file(path("other/00010002.dlo"), "/f/D.ZIP\n");
+    write_file(path("other.063/00010003.flo"), "@/f/E.ZIP\n");
+    write_file(path("other.063/00010002.pnt/00000007.flo"), "-/f/F.ZIP\n");
+    write_file(path("other.063/00010002.pnt/00000007.txt"), "/f/NOT.ZIP\n");
+
+    PendingFlowLines pending = read_pending_flow_lines();
+    std::sort(pending.paths.begin(), pending.paths.end());
+    EXPECT_EQ(pending.paths, (std::vector<std::string>{"/f/A.ZIP", "/f/B.ZIP", "/f/C.ZIP",
+                                                       "/f/D.ZIP", "/f/E.ZIP", "/f/F.ZIP"}));
+    EXPECT_TRUE(pending.unreadable.empty());
 }
 
 }  // namespace
