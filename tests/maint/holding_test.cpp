@@ -70,6 +70,8 @@ TEST_F(Holding, PendingFlowFileLinesKeepTheFile)
         {"outbound/01180003.flo", path("areas/TESTFILE/OTHER.ZIP"), false},
         {"outbound/01180003.flo", path("holding/PASS.ZIP"), true, ""},
         {"outbound/01180003.clo", "^" + path("holding/PASS.ZIP"), true, ""},
+        // Blanks that a hand edit left behind the path are no part of the name.
+        {"outbound/01180003.hlo", "@" + path("holding/PASS.ZIP") + "  \r", true},
     };
     for (const Case& c : cases) {
         put("holding/PASS.ZIP", "data");
@@ -95,6 +97,23 @@ TEST_F(Holding, AttachMessagesOfOursKeepTheFile)
     put_msg("4.msg", theirs);
     RunResult run = maint();
     EXPECT_EQ(names_in("holding"), (Lines{"PASS.ZIP", "SECOND.ZIP"})) << run.out;
+}
+
+// A file that cannot be deleted stays, each one is named, and the run ends with its own exit
+// code so that cron sees it.
+TEST_F(Holding, FileThatCannotBeDeletedIsShownAndEndsTheRunWithItsCode)
+{
+    put("holding/PASS.ZIP", "data");
+    put("holding/OTHER.ZIP", "data");
+    RunResult run = maint_as_other_user(MAINT_KEPT_EXIT, [&] {
+        namespace fs = std::filesystem;
+        fs::permissions(path("holding"), fs::perms::owner_read | fs::perms::owner_exec);
+    });
+    EXPECT_EQ(names_in("holding"), (Lines{"OTHER.ZIP", "PASS.ZIP"})) << run.out;
+    for (const char* name : {"PASS.ZIP", "OTHER.ZIP"})
+        EXPECT_NE(run.out.find("Error : Unable to delete " + path("holding/") + name + ": "),
+                  std::string::npos)
+            << run.out;
 }
 
 // What cannot be read might name any file: nothing is deleted, and the run says why.
