@@ -70,6 +70,23 @@ TEST_F(DelTics, MessageThatCannotBeOpenedStopsBeforeAnythingIsDeleted)
     EXPECT_TRUE(shows_line(run.out, "Error opening file " + path("netmail/2.msg"))) << run.out;
 }
 
+// A sent TIC that cannot be deleted is named, the others are still tried, and the run ends
+// with its own exit code.
+TEST_F(DelTics, TicThatCannotBeDeletedIsShownAndEndsTheRunWithItsCode)
+{
+    put_msg("2.msg", our_attach(path("ticout/TK000001.TIC")));
+    RunResult run = maint_as_other_user(MAINT_KEPT_EXIT, [&] {
+        namespace fs = std::filesystem;
+        fs::permissions(path("ticout"), fs::perms::owner_read | fs::perms::owner_exec);
+    });
+    EXPECT_EQ(tic_out_names().size(), 4u) << run.out;
+    for (const char* name : {"TK000002.TIC", "tk000003.tic", "TK000004.TIC"})
+        EXPECT_NE(run.out.find("Error : Unable to delete " + path("ticout/") + name + ": "),
+                  std::string::npos)
+            << run.out;
+    EXPECT_TRUE(shows_line(run.out, "Deleted 0 TICs")) << run.out;
+}
+
 TEST_F(DelTics, DoesNotRunWithFlowFiles)
 {
     config("outbound_type", "1");
