@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         PackCase{"CountKeepsExactly100", 0, 100, ages_of(100), first(100)},
         PackCase{"CountKeepsAnEmptyFileEmpty", 0, 100, {}, {}},
         PackCase{"BothLimitsApplyAgeFirst", 30, 2, {40 * DAY, 2 * DAY, DAY, HOUR}, {2, 3}},
+        // Out of order (a clock set back): the count, applied second, keeps the old entry
+        // that the age pass stopped in front of.
+        PackCase{"BothLimitsApplyAgeFirstToAnUnorderedList",
+                 30,
+                 2,
+                 {40 * DAY, HOUR, 40 * DAY, HOUR},
+                 {2, 3}},
         PackCase{"NoLimitsKeepEverything", 0, 0, {400 * DAY, 100 * DAY, HOUR}, {0, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -113,18 +120,24 @@ TEST_F(DupePack, DupeFileOfADeletedAreaIsRemovedAndReported)
 
 // A tag longer than 8 characters has its dupe file under its first 8; the file is packed with
 // the limits of the first area in list order whose tag (or its first 8 characters) is the
-// file's name, in any letter case.
+// file's name, in any letter case. A file named after a whole long tag belongs to that area,
+// and a tag with a dot keeps it in the file's name.
 TEST_F(DupePack, LongTagKeepsItsDupeFileWithTheLimitsOfItsFirstArea)
 {
     add_area("LONGTAGNAME1", {{"dupe_max_count", "1"}});
     add_area("LONGTAGNAME2", {{"dupe_max_count", "3"}});
     add_area("SHORT", {{"dupe_max_count", "2"}});
+    add_area("NET.INFO", {{"dupe_max_count", "1"}});
     put_dupes("LONGTAGN.DUP", {5 * HOUR, 4 * HOUR, 3 * HOUR, 2 * HOUR});
+    put_dupes("LONGTAGNAME2.DUP", {5 * HOUR, 4 * HOUR, 3 * HOUR, 2 * HOUR});
     put_dupes("short.dup", {5 * HOUR, 4 * HOUR, 3 * HOUR});
+    put_dupes("NET.INFO.DUP", {2 * HOUR, HOUR});
     put_dupes("LONGTAGX.DUP", {HOUR});
     RunResult run = maint();
     EXPECT_EQ(dupe_names("LONGTAGN.DUP"), entry_names({3})) << run.out;
+    EXPECT_EQ(dupe_names("LONGTAGNAME2.DUP"), entry_names({1, 2, 3})) << run.out;
     EXPECT_EQ(dupe_names("short.dup"), entry_names({1, 2})) << run.out;
+    EXPECT_EQ(dupe_names("NET.INFO.DUP"), entry_names({1})) << run.out;
     EXPECT_FALSE(file_exists(path("dupes/LONGTAGX.DUP"))) << run.out;
     EXPECT_TRUE(shows_line(run.out,
                            "  \u25A0 Processing area LONGTAGN, (age), (number), "
@@ -159,18 +172,24 @@ TEST_F(DupePack, FileThatCannotBeReadStaysAsItWas)
     EXPECT_EQ(dupe_names("TESTFILE.DUP"), entry_names({1})) << run.out;
 }
 
+// In a directory that cannot be changed, the dupe file of an area keeps its contents and the
+// dupe file of no area stays; both are named.
 TEST_F(DupePack, FileThatCannotBeReplacedKeepsItsContents)
 {
     add_area(AREA, {{"dupe_max_count", "1"}});
     put_dupes("TESTFILE.DUP", {2 * HOUR, HOUR});
+    put_dupes("GONE.DUP", {HOUR});
     std::string before = read_file(path("dupes/TESTFILE.DUP"));
     RunResult run = maint_as_other_user(MAINT_KEPT_EXIT, [&] {
         namespace fs = std::filesystem;
         fs::permissions(path("dupes"), fs::perms::owner_read | fs::perms::owner_exec);
     });
     EXPECT_EQ(read_file(path("dupes/TESTFILE.DUP")), before);
-    EXPECT_EQ(names_in("dupes"), Lines{"TESTFILE.DUP"});
+    EXPECT_EQ(names_in("dupes"), (Lines{"GONE.DUP", "TESTFILE.DUP"}));
     EXPECT_NE(run.out.find("Error : Unable to write /"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Error : Unable to delete " + path("dupes/GONE.DUP") + ": "),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace
