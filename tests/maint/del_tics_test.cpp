@@ -24,8 +24,10 @@ TEST_F(DelTics, OnlyAttachesOfOursWithTheFileAttachedBitProtectATic)
     // Ours, naming the file and the TIC in one subject, the TIC in another case (short paths,
     // so that both fit the subject).
     put_msg("2.msg", our_attach("/fido/holding/PASS.ZIP /fido/out/tk000001.tic"));
-    // Ours, the TIC alone.
-    put_msg("3.msg", our_attach(path("ticout/TK000003.TIC")));
+    // Ours, the TIC alone, from our name in capitals.
+    StoredMsgText capitals = our_attach(path("ticout/TK000003.TIC"));
+    capitals.from_name = "FENDO";
+    put_msg("3.msg", capitals);
     // From another sender.
     StoredMsgText other = our_attach(path("ticout/TK000002.TIC"));
     other.from_name = "Sysop";
