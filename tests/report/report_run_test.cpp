@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_size_limit.h"
@@ -229,22 +230,34 @@ TEST_F(ReportRun, ReportsFromAndToTheSameAddressesShareOnePacketInDefinitionOrde
     add_report(report_def(*this, {{"area_tag", toml_str("ANN1")}, {"dest", toml_str("2:280/98")}}));
     // An address without a domain is the same system as one with it.
     add_report(report_def(*this, {{"area_tag", toml_str("ANN2")}, {"orig", toml_str("2:280/1")}}));
-    add_report(report_def(*this, {{"area_tag", toml_str("ANN3")}}));
+    // To the same system from another address of ours: a packet of its own.
+    add_report(report_def(*this, {{"area_tag", toml_str("ANN3")}, {"orig", toml_str("2:280/9")}}));
+    // Definitions that take no file are left out; the last of the ten joins the first.
+    for (int i = 4; i < 9; ++i)
+        add_report(report_def(*this, {{"area_tag", toml_str("NONE")}, {"groups", toml_str("Z")}}));
+    add_report(report_def(*this, {{"area_tag", toml_str("ANN9")}}));
     put_file_and_tic();
     toss_ok();
 
-    std::map<int, Names> by_dest;
+    // The messages of each packet by the packet's origin and destination node.
+    std::map<std::pair<int, int>, Names> by_nodes;
     std::set<unsigned long> serials;
     for (const ReadPacket& packet : read_inbound_packets(*this))
         for (const PackedMsg& msg : packet.messages) {
-            by_dest[packet.header_words[1]].push_back(area_line(msg));
-            serials.insert(msgid_serial(
-                msg, msg.text.find("ANN2") != std::string::npos ? "2:280/1" : "2:280/1@fidonet"));
+            std::string tag = area_line(msg);
+            by_nodes[{packet.header_words[0], packet.header_words[1]}].push_back(tag);
+            serials.insert(msgid_serial(msg, tag == "ANN2"   ? "2:280/1"
+                                             : tag == "ANN3" ? "2:280/9"
+                                                             : "2:280/1@fidonet"));
         }
-    EXPECT_EQ(by_dest, (std::map<int, Names>{{98, {"ANN1"}}, {99, {"ANN0", "ANN2", "ANN3"}}}));
-    EXPECT_EQ(inbound_packets(*this).size(), 2u);
-    // Four messages closed in the same second, four identities.
-    EXPECT_EQ(serials.size(), 4u);
+    EXPECT_EQ(by_nodes, (std::map<std::pair<int, int>, Names>{
+                            {{1, 98}, {"ANN1"}},
+                            {{1, 99}, {"ANN0", "ANN2", "ANN9"}},
+                            {{9, 99}, {"ANN3"}},
+                        }));
+    EXPECT_EQ(inbound_packets(*this).size(), 3u);
+    // Five messages closed in the same second, five identities.
+    EXPECT_EQ(serials.size(), 5u);
 }
 
 TEST_F(ReportRun, ReportWithoutAreaTagIsANetmailMessage)
