@@ -186,10 +186,12 @@ TEST_F(ReportRun, DefinitionsTakeTheTossedFilesOfTheirGroupsWhenEnabled)
 // The entries after the split go on in the continuation until it is full in its turn.
 TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrivesAndGoesOnInOneMessage)
 {
-    // Every file entry is 99 characters and a line end: 100 bytes.
-    put("report.tpl",
-        "\\HEADER\nHeader line\n\\File\n%99NAME%\n\\break\nTo be continued\n"
-        "\\continuation\nContinued\n\\trailer\nTotal %TOTAL_SIZE%\n");
+    // Every file entry is 99 characters and a line end: 100 bytes; the header is 40 bytes, so
+    // that 102 entries make exactly REPORT_SPLIT_SIZE bytes, which is not yet too long.
+    const std::string header = "Header line" + std::string(28, '.') + "\n";
+    put("report.tpl", "\\HEADER\n" + header +
+                          "\\File\n%99NAME%\n\\break\nTo be continued\n"
+                          "\\continuation\nContinued\n\\trailer\nTotal %TOTAL_SIZE%\n");
     add_report(report_def(*this));
     std::string entries;
     long long total = 0;
@@ -211,7 +213,7 @@ TEST_F(ReportRun, ReportIsSplitWhenThe104thHundredByteEntryArrivesAndGoesOnInOne
         std::snprintf(name, sizeof name, "F%03d.ZIP", i);
         return std::string(name) + std::string(99 - std::strlen(name), ' ') + "\n";
     };
-    std::string first = "Header line\n";
+    std::string first = header;
     for (int i = 1; i <= 103; ++i)
         first += entry(i);
     first += "To be continued\n";
