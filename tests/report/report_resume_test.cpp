@@ -102,6 +102,52 @@ INSTANTIATE_TEST_SUITE_P(Steps, PacketKilled,
                                          PacketState{"AfterTheName", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A report whose last message went out split off: what its text keeps of it.
+struct SplitState {
+    const char* name;
+    bool sent;  // the text holds the SENT line; otherwise the split message and its PACKET record
+};
+
+void PrintTo(const SplitState& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SplitSent : public ReportResume, public testing::WithParamInterface<SplitState> {};
+
+// The next run's message is the continuation of the split one: it begins with the continuation
+// section, and its trailer counts the files of the message before it too.
+TEST_P(SplitSent, NextRunGoesOnWithTheContinuationAndTheRunningTotal)
+{
+    put("report.tpl",
+        "\\header\nNew files at our node\n\\continuation\nMore new files\n"
+        "\\file\n%12NAME% %FILE_SIZE% %DESC% (%AREA%)\n\\break\nTo be continued\n"
+        "\\trailer\nTotal: %TOTAL_SIZE% bytes\n");
+    if (GetParam().sent) {
+        put(report_file_path(0), "SENT 1.a.1 500 C\n");
+    } else {
+        // Killed after the packet of the split message was named: its temporary name is gone.
+        std::string temp = path("inbound/fendo-packet.~Ab12Cd");
+        put(report_file_path(0),
+            entry_record("1.a.1", 500, "New files at our node\nOLD.ZIP    500 Old (TESTFILE)\n") +
+                "BREAK 16\nTo be continued\nPACKET " + temp + "\n");
+    }
+    put_file_and_tic();
+
+    RunResult run = run_fendo({}, dir.path());
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    std::size_t size = std::string(FILE_CONTENT).size();
+    EXPECT_EQ(texts(),
+              Names{"More new files\nTEST.ZIP     " + std::to_string(size) +
+                    " A test file (TESTFILE)\nTotal: " + std::to_string(500 + size) + " bytes\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, SplitSent,
+                         testing::Values(SplitState{"SentLine", true},
+                                         SplitState{"NamedPacketOfTheSplitMessage", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReportResume, TextOfAKilledRunIsSentBeforeTheTossAndACutRecordIsDropped)
 {
     put(report_file_path(0), entry_record("1.a.1", 7, FIRST) + "ENTRY 1.a.2 9 80\nNEW.Z");
