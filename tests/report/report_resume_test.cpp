@@ -183,13 +183,30 @@ TEST_F(ReportResume, ResumedTossDoesNotEnterItsFileTwice)
     EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
 
     // A toss of an earlier version names no identity: its file is entered (those versions
-    // kept no text to resume).
+    // kept no text to resume, and none names an identity either).
+    std::filesystem::remove(path(report_file_path(0)));
     put_file_and_tic();
     put(PROGRESS_FILE, "TIC TEST.TIC\nDEST " + path("areas/TESTFILE") +
                            "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\n");
     RunResult old = run_fendo({}, dir.path());
     EXPECT_EQ(old.exit_code, 0) << old.out;
     EXPECT_EQ(texts().size(), 2u);
+}
+
+// The same, cut after the message with the file's entry had gone out: nothing is sent again.
+TEST_F(ReportResume, ResumedTossWhoseEntryWentOutIsNotAnnouncedAgain)
+{
+    put_file_and_tic();
+    put(report_file_path(0), "SENT 6790.1.2.3 0 -\n");
+    put(PROGRESS_FILE, "TIC TEST.TIC\nID 6790.1.2.3\nDEST " + path("areas/TESTFILE") +
+                           "\\TEST.ZIP\nLIST TEST.ZIP     [00] A test file\n");
+
+    RunResult run = run_fendo({}, dir.path());
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(read_file(path("areas/TESTFILE/FILES.BBS")), "TEST.ZIP     [00] A test file\r\n");
+    EXPECT_EQ(names_in("inbound"), Names{});
+    EXPECT_EQ(read_file(path(report_file_path(0))), "SENT 6790.1.2.3 0 -\n");
 }
 
 }  // namespace
