@@ -290,6 +290,11 @@ TEST_F(ReportRun, MissingTemplateDropsOnlyThatReport)
         "Report template " + path("missing.tpl") + " not found, report 0 is not written";
     EXPECT_NE(run.out.find(" Error : " + said + "\n"), std::string::npos) << run.out;
     EXPECT_TRUE(logged('*', "ERROR : " + said));
+
+    // Its files are not announced later either, once the template is back.
+    put("missing.tpl", REPORT_TEMPLATE);
+    toss_ok();
+    EXPECT_EQ(inbound_messages(*this).size(), 1u);
 }
 
 TEST_F(ReportRun, NoPacketWithoutAReportedFile)
