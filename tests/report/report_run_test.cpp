@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_file.h"
 #include "support/file_size_limit.h"
 #include "support/report_packets.h"
 #include "support/toss_node.h"
@@ -160,6 +161,9 @@ TEST_F(ReportRun, DefinitionsTakeTheTossedFilesOfTheirGroupsWhenEnabled)
                                       {"groups", toml_str(d.groups)},
                                       {"enabled", d.enabled ? "true" : "false"},
                                       {"include_hatched", d.include_hatched ? "true" : "false"}}));
+    // A text that waits from a run before the definition was disabled is not sent either.
+    const std::string waiting = "New files at our node\nOLD.ZIP      7 An old file (TESTFILE)\n";
+    put(report_file_path(2), "ENTRY 1.a.1 7 " + std::to_string(waiting.size()) + "\n" + waiting);
     put_announced("A.ZIP", "file of area A");
     put_announced("F.ZIP", "file of area F", F_AREA);
     toss_ok();
