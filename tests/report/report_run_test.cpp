@@ -301,6 +301,29 @@ TEST_F(ReportRun, MissingTemplateDropsOnlyThatReport)
     EXPECT_EQ(inbound_messages(*this).size(), 1u);
 }
 
+TEST_F(ReportRun, UnreadableTextDropsOnlyThatReportForTheRun)
+{
+    add_report(report_def(*this, {{"area_tag", toml_str("LOST")}}));
+    add_report(report_def(*this, {{"area_tag", toml_str("KEPT")}}));
+    std::filesystem::create_directory(path(report_file_path(0)));
+    put_announced("A.ZIP", "first file");
+    put_announced("B.ZIP", "second file");
+    RunResult run = toss();
+
+    EXPECT_EQ(run.exit_code, 7) << run.out;
+    std::vector<PackedMsg> messages = inbound_messages(*this);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(area_line(messages[0]), "KEPT");
+    // One error for the run: the report takes none of the files, so none of them fails again.
+    std::size_t first = run.out.find(" Error : ");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    const std::string said = " Error : Unable to read fendo.rp0, the text of report 0 (";
+    EXPECT_EQ(run.out.substr(first, said.size()), said) << run.out;
+    EXPECT_NE(run.out.find("\n The files of that report are not announced\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find(" Error : ", first + 1), std::string::npos) << run.out;
+}
+
 TEST_F(ReportRun, NoPacketWithoutAReportedFile)
 {
     // A temporary packet of a killed run is cleared away.
