@@ -150,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Kept, SplitSent,
 
 TEST_F(ReportResume, TextOfAKilledRunIsSentBeforeTheTossAndACutRecordIsDropped)
 {
-    put(report_file_path(0), entry_record("1.a.1", 7, FIRST) + "ENTRY 1.a.2 9 80\nNEW.Z");
+    // The last record lacks only the last byte of its entry.
+    std::string cut = entry_record("1.a.2", 16, "NEW.ZIP      9 A new file (TESTFILE)\n");
+    cut.pop_back();
+    put(report_file_path(0), entry_record("1.a.1", 7, FIRST) + cut);
     put_file_and_tic();
 
     RunResult run = run_fendo({}, dir.path());
