@@ -95,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrailerSection, ShowsTheTotalAndNoFileOrAreaValues)
 {
     TempDir dir;
-    std::string in = template_of(
-        dir, "\\file\n%NAME%\n\\trailer\n%TOTAL_SIZE% [%NAME%%FILE_SIZE%%AREA%%DESC%]\n");
+    std::string in =
+        template_of(dir,
+                    "\\file\n%NAME%\n\\trailer\n%TOTAL_SIZE% [%NAME%%FILE_SIZE%%AREA%%DESC%]\n"
+                    "\\break\nnot the trailer\n");
     FILE* out = std::tmpfile();
     EXPECT_EQ(trailer_trans(in, 5000000000LL, out), 14);
     EXPECT_EQ(contents(out), "5000000000 []\n");
