@@ -138,6 +138,26 @@ TEST_F(ReportRun, TossedFileBecomesOneMessageWithHeaderEntryTrailerAndKludges)
     EXPECT_EQ(names_in("inbound"), inbound_packets(*this));
 }
 
+// A point names itself in the header, MSGID and Origin line; SEEN-BY and PATH name its node.
+TEST_F(ReportRun, ReportFromAPointHasItsNodeInSeenByAndPath)
+{
+    add_report(report_def(*this, {{"orig", toml_str("2:280/1.5")}}));
+    put_file_and_tic();
+    toss_ok();
+
+    std::vector<ReadPacket> packets = read_inbound_packets(*this);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].header_words[25], 5);  // origin point
+    EXPECT_EQ(packets[0].header_words[26], 0);  // destination point
+    ASSERT_EQ(packets[0].messages.size(), 1u);
+    const PackedMsg& msg = packets[0].messages[0];
+    msgid_serial(msg, "2:280/1.5");  // fails the test unless the MSGID names the point
+    EXPECT_TRUE(
+        msg.text.ends_with("\r---\r * Origin: Our BBS (2:280/1.5)\rSEEN-BY: 280/1\r"
+                           "\x01PATH: 280/1\r"))
+        << msg.text;
+}
+
 TEST_F(ReportRun, DefinitionsTakeTheTossedFilesOfTheirGroupsWhenEnabled)
 {
     add_f_area();
