@@ -59,6 +59,7 @@ struct PacketState {
     bool temp_left;  // the temporary packet is still there
     bool linked;     // ... and has its name as a second link
     bool resent;     // the next run sends the messages
+    bool undone;     // the killed run had undone the PACKET record (UNSENT)
 };
 
 void PrintTo(const PacketState& c, std::ostream* os)
@@ -69,7 +70,8 @@ void PrintTo(const PacketState& c, std::ostream* os)
 class PacketKilled : public ReportResume, public testing::WithParamInterface<PacketState> {};
 
 // The run was killed after the text got the PACKET record: before the packet was named, between
-// its link and the removal of its temporary name, or after that.
+// its link and the removal of its temporary name, or after that; or after the packet could not
+// be named and the record was undone, its temporary packet removed.
 TEST_P(PacketKilled, IsSentOnceByTheNextRun)
 {
     const PacketState& c = GetParam();
@@ -79,7 +81,8 @@ TEST_P(PacketKilled, IsSentOnceByTheNextRun)
     if (c.linked) {
         ASSERT_EQ(link(temp.c_str(), path("inbound/1f0a0b0c.PKT").c_str()), 0);
     }
-    put(report_file_path(0), entry_record("1.a.1", 7, FIRST) + "PACKET " + temp + "\n");
+    put(report_file_path(0),
+        entry_record("1.a.1", 7, FIRST) + "PACKET " + temp + "\n" + (c.undone ? "UNSENT\n" : ""));
 
     RunResult run = run_fendo({}, dir.path());
 
@@ -97,9 +100,11 @@ TEST_P(PacketKilled, IsSentOnceByTheNextRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PacketKilled,
-                         testing::Values(PacketState{"BeforeTheName", true, false, true},
-                                         PacketState{"BetweenLinkAndRemoval", true, true, false},
-                                         PacketState{"AfterTheName", false, false, false}),
+                         testing::Values(PacketState{"BeforeTheName", true, false, true, false},
+                                         PacketState{"BetweenLinkAndRemoval", true, true, false,
+                                                     false},
+                                         PacketState{"AfterTheName", false, false, false, false},
+                                         PacketState{"Undone", false, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A report whose last message went out split off: what its text keeps of it.
