@@ -266,6 +266,54 @@ INSTANTIATE_TEST_SUITE_P(
             {"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "PRIVATE: 2:280/2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A system the sysop connected to an area of a group it lacks: the robot neither lists nor
+// queries that area for it, and asking for it again says it is connected already. A node that
+// receives files only, with areas it sends created, has its own settings in the query.
+TEST_F(RequestTest, AreaOfAnotherGroupStaysHiddenFromAConnectedSystem)
+{
+    add_node("2:280/7", "SEVEN", "A",
+             {{"mgr_allowed", "true"},
+              {"files_only", "true"},
+              {"autocreate", "false"},
+              {"autoadd_groups", toml_str("")},
+              {"forward_groups", toml_str("")}});
+    add_area("HIDDEN", {{"group", toml_str("Z")},
+                        {"connected", "[" + toml_str(UPLINK) + ", " + toml_str("2:280/7") + "]"}});
+    // A tag may begin with a digit, also with 0, and is then connected without a '+'.
+    add_area("0DAY");
+    StoredMsgText msg = request({"+HIDDEN", "0day", "%QUERY", "%LIST"});
+    msg.orig_node = 7;
+    msg.subject = "seven";
+    put_msg("10.msg", msg);
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(body(sent[0]), (Lines{
+                                 "Area HIDDEN   : Already connected",
+                                 "Area 0DAY     : Now connected",
+                                 "",
+                                 "Response to query.  General information",
+                                 "",
+                                 "  Password                            : set (not shown)",
+                                 "  Receive only files (no TICs)        : Y",
+                                 "  New areas from you will be created  : N",
+                                 "  You will be auto added to new group : ",
+                                 "",
+                                 "You are currently connected to the following areas",
+                                 "",
+                                 "  0DAY     : Files of 0DAY",
+                                 "",
+                                 "List of areas available for you to connect to :",
+                                 "",
+                                 "* 0DAY     : Files of 0DAY",
+                                 "  FILES    : Files of FILES",
+                                 "  OLDAREA  : Files of OLDAREA",
+                                 "",
+                                 "* = You are already connected to this echo.",
+                             }));
+    EXPECT_EQ(area_file()[0], "0DAY: 2:280/2 2:280/7");
+}
+
 TEST_F(RequestTest, ListOfNoVisibleAreaSaysNone)
 {
     add_node("2:280/7", "SEVEN", "Q", {{"mgr_allowed", "true"}, {"forward_groups", toml_str("")}});
