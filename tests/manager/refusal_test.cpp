@@ -46,6 +46,8 @@ TEST_P(RefusalTest, RefusedWithTheTemplateAndNothingDone)
     EXPECT_EQ(sent[0].subject, c.reply_subject);
     EXPECT_EQ(sent[0].to_name, "John Smith");
     EXPECT_EQ(sent[0].from_name, "FenMan");
+    EXPECT_EQ(sent[0].orig_node, 1);
+    EXPECT_EQ(sent[0].dest_node, c.orig_node);
     EXPECT_EQ(sent[0].attribute,
               c.flavour | MSG_ATTR_KILL_SENT | MSG_ATTR_PRIVATE | MSG_ATTR_LOCAL);
     EXPECT_EQ(body(sent[0]), c.body);
@@ -83,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Password Failure",
                                 MSG_ATTR_CRASH,
                                 {"Dear John, GUESSWORK is not your password."},
+                                "    Password Incorrect\n"},
+                    // The password must be given whole, and nothing more.
+                    RefusalCase{"PasswordCutShort",
+                                DOWNLINK_NODE,
+                                "PASS",
+                                "Password Failure",
+                                MSG_ATTR_CRASH,
+                                {"Dear John, PASS is not your password."},
+                                "    Password Incorrect\n"},
+                    RefusalCase{"PasswordAndMore",
+                                DOWNLINK_NODE,
+                                "PASSWD2",
+                                "Password Failure",
+                                MSG_ATTR_CRASH,
+                                {"Dear John, PASSWD2 is not your password."},
                                 "    Password Incorrect\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
