@@ -147,6 +147,8 @@ TEST_F(RequestTest, HelpIsAMessageOfItsOwnNumberedBeforeTheResults)
     EXPECT_EQ(sent[0].to_name, "John Smith");
     EXPECT_EQ(sent[0].from_name, "FenMan");
     EXPECT_EQ(sent[0].attribute, CRASH_KILL_SENT);
+    EXPECT_EQ(sent[0].orig_node, 1);
+    EXPECT_EQ(sent[0].dest_node, DOWNLINK_NODE);
     EXPECT_EQ(body(sent[0]), (Lines{"Help for Smith"}));
     EXPECT_EQ(sent[1].subject, "Results of Request");
     EXPECT_EQ(body(sent[1]),
