@@ -2,6 +2,7 @@
 // the help message, the area file written afterwards, and the request removed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -314,6 +315,48 @@ TEST_F(RequestTest, AreaOfAnotherGroupStaysHiddenFromAConnectedSystem)
                                  "* = You are already connected to this echo.",
                              }));
     EXPECT_EQ(area_file()[0], "0DAY: 2:280/2 2:280/7");
+}
+
+// A point of the downlink manages its own areas: its own password is checked (the downlink's
+// is refused), the point itself is connected, and the replies go to the point, not to its boss
+// node.
+TEST_F(RequestTest, PointIsAnsweredAndConnectedAsItself)
+{
+    add_node("2:280/5.7", "POINT", "A", {{"mgr_allowed", "true"}});
+    put_msg("10.msg", request({"\001FMPT 7", "+FILES"}));
+    StoredMsgText own_password = request({"\001FMPT 7", "+NEWS"});
+    own_password.subject = "point";
+    put_msg("11.msg", own_password);
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].subject, "Password Failure");
+    EXPECT_EQ(sent[1].subject, "Results of Request");
+    for (const StoredMsg& reply : sent) {
+        EXPECT_EQ(reply.dest_node, DOWNLINK_NODE);
+        EXPECT_NE(std::find(reply.lines.begin(), reply.lines.end(), "\x01TOPT 7"),
+                  reply.lines.end())
+            << testing::PrintToString(reply.lines);
+    }
+    EXPECT_EQ(body(sent[1]), (Lines{"Area NEWS     : Now connected"}));
+    EXPECT_TRUE(logged(ALWAYS_MARK, "Processing message from 2:280/5.7"));
+    EXPECT_EQ(area_file(), (Lines{"FILES: 2:280/2", "NEWS: 2:280/2 2:280/5.7",
+                                  "OLDAREA: 2:280/2 2:280/5", "PRIVATE: 2:280/2"}));
+}
+
+// The domain of the MSGID line is taken in any letter case: the sender's connection and our
+// reply's MSGID hold it in lower case, and the same system in another case is the same.
+TEST_F(RequestTest, DomainOfTheRequestIsTakenInAnyCase)
+{
+    put_msg("10.msg", request({"\x01MSGID: 2:280/5@FidoNet 12345678", "+FILES"}));
+    put_msg("11.msg", request({"\x01MSGID: 2:280/5@fidonet 12345679", "+FILES"}));
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(body(sent[0]), (Lines{"Area FILES    : Now connected"}));
+    EXPECT_EQ(body(sent[1]), (Lines{"Area FILES    : Already connected"}));
+    EXPECT_TRUE(sent[0].msgid().starts_with("2:280/1@fidonet ")) << sent[0].msgid();
+    EXPECT_EQ(area_file()[0], "FILES: 2:280/2 2:280/5");
 }
 
 TEST_F(RequestTest, ListOfNoVisibleAreaSaysNone)
