@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,64 @@ TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
     EXPECT_EQ(read_file(path("netmail/10.msg")), theirs.bytes());
     EXPECT_FALSE(file_exists(path("fendo.mgr")));
 }
+
+struct LoneChangeCase {
+    const char* name;
+    int16_t node;  // the sender, 2:280/<node>
+    const char* password;
+    const char* command;
+    Lines areas;  // fendo.are once the request is answered
+};
+
+// Cases are shown by their names.
+void PrintTo(const LoneChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A request whose only change is a removal or a deletion: a run killed before fendo.are holds
+// it must not leave a record that passes for done, or the reply would tell of a change that
+// fendo.are never got.
+class KilledLoneChangeTest : public ManagerNode,
+                             public testing::WithParamInterface<LoneChangeCase> {};
+
+TEST_P(KilledLoneChangeTest, BeforeTheSaveOfTheAreaFileTheRequestIsAnsweredAgain)
+{
+    if (!strace_installed())
+        GTEST_SKIP() << "strace is not installed";
+    const LoneChangeCase& c = GetParam();
+    add_node("2:280/6", "SIX", "A", {{"mgr_allowed", "true"}, {"mgr_delete", "true"}});
+    StoredMsgText msg = request({c.command});
+    msg.orig_node = c.node;
+    msg.subject = c.password;
+    put_msg("10.msg", msg);
+    build_databases();
+    NodeSnapshot before(dir.path());
+    std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
+    auto save = call_on(calls, "rename", "fendo.are");
+    ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
+    before.restore();
+    ASSERT_NE(run_killed_at({.dir = dir.path()}, *save), "");
+    RunResult rerun = run_fendo({}, dir.path());
+    EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
+    EXPECT_EQ(replies().size(), 1u) << rerun.out;
+    EXPECT_EQ(area_file(), c.areas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledLoneChangeTest,
+                         testing::Values(LoneChangeCase{"Removal",
+                                                        DOWNLINK_NODE,
+                                                        DOWNLINK_PW,
+                                                        "-OLDAREA",
+                                                        {"FILES: 2:280/2", "NEWS: 2:280/2",
+                                                         "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"}},
+                                         LoneChangeCase{"Deletion",
+                                                        6,
+                                                        "SIX",
+                                                        "^OLDAREA",
+                                                        {"FILES: 2:280/2", "NEWS: 2:280/2",
+                                                         "PRIVATE: 2:280/2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A toss that forwards through file-attach netmail: two files for two downlinks.
 class KilledAttachTest : public ForwardNode {
