@@ -3,6 +3,8 @@
 // cut or under a name no tosser takes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -190,10 +192,14 @@ TEST_F(KilledManagerTest, AMessageUnderARemovedRequestsNumberIsKept)
     auto end = call_on(calls, "unlink", "fendo.mgr");
     ASSERT_NE(end, calls.end()) << "no run deleted fendo.mgr";
     before.restore();
+    // A link keeps the request's file alive, so that the new message gets another one; it is as
+    // long as the request, so that only the file tells them apart.
+    ASSERT_EQ(link(path("netmail/10.msg").c_str(), path("request.lnk").c_str()), 0);
     ASSERT_NE(run_killed_at({.dir = dir.path()}, *end), "");
     ASSERT_FALSE(file_exists(path("netmail/10.msg")));
-    StoredMsgText theirs = request({"+PRIVATE"});
+    StoredMsgText theirs = request({"+NEWS"});
     theirs.to_name = "Sysop";
+    ASSERT_EQ(theirs.bytes().size(), read_file(path("request.lnk")).size());
     put("netmail/10.msg", theirs.bytes());
     RunResult rerun = run_fendo({}, dir.path());
     EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
