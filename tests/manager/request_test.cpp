@@ -41,6 +41,7 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
                                "-" + std::string(78, 'b'),
                                "",
                                "   ",
+                               "\x8d",
                                "%Query",
                                "%list",
                                tear_line,
