@@ -170,6 +170,34 @@ TEST_F(HatchResume, AnotherHatchStartsAfresh)
     }
 }
 
+// A hatch that follows an unfinished one forgets the systems the first one served: when it
+// cannot serve one of those, its next run serves that system, which has only the first file.
+TEST_F(HatchResume, AnotherHatchDoesNotTakeTheSystemsServedByTheFirst)
+{
+    expect_zone3_not_served(hatch_file());
+    ASSERT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 0, 2}));
+
+    // Now 3:100/1 is reachable and 4:100/1 (served by the first hatch) is not.
+    std::filesystem::create_directory(path("outbound.003"));
+    std::filesystem::remove_all(path("outbound.004"));
+    RunResult other = hatch_file(AREA, "Another description");
+    EXPECT_EQ(other.exit_code, 1) << other.out;
+    EXPECT_NE(other.out.find("1 system not served: 4:100/1"), std::string::npos) << other.out;
+    ASSERT_EQ(lines_per_system(), (std::vector<std::size_t>{4, 2, 0}));
+
+    std::filesystem::create_directory(path("outbound.004"));
+    RunResult again = hatch_file(AREA, "Another description");
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    EXPECT_NE(again.out.find(" \u25A0 Served before : 2:250/2\n \u25A0 Served before : 3:100/1\n"
+                             " \u25A0 Sending to : 4:100/1\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{4, 2, 2})) << again.out;
+    std::vector<Lines> tics = sent_tics(ZONE4_FLOW);
+    ASSERT_EQ(tics.size(), 1u);
+    EXPECT_EQ(tics[0].at(4), "Desc Another description");
+}
+
 // A hatch killed after its first system was served, before the next one: the same command
 // then serves each system once, and the file enters the dupe file once.
 TEST_F(HatchResume, KilledBetweenSystemsTheSameCommandServesEachOnce)
