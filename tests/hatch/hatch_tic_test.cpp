@@ -153,6 +153,33 @@ TEST_F(HatchedTic, LongDescriptionIsCutToItsFieldAndNoted)
     EXPECT_TRUE(noted) << read_file(path("fendo.log"));
 }
 
+// Hatched from a point: our own Seenby line is a point's, which only systems that want point
+// Seenby lines get.
+TEST_F(HatchedTic, OurSeenbyOfAPointGoesOnlyToSystemsThatWantPointSeenbys)
+{
+    config("akas", "[" + toml_str("2:280/1.7") + "]");
+    add_forward_area(AREA, {"2:280/3", "2:280/4"});
+    add_downlink("2:280/3", {{"point_seenbys", "false"}});
+    add_downlink("2:280/4");
+    RunResult run = hatch_file();
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::pair<const char*, Lines> recipients[] = {
+        {"outbound/01180003.clo", {"Seenby 2:280/3", "Seenby 2:280/4"}},
+        {"outbound/01180004.clo", {"Seenby 2:280/1.7", "Seenby 2:280/3", "Seenby 2:280/4"}},
+    };
+    for (const auto& [flow, seenbys] : recipients) {
+        std::vector<Lines> tics = sent_tics(flow);
+        ASSERT_EQ(tics.size(), 1u) << flow << run.out;
+        Lines sent;
+        for (const std::string& line : tics[0])
+            if (line.starts_with("Seenby "))
+                sent.push_back(line);
+        EXPECT_EQ(sent, seenbys) << flow;
+        EXPECT_NE(std::find(tics[0].begin(), tics[0].end(), "Origin 2:280/1.7"), tics[0].end())
+            << flow;
+    }
+}
+
 TEST_F(HatchedTic, NameOfTwelveCharactersIsTakenWhole)
 {
     add_forward_area(AREA, {"2:280/3"});
