@@ -182,6 +182,12 @@ TEST_F(HatchAgain, AreaWithDupeCheckOffTakesAFileItsDupeFileHoldsAndRecordsNothi
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(tic_out_names().size(), 1u);
     EXPECT_EQ(read_file(path("dupes/TESTFILE.DUP")), dupes);
+    // Nor does a file that the dupe file does not hold yet enter it.
+    RunResult other =
+        hatch({"/HATCH", "/a", AREA, "/f", put_hatched("OTHER.ZIP"), "/d", "Another file"});
+    EXPECT_EQ(other.exit_code, 0) << other.out;
+    EXPECT_EQ(tic_out_names().size(), 2u);
+    EXPECT_EQ(read_file(path("dupes/TESTFILE.DUP")), dupes);
 }
 
 // A system whose attach cannot be written is named and left for the next run; the others are
