@@ -95,6 +95,41 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     std::filesystem::current_path(cwd);
 }
 
+// A record whose last line was cut (a short write) gets the next entry on a line of its own:
+// the next run takes that entry up, not the cut one.
+TEST(ProgressRecordWrite, EntryAfterACutLineStartsALineOfItsOwn)
+{
+    TempDir dir;
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    write_file(dir / PROGRESS_FILE, "TOSS 10 1A2B3C4D A.TIC\nID 1\nDEST /a/A.ZIP\nFOR A\nTO 2:1/");
+    EXPECT_EQ(progress_open(), 1);
+    EXPECT_FALSE(progress_pending());
+    TossProgress toss;
+    toss.tic_name = "B.TIC";
+    toss.tic_size = 20;
+    toss.tic_crc = 0xFFFF;
+    toss.id = "2";
+    toss.dest = "/a/B.ZIP";
+    toss.sends.push_back({"B", "2:1/2", "/t/2"});
+    EXPECT_EQ(progress_start(toss), 1);
+    EXPECT_EQ(progress_open(), 1);
+    // Checked without leaving early, so that the working directory is restored.
+    const TossProgress* read = progress_pending();
+    EXPECT_TRUE(read);
+    if (read) {
+        EXPECT_EQ(read->tic_name, "B.TIC");
+        EXPECT_EQ(read->tic_size, 20u);
+        EXPECT_EQ(read->id, "2");
+        EXPECT_EQ(read->dest, "/a/B.ZIP");
+        EXPECT_EQ(read->sends.size(), 1u);
+        for (const ProgressSend& send : read->sends)
+            EXPECT_EQ(send.address + " " + send.tic, "2:1/2 /t/2");
+    }
+    EXPECT_EQ(progress_clear(), 1);
+    std::filesystem::current_path(cwd);
+}
+
 // A toss's identity: seconds, microseconds in six digits, process and count, in hex.
 TEST(ProgressRecordWrite, TossIdentityNamesTimeProcessAndCount)
 {
@@ -194,33 +229,43 @@ const ProgressSent AGAIN = ProgressSent::again;
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ProgressEntry,
-    testing::Values(EntryCase{"One", FIRST, "A.TIC", {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
-                    EntryCase{"TheLastOfTwo",
-                              FIRST + SECOND + "END\n",
-                              "B B.TIC",
-                              {{{"B", "2:1/1", "/t/2"}, NOT_YET},
-                               {{"B", "2:1/2", ""}, NOT_YET},
-                               {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
-                    EntryCase{"TheLastCutShortIsNone", FIRST + SECOND, "", {}},
-                    EntryCase{"CutInItsFirstLine",
-                              FIRST + "TOSS 20 0000FFFF B",
-                              "A.TIC",
-                              {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
-                    EntryCase{"ANewNameOfTheSecondSystem",
-                              FIRST + SECOND + "END\nFOR B\nTO 2:1/2 /t/9\n",
-                              "B B.TIC",
-                              {{{"B", "2:1/1", "/t/2"}, DONE},
-                               {{"B", "2:1/2", "/t/9"}, AGAIN},
-                               {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
-                    EntryCase{"ASystemNotPlanned",
-                              FIRST + SECOND +
-                                  "END\nFOR E\nTO 2:1/4 /t/8\nFOR E\nTO 2:1/4 /t/7\nFOR E\nTO 2:1/",
-                              "B B.TIC",
-                              {{{"B", "2:1/1", "/t/2"}, DONE},
-                               {{"B", "2:1/2", ""}, DONE},
-                               {{"C D", "2:1/3", "/t/3"}, DONE},
-                               {{"E", "2:1/4", "/t/7"}, AGAIN}}},
-                    EntryCase{"ANoIdentity", "TOSS x 1 A.TIC\nDEST /a\nEND\n", "", {}}),
+    testing::Values(
+        EntryCase{"One", FIRST, "A.TIC", {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
+        EntryCase{"TheLastOfTwo",
+                  FIRST + SECOND + "END\n",
+                  "B B.TIC",
+                  {{{"B", "2:1/1", "/t/2"}, NOT_YET},
+                   {{"B", "2:1/2", ""}, NOT_YET},
+                   {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
+        EntryCase{"TheLastCutShortIsNone", FIRST + SECOND, "", {}},
+        EntryCase{"CutInItsFirstLine",
+                  FIRST + "TOSS 20 0000FFFF B",
+                  "A.TIC",
+                  {{{"A", "2:1/1", "/t/1"}, NOT_YET}}},
+        EntryCase{"ANewNameOfTheSecondSystem",
+                  FIRST + SECOND + "END\nFOR B\nTO 2:1/2 /t/9\n",
+                  "B B.TIC",
+                  {{{"B", "2:1/1", "/t/2"}, DONE},
+                   {{"B", "2:1/2", "/t/9"}, AGAIN},
+                   {{"C D", "2:1/3", "/t/3"}, NOT_YET}}},
+        EntryCase{
+            "ASystemNotPlanned",
+            FIRST + SECOND + "END\nFOR E\nTO 2:1/4 /t/8\nFOR E\nTO 2:1/4 /t/7\nFOR E\nTO 2:1/",
+            "B B.TIC",
+            {{{"B", "2:1/1", "/t/2"}, DONE},
+             {{"B", "2:1/2", ""}, DONE},
+             {{"C D", "2:1/3", "/t/3"}, DONE},
+             {{"E", "2:1/4", "/t/7"}, AGAIN}}},
+        // One system in an area and in its secondary area: a new name is its
+        // name for the area the line names.
+        EntryCase{"ANewNameOfASystemInTwoAreas",
+                  "TOSS 10 1A2B3C4D A.TIC\nID 1\nDEST /a/A.ZIP\nFOR A\nTO 2:1/1 "
+                  "/t/1\nFOR B\nTO 2:1/1 /t/2\nEND\nFOR B\nTO 2:1/1 /t/9\n",
+                  "A.TIC",
+                  {{{"A", "2:1/1", "/t/1"}, DONE}, {{"B", "2:1/1", "/t/9"}, AGAIN}}},
+        EntryCase{"ANoIdentity", "TOSS x 1 A.TIC\nDEST /a\nEND\n", "", {}},
+        // An entry of an earlier version cut before its destination is none.
+        EntryCase{"AnEarlierEntryCutBeforeItsDestination", FIRST + "TIC B.TIC\nID 2\n", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What progress_judge makes of the signs of each system, for a planned record whose systems
