@@ -133,10 +133,15 @@ TEST(ProgressRecordWrite, EntryAfterACutLineStartsALineOfItsOwn)
 // A toss's identity: seconds, microseconds in six digits, process and count, in hex.
 TEST(ProgressRecordWrite, TossIdentityNamesTimeProcessAndCount)
 {
-    long long before = std::time(nullptr);
+    // Bracketed by the clock the identity reads: time() follows a coarser clock, which can
+    // still show the second before.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long before = now.tv_sec;
     std::string first = new_toss_id();
     std::string second = new_toss_id();
-    long long after = std::time(nullptr);
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long after = now.tv_sec;
     char pid[16];
     std::snprintf(pid, sizeof pid, "%x", static_cast<unsigned>(getpid()));
     const std::regex form(std::string("([1-9a-f][0-9a-f]*)\\.[0-9a-f]{6}\\.") + pid +
