@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/config.h"
 #include "support/temp_dir.h"
@@ -269,6 +270,26 @@ TEST_F(AppendFilesBase, ExistingFilesInAnyCaseAreAppended)
     ASSERT_EQ(hdr.size(), 194u);
     EXPECT_EQ(le32(hdr, 170), 6u);
     EXPECT_EQ(std::filesystem::directory_iterator(root / "txt")->path().filename(), "fdb3.txt");
+}
+
+// The sizes taken before an append, and the cut back to them that a resumed toss makes: the
+// database is as it was, a file that did not exist emptied.
+TEST_F(AppendFilesBase, CutBackToTheSizesTakenBeforeAnAppendUndoesIt)
+{
+    make_dirs();
+    const std::string old_idx(82, 'i');
+    const std::string old_txt("older\0", 6);
+    write_file(root / "IDX/FDB3.IDX", old_idx);
+    write_file(root / "TXT/FDB3.TXT", old_txt);
+    RaSizes sizes = ra_database_sizes(&area);
+    EXPECT_EQ((std::vector<long long>{sizes.hdr, sizes.idx, sizes.txt}),
+              (std::vector<long long>{-1, 82, 6}));
+    append("A.ZIP", "First file");
+    ASSERT_EQ(read_file(root / "HDR/FDB3.HDR").size(), 194u);
+    ra_database_cut(&area, sizes);
+    EXPECT_EQ(read_file(root / "HDR/FDB3.HDR"), "");
+    EXPECT_EQ(read_file(root / "IDX/FDB3.IDX"), old_idx);
+    EXPECT_EQ(read_file(root / "TXT/FDB3.TXT"), old_txt);
 }
 
 TEST_F(AppendFilesBase, AFileThatCannotBeOpenedWritesNothing)
