@@ -146,6 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "OLD.ZIP \x1A old\r\nNEW.ZIP new\r\n"}),
     case_name<EndingCase>);
 
+// A resumed toss looks for its entry before it lists the file again: only a whole line that is
+// the entry counts, the last one too when it has no line end.
+TEST(FileListHolds, OnlyAWholeLineThatIsTheEntry)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"A.ZIP a\r\nNEW.ZIP new\r\nB.ZIP b\r\n", true},
+        {"A.ZIP a\r\nNEW.ZIP new", true},
+        {"A.ZIP a\nNEW.ZIP new\n", true},
+        {"A.ZIP a\r\nNEW.ZIP newer\r\n", false},
+        {"A.ZIP a\r\nNEW.ZIP ne", false},
+        {"A.ZIP a\r\nX NEW.ZIP new\r\n", false},
+        {"", false},
+    };
+    TempDir dir;
+    std::string list = dir / "FILES.BBS";
+    for (const auto& [text, held] : cases) {
+        write_file(list, text);
+        EXPECT_EQ(file_list_holds(list, "NEW.ZIP new"), held) << text;
+    }
+    EXPECT_FALSE(file_list_holds(dir / "MISSING.BBS", "NEW.ZIP new"));
+}
+
 TEST(FileListAppend, FailsWhenTheListCannotBeOpened)
 {
     TempDir dir;
