@@ -170,10 +170,7 @@ namespace {
 TEST_F(AreaOrderTest, ListAfterADeleteLeavesTheDeletedAreaOut)
 {
     add_node("2:280/6", "SIX", "A", {{"mgr_allowed", "true"}, {"mgr_delete", "true"}});
-    StoredMsgText msg = request({"%LIST", "^OLDAREA", "%LIST"});
-    msg.orig_node = 6;
-    msg.subject = "SIX";
-    put_msg("10.msg", msg);
+    put_msg("10.msg", request_from(6, "SIX", {"%LIST", "^OLDAREA", "%LIST"}));
     run();
     std::vector<StoredMsg> sent = replies();
     ASSERT_EQ(sent.size(), 1u);

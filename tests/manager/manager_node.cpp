@@ -37,6 +37,15 @@ StoredMsgText ManagerNode::request(const std::vector<std::string>& lines)
     return msg;
 }
 
+StoredMsgText ManagerNode::request_from(int16_t node, const std::string& password,
+                                        const std::vector<std::string>& lines)
+{
+    StoredMsgText msg = request(lines);
+    msg.orig_node = node;
+    msg.subject = password;
+    return msg;
+}
+
 void ManagerNode::put_msg(const std::string& name, const StoredMsgText& msg)
 {
     put("netmail/" + name, msg.bytes());

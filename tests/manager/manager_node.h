@@ -29,6 +29,9 @@ protected:
     // A request from the downlink to FenMan at our address with the right password; `lines`
     // replace its text.
     static StoredMsgText request(const std::vector<std::string>& lines);
+    // The same request from node 2:280/`node` with `password` as its subject.
+    static StoredMsgText request_from(int16_t node, const std::string& password,
+                                      const std::vector<std::string>& lines);
     // Stores `msg` as netmail/<name>.
     void put_msg(const std::string& name, const StoredMsgText& msg);
     // Builds the databases and runs fendo; fails the test unless it ends with `exit_code`.

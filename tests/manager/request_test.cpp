@@ -118,11 +118,8 @@ TEST_F(RequestTest, CommandsAreAnsweredInOrderUpToTheTearLine)
 TEST_F(RequestTest, QueryTellsWhetherThereIsAPasswordWithoutShowingIt)
 {
     add_node("2:280/6", "", "A", {{"mgr_allowed", "true"}});
-    StoredMsgText from_six = request({"%QUERY"});
-    from_six.orig_node = 6;
-    from_six.subject = "";
     put_msg("10.msg", request({"%QUERY"}));
-    put_msg("11.msg", from_six);
+    put_msg("11.msg", request_from(6, "", {"%QUERY"}));
     RunResult result = run();
 
     std::vector<StoredMsg> sent = replies();
@@ -187,11 +184,8 @@ TEST_F(RequestTest, NewConnectionsAreKeptSortedInTheAreaFile)
 {
     add_node("2:280/3", "THREE", "A", {{"mgr_allowed", "true"}});
     add_area("ZEBRA", {{"connected", "[" + toml_str(DOWNLINK) + "]"}});
-    StoredMsgText from_three = request({"+FILES", "+ZEBRA"});
-    from_three.orig_node = 3;
-    from_three.subject = "three";
     put_msg("10.msg", request({"+FILES", "+ZEBRA"}));
-    put_msg("11.msg", from_three);
+    put_msg("11.msg", request_from(3, "three", {"+FILES", "+ZEBRA"}));
     run();
     EXPECT_EQ(area_file(),
               (Lines{"FILES: 2:280/2 2:280/3 2:280/5", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5",
@@ -221,10 +215,7 @@ TEST_P(DeleteTest, AreaLeavesTheListOnlyWithTheRight)
     const DeleteCase& c = GetParam();
     add_node("2:280/6", "SIX", "A",
              {{"mgr_allowed", "true"}, {"mgr_delete", c.mgr_delete ? "true" : "false"}});
-    StoredMsgText msg = request(c.lines);
-    msg.orig_node = 6;
-    msg.subject = "SIX";
-    put_msg("10.msg", msg);
+    put_msg("10.msg", request_from(6, "SIX", c.lines));
     run();
     std::vector<StoredMsg> sent = replies();
     ASSERT_EQ(sent.size(), 1u);
@@ -287,10 +278,7 @@ TEST_F(RequestTest, AreaOfAnotherGroupStaysHiddenFromAConnectedSystem)
                         {"connected", "[" + toml_str(UPLINK) + ", " + toml_str("2:280/7") + "]"}});
     // A tag may begin with a digit, also with 0, and is then connected without a '+'.
     add_area("0DAY");
-    StoredMsgText msg = request({"+HIDDEN", "0day", "%QUERY", "%LIST"});
-    msg.orig_node = 7;
-    msg.subject = "seven";
-    put_msg("10.msg", msg);
+    put_msg("10.msg", request_from(7, "seven", {"+HIDDEN", "0day", "%QUERY", "%LIST"}));
     run();
     std::vector<StoredMsg> sent = replies();
     ASSERT_EQ(sent.size(), 1u);
@@ -365,10 +353,7 @@ TEST_F(RequestTest, DomainOfTheRequestIsTakenInAnyCase)
 TEST_F(RequestTest, ListOfNoVisibleAreaSaysNone)
 {
     add_node("2:280/7", "SEVEN", "Q", {{"mgr_allowed", "true"}, {"forward_groups", toml_str("")}});
-    StoredMsgText msg = request({"%LIST"});
-    msg.orig_node = 7;
-    msg.subject = "seven";
-    put_msg("10.msg", msg);
+    put_msg("10.msg", request_from(7, "seven", {"%LIST"}));
     run();
     std::vector<StoredMsg> sent = replies();
     ASSERT_EQ(sent.size(), 1u);
