@@ -14,6 +14,7 @@ namespace {
 uint64_t changes = 0;  // of area lists: inserts, removals and releases
 
 }  // namespace
+
 int areas_changed = 0;
 
 AreaRecord* new_area()

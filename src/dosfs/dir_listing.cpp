@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "dosfs/dir_watch.h"
-#include "dosfs/dos_path.h"
 #include "dosfs/name_table.h"
+#include "system/char_case.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ std::optional<std::string> scan_for(const std::string& dir, const std::string& n
 {
     std::optional<std::string> best;
     bool read = for_each_name(dir, [&](std::string_view entry) {
-        if (dos_name_equal(entry, name) && (!best || entry < std::string_view(*best)))
+        if (same_text_any_case(entry, name) && (!best || entry < std::string_view(*best)))
             best = std::string(entry);
     });
     return read ? best : std::nullopt;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "system/char_case.h"
 #include "system/shown_text.h"
 
 namespace {
@@ -70,14 +69,4 @@ std::string shown_path(std::string_view path)
     std::string slashed(path);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     return shown_text(slashed);
-}
-
-bool dos_name_equal(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (charLow(static_cast<unsigned char>(a[i])) != charLow(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }

@@ -1,4 +1,4 @@
-// Joining and splitting DOS paths, comparing names, and paths as Fendo shows them.
+// Joining and splitting DOS paths, and paths as Fendo shows them.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,6 @@ char* dircat(char (&dest)[N], const char* dir, const char* name)
 {
     return dircat(dest, N, dir, name);
 }
-
-// True when two file names are equal without regard to (ASCII) letter case.
-bool dos_name_equal(std::string_view a, std::string_view b);
 
 // `dir` and `name` joined as dircat joins them, without a limit on the length.
 std::string path_joined(std::string_view dir, std::string_view name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dosfs/dos_path.h"
 #include "system/char_case.h"
 
 namespace {
@@ -124,7 +123,7 @@ std::optional<std::string_view> NameTable::match(std::string_view name, bool any
         if (slots_[i] == REMOVED)
             continue;
         std::optional<std::string_view> entry = sized_at(slots_[i], name.size());
-        if (entry && dos_name_equal(*entry, name) && (!best || *entry < *best)) {
+        if (entry && same_text_any_case(*entry, name) && (!best || *entry < *best)) {
             best = entry;
             if (any)
                 break;

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "dosfs/dos_open.h"
-#include "dosfs/dos_path.h"
 #include "dosfs/dos_resolve.h"
+#include "system/char_case.h"
 
 namespace {
 
@@ -130,7 +130,8 @@ int remove_replacement_leftovers(const std::string& path, Replacing what)
     int removed = 0;
     while (const dirent* e = readdir(d)) {
         std::string_view name = e->d_name;
-        if (name.size() == base.size() + 6 && dos_name_equal(name.substr(0, base.size()), base) &&
+        if (name.size() == base.size() + 6 &&
+            same_text_any_case(name.substr(0, base.size()), base) &&
             unlink((dir + std::string(name)).c_str()) == 0)
             ++removed;
     }

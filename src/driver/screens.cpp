@@ -1,7 +1,5 @@
 #include "driver/screens.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "screen/window_output.h"
@@ -47,7 +45,10 @@ void open_body()
 
 void help_screen(bool linux_spelling)
 {
-    static const char* const body[] = {
+    const char* const hatch_help =
+        linux_spelling ? "  Use \"fendo --hatch --help\" to get help on hatching files\n\n"
+                       : "  Use \"FENDO /HATCH /?\" to get help on hatching files\n\n";
+    const char* const body[] = {
         "\n",
         "  Command line parameters :\n\n",
         "    --nomgr     /NOMGR    : Deactivate FenMan\n",
@@ -60,15 +61,10 @@ void help_screen(bool linux_spelling)
         "    -h, --help  /?        : Show this help\n",
         "    -V, --version         : Show the version\n",
         "\n",
-        nullptr,  // the line that names the hatch help
+        hatch_help,
         nullptr,
     };
-    const char* lines[std::size(body)];
-    std::copy(std::begin(body), std::end(body), lines);
-    lines[std::size(body) - 2] =
-        linux_spelling ? "  Use \"fendo --hatch --help\" to get help on hatching files\n\n"
-                       : "  Use \"FENDO /HATCH /?\" to get help on hatching files\n\n";
-    show_help("Help\n", lines);
+    show_help("Help\n", body);
 }
 
 void help_hatch()

@@ -292,7 +292,7 @@ int replace_file(const TicFile* tic, const AreaRecord* area)
     if (!is_files_bbs(area->list_name) || tic->replaces_name_cut || !is_plain_file_name(name))
         return 1;
     // The placed file has already taken the place of its older version and entry.
-    if (dos_name_equal(name, field_text(tic->file_name)))
+    if (same_text_any_case(name, field_text(tic->file_name)))
         return 1;
     std::string list_path = file_list_path(area);
     bool listed =

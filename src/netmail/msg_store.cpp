@@ -23,6 +23,7 @@
 #include "log/log.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
+#include "system/char_case.h"
 #include "version.h"
 
 int16_t next_msg_number = 0;
@@ -80,7 +81,7 @@ long msg_name_number(const char* name)
     const char* rest = name;
     while (std::isdigit(static_cast<unsigned char>(*rest)))
         ++rest;
-    return n <= MSG_NUMBER_MAX && dos_name_equal(rest, ".msg") ? n : 0;
+    return n <= MSG_NUMBER_MAX && same_text_any_case(rest, ".msg") ? n : 0;
 }
 
 // Notes the numbers the netmail directory holds; returns the first number to try: one more

@@ -14,6 +14,7 @@
 #include "log/error.h"
 #include "log/log.h"
 #include "screen/window_output.h"
+#include "system/char_case.h"
 #include "system/fixed_field.h"
 #include "tic/int_copy.h"
 #include "tic/write_failure.h"
@@ -66,7 +67,7 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
 {
     std::string list_path = file_list_path(area);
     // A file named like the list has replaced it; entering it would write into the file.
-    if (dos_name_equal(path_name(list_path), tic->file_name) &&
+    if (same_text_any_case(path_name(list_path), tic->file_name) &&
         dos_resolve(list_path) == dos_resolve(toss.dest))
         return 1;
     // So did a rewrite of the list that it began.
