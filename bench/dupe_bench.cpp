@@ -24,7 +24,7 @@ DupeEntry* old_entries(int count)
     DupeEntry* head = nullptr;
     for (int n = count; n > 0; --n) {
         auto* entry = new DupeEntry;
-        set_field(entry->file_name, "F" + std::to_string(n) + ".ZIP");
+        entry->file_name = "F" + std::to_string(n) + ".ZIP";
         entry->crc = static_cast<uint32_t>(n) * 2654435761u;
         entry->stamp = 1700000000u - 30 * 86400u;
         entry->next = head;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "screen/window_output.h"
+#include "system/fixed_field.h"
 #include "system/run_result.h"
 
 namespace {
@@ -15,6 +16,18 @@ namespace {
 }
 
 }  // namespace
+
+void set_file_name(TicFile* tic, std::string_view name)
+{
+    tic->full_file_name = name;
+    set_field(tic->file_name, name);
+}
+
+void set_replaces_name(TicFile* tic, std::string_view name)
+{
+    tic->full_replaces_name = name;
+    set_field(tic->replaces_name, name);
+}
 
 TicFile* new_tic()
 {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/address.h"
 
@@ -27,8 +28,8 @@ struct TicFile {
     int32_t total_size = 0;
     Address origin = {};
     Address from = {};
-    char file_name[13] = {};
-    char replaces_name[13] = {};
+    char file_name[13] = {};      // the start of full_file_name, what fits the field
+    char replaces_name[13] = {};  // the start of full_replaces_name
     char pw[10] = {};
     char area_tag[21] = {};
     char file_desc[256] = {};
@@ -38,15 +39,21 @@ struct TicFile {
     TicLine* last_seenby = nullptr;
     TicLine* last_path = nullptr;
     TicLine* lines = nullptr;  // owned, file order
+    // In memory only: the File and Replaces values whole, as sent (a name longer than its field
+    // is placed, listed and forwarded under this one); set with set_file_name and
+    // set_replaces_name.
+    std::string full_file_name;
+    std::string full_replaces_name;
     // Values the reader could not take as sent, for the checks to refuse (in memory only): a
-    // File, Replaces or Pw value longer than its field (the field holds its start), a Crc
-    // value that is not a CRC.
-    bool file_name_cut = false;
-    bool replaces_name_cut = false;
+    // Pw value longer than its field (the field holds its start), a Crc value that is not a CRC.
     bool pw_cut = false;
     bool crc_invalid = false;
 };
 
+// Sets the record's file name: the whole of `name`, and what fits of it in `file_name`.
+void set_file_name(TicFile* tic, std::string_view name);
+// Sets the name of the file the record's file replaces, as set_file_name does.
+void set_replaces_name(TicFile* tic, std::string_view name);
 // A new record with all fields zero and no lines. Ends the run with code 1 without memory.
 TicFile* new_tic();
 // Releases the record and all its lines; null is allowed.

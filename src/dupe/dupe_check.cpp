@@ -53,7 +53,7 @@ bool dupe_check_on(const AreaRecord* area)
 int is_dupe(const TicFile* tic)
 {
     DupeFileMemory* memory = remember_dupe_file(dupe_file_of(tic));
-    return memory && memory->entries.contains(field_text(tic->file_name), tic->crc) ? 1 : 0;
+    return memory && memory->entries.contains(tic->full_file_name, tic->crc) ? 1 : 0;
 }
 
 int add_dupe(const TicFile* tic)
@@ -62,7 +62,7 @@ int add_dupe(const TicFile* tic)
     DupeFileMemory* memory = remember_dupe_file(file);
     if (!memory)
         return 0;
-    std::string_view file_name = field_text(tic->file_name);
+    std::string_view file_name = tic->full_file_name;
     if (memory->entries.contains(file_name, tic->crc))
         return 1;
     uint32_t now = static_cast<uint32_t>(time(nullptr));

@@ -54,6 +54,17 @@ bool read_hex(const char** at, uint32_t* value)
     return true;
 }
 
+// The length of the first word of `line`, after any blanks.
+size_t first_word_length(const char* line)
+{
+    while (class_of(line) & BLANK)
+        ++line;
+    const char* word = line;
+    while (*line != '\0' && !(class_of(line) & BLANK))
+        ++line;
+    return static_cast<size_t>(line - word);
+}
+
 }  // namespace
 
 DupeReader::DupeReader(FILE* stream)
@@ -68,7 +79,7 @@ bool DupeReader::fill()
     return len_ > 0;
 }
 
-bool DupeReader::next(char (&line)[DUPE_LINE_MAX + 1], bool* complete)
+bool DupeReader::next(char (&line)[DUPE_LONG_LINE_MAX + 1], bool* complete)
 {
     if (pos_ == len_ && !fill())
         return false;
@@ -79,7 +90,7 @@ bool DupeReader::next(char (&line)[DUPE_LINE_MAX + 1], bool* complete)
         size_t avail = len_ - pos_;
         const char* end = static_cast<const char*>(memchr(start, '\n', avail));
         size_t piece = end ? static_cast<size_t>(end - start) : avail;
-        size_t take = piece < DUPE_LINE_MAX - kept ? piece : DUPE_LINE_MAX - kept;
+        size_t take = piece < DUPE_LONG_LINE_MAX - kept ? piece : DUPE_LONG_LINE_MAX - kept;
         memcpy(line + kept, start, take);
         kept += take;
         pos_ += piece;
@@ -90,6 +101,9 @@ bool DupeReader::next(char (&line)[DUPE_LINE_MAX + 1], bool* complete)
         }
     }
     line[kept] = '\0';
+    // A line of a name that fits 12 characters reads as it always did: cut to 79.
+    if (kept > DUPE_LINE_MAX && first_word_length(line) <= DOS_NAME_FIELD_MAX)
+        line[DUPE_LINE_MAX] = '\0';
     return true;
 }
 

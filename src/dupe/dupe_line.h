@@ -1,5 +1,6 @@
 // The line format of dupe files: "NAME CRC STAMP" ("%s %lX %lX") and CR LF, read with a limit
-// of 79 characters.
+// of 79 characters; a line of a name longer than 12 characters (a long file name) is read up
+// to DUPE_LONG_LINE_MAX.
 //
 // Dupe files are read and written through binary streams that handle the CR LF line ends
 // themselves: a long dupe file is then read and written in large chunks rather than line by
@@ -13,7 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_name_rule.h"
+
 constexpr int DUPE_LINE_MAX = 79;
+// The longest line of a long name: the name, two numbers of 8 digits, their blanks and a CR.
+constexpr int DUPE_LONG_LINE_MAX = static_cast<int>(FILE_NAME_MAX) + 1 + 8 + 1 + 8 + 1;
 
 // The fields of one line.
 struct DupeLine {
@@ -29,10 +34,11 @@ public:
     DupeReader(const DupeReader&) = delete;
     DupeReader& operator=(const DupeReader&) = delete;
 
-    // Reads the next line into `line` without its LF, keeping at most 79 characters and
-    // skipping the rest of a longer line; `*complete` tells whether the line had an LF.
-    // Returns false at the end of the stream or on a read error.
-    bool next(char (&line)[DUPE_LINE_MAX + 1], bool* complete);
+    // Reads the next line into `line` without its LF, keeping at most 79 characters (or
+    // DUPE_LONG_LINE_MAX when its first word is longer than 12 characters) and skipping the rest
+    // of a longer line; `*complete` tells whether the line had an LF. Returns false at the end
+    // of the stream or on a read error.
+    bool next(char (&line)[DUPE_LONG_LINE_MAX + 1], bool* complete);
     // True when reading stopped on an error rather than at the end of the file.
     bool failed() const { return ferror(stream_) != 0; }
 

@@ -38,14 +38,14 @@ DupeEntry* load_dupes(const std::string& path, bool* unreadable)
     DupeReader reader(file.get());
     DupeEntry* head = nullptr;
     DupeEntry** tail = &head;
-    char line[DUPE_LINE_MAX + 1];
+    char line[DUPE_LONG_LINE_MAX + 1];
     bool complete = true;
     DupeLine fields;
     while (reader.next(line, &complete)) {
         if (!parse_dupe_line(line, &fields))
             continue;
         auto* entry = new DupeEntry;
-        set_field(entry->file_name, fields.name);
+        entry->file_name = fields.name;
         entry->crc = fields.crc;
         entry->stamp = fields.stamp;
         *tail = entry;
@@ -74,7 +74,7 @@ int write_dupes(DupeEntry* list, const std::string& path)
     bool ok = file.ok();
     while (list) {
         DupeEntry* next = list->next;
-        ok = ok && write_dupe_line(file.get(), field_text(list->file_name), list->crc, list->stamp);
+        ok = ok && write_dupe_line(file.get(), list->file_name, list->crc, list->stamp);
         delete list;
         list = next;
     }

@@ -8,15 +8,15 @@
 
 // One line of a dupe file in memory. Entries are allocated with new and released with delete.
 struct DupeEntry {
-    char file_name[13] = {};
+    std::string file_name;
     uint32_t crc = 0;
     uint32_t stamp = 0;  // when the line was written, seconds since 1970
     DupeEntry* next = nullptr;
 };
 
 // Returns the entries of the dupe file in file order, or null when it cannot be opened or holds
-// none. Blank lines are skipped; numbers that a damaged line lacks are 0; names are cut to 12
-// characters and lines to 79 (the rest of a longer line is skipped).
+// none. Blank lines are skipped; numbers that a damaged line lacks are 0; lines are cut as
+// DupeReader::next cuts them (the rest of a longer line is skipped), names kept whole.
 DupeEntry* load_dupes(const std::string& path);
 // As load_dupes; `*unreadable` tells whether the file exists but could not be opened or read to
 // its end (the list is then null), so that a caller does not take it for an empty file. Only a

@@ -23,7 +23,7 @@ std::unordered_map<std::string, std::unique_ptr<DupeFileMemory>> dupe_files;
 bool read_dupe_file(FILE* stream, DupeFileMemory* memory)
 {
     DupeReader reader(stream);
-    char line[DUPE_LINE_MAX + 1];
+    char line[DUPE_LONG_LINE_MAX + 1];
     bool complete = true;
     DupeLine fields;
     while (reader.next(line, &complete)) {

@@ -51,7 +51,7 @@ TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
     tic->from = *ours;
     tic->crc = file.crc;
     set_field(tic->area_tag, file.area_tag);
-    set_field(tic->file_name, file.name);
+    set_file_name(tic, file.name);
     const char* desc = take_field(tic->file_desc, file.desc, "Description");
 
     const std::string ours_text = address_text(ours);

@@ -10,6 +10,7 @@
 #include <map>
 #include <utility>
 
+#include "core/file_name_rule.h"
 #include "dosfs/dos_append.h"
 #include "dosfs/dos_entries.h"
 #include "dosfs/dos_file_type.h"
@@ -95,10 +96,12 @@ bool list_has_line(const std::string& list_path, Wanted wanted)
     return false;
 }
 
-// True when `name` is a file name alone: not empty and without a directory or drive part.
-bool is_plain_file_name(std::string_view name)
+// True when `name` can name a file of the area's directory: 1 to FILE_NAME_MAX characters
+// without a directory or drive part.
+bool names_file_in_directory(std::string_view name)
 {
-    return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos;
+    return !name.empty() && name.size() <= FILE_NAME_MAX &&
+           name.find_first_of("\\/:") == std::string_view::npos;
 }
 
 // The DOS end-of-file mark: DOS readers stop at it, so new entries go before a trailing one.
@@ -288,11 +291,11 @@ int file_list_remove(const std::string& list_path, const char* name)
 
 int replace_file(const TicFile* tic, const AreaRecord* area)
 {
-    std::string name(field_text(tic->replaces_name));
-    if (!is_files_bbs(area->list_name) || tic->replaces_name_cut || !is_plain_file_name(name))
+    const std::string& name = tic->full_replaces_name;
+    if (!is_files_bbs(area->list_name) || !names_file_in_directory(name))
         return 1;
     // The placed file has already taken the place of its older version and entry.
-    if (same_text_any_case(name, field_text(tic->file_name)))
+    if (same_text_any_case(name, tic->full_file_name))
         return 1;
     std::string list_path = file_list_path(area);
     bool listed =

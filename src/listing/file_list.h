@@ -35,9 +35,9 @@ bool file_list_holds(const std::string& list_path, const std::string& entry);
 int file_list_remove(const std::string& list_path, const char* name);
 // Deletes the file named by the TIC's replaces_name from the area's directory and removes its
 // entries from the area's list; only for lists named FILES.BBS and plain file names (no '\',
-// '/' or ':') that the list holds an entry of. The list itself, the TIC's own file (any letter
-// case) and a name cut to fit its field are never deleted. Logs at level 7 "File NAME is not in
-// the file list, not replaced", or "File does not exist to replace" when there is no such file.
-// The entries are removed before the file is deleted. Returns 1, or 0 with errno when the list
-// could not be rewritten; the file and the list are then unchanged.
+// '/' or ':', at most FILE_NAME_MAX characters) that the list holds an entry of. The list
+// itself and the TIC's own file (any letter case) are never deleted. Logs at level 7 "File NAME is
+// not in the file list, not replaced", or "File does not exist to replace" when there is no such
+// file. The entries are removed before the file is deleted. Returns 1, or 0 with errno when the
+// list could not be rewritten; the file and the list are then unchanged.
 int replace_file(const TicFile* tic, const AreaRecord* area);

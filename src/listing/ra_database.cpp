@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/file_name_rule.h"
 #include "dosfs/dos_entries.h"
 #include "dosfs/dos_open.h"
+#include "log/log.h"
 #include "system/clock.h"
 #include "system/dos_time.h"
 #include "system/fixed_field.h"
@@ -32,6 +34,17 @@ void write_field(const PascalStr<N>& field, FILE* stream)
 bool uses_ra_database(const AreaRecord* area)
 {
     return cf.bbs_type == BBS_RA && area->ra_area != 0;
+}
+
+bool ra_database_takes(const TicFile* tic)
+{
+    if (fits_dos_name_field(tic->full_file_name))
+        return true;
+    log_print(("File " + tic->full_file_name +
+               " has a name longer than 12 characters: not entered in the RA file database")
+                  .c_str(),
+              LOG_FILE);
+    return false;
 }
 
 void writePascalStr(std::string_view text, std::size_t field_size, FILE* stream)

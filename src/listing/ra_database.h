@@ -86,6 +86,9 @@ std::string_view pascal_text(const PascalStr<N>& field)
 // True when tossed files of `area` go into the RA database: cf.bbs_type is 1 and the area
 // has a non-zero ra_area.
 bool uses_ra_database(const AreaRecord* area);
+// True when the TIC's file can be entered: its whole name fits the 12-character name field.
+// Else logs, at the level of the file's name, that the file gets no entry.
+bool ra_database_takes(const TicFile* tic);
 // Writes the length of `text` (cut to `field_size`) as one byte, then `field_size` bytes: the
 // text and zero bytes after it. No result; write errors show in ferror(stream).
 void writePascalStr(std::string_view text, std::size_t field_size, FILE* stream);

@@ -12,7 +12,7 @@ std::string keyword_value(std::string_view keyword, const TicFile* tic, const Ar
 {
     if (tic) {
         if (same_text_any_case(keyword, "NAME"))
-            return std::string(field_text(tic->file_name));
+            return tic->full_file_name;
         if (same_text_any_case(keyword, "DESC"))
             return std::string(field_text(tic->file_desc));
         if (same_text_any_case(keyword, "FILE_SIZE"))

@@ -45,7 +45,7 @@ void PendingSends::read_outgoing_tics()
         }
         TicFile* tic = read_tic(fd);
         close(fd);
-        add(field_text(tic->file_name));
+        add(tic->full_file_name);
         free_tic(tic);
     }
 }

@@ -163,10 +163,9 @@ FILE* open_tic(TicFile* tic, const char* addr, const SendPlan& plan, char* tic_p
 int send_tic(TicFile* tic, const Address* to, char flavour, int keep_point_seenbys,
              HandedFile file_path, const SendPlan& plan)
 {
-    char text[128];
     char addr[64];
-    std::snprintf(text, sizeof text, "Sending %s to : %s", tic->file_name, addr2str(addr, to, 1));
-    log_print(text, LOG_SENDING);
+    std::string text = "Sending " + tic->full_file_name + " to : " + addr2str(addr, to, 1);
+    log_print(text.c_str(), LOG_SENDING);
 
     char tic_path[128] = "";
     std::string tic_real;  // the new TIC's path on disk, known from its creation

@@ -36,8 +36,7 @@ void report_exists(const char* dest, bool show)
 // true when it is in place.
 bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& toss, bool resuming)
 {
-    char source[TOSS_PATH_SIZE];
-    dircat(source, cf.inbound_dir, tic->file_name);
+    std::string source = path_joined(cf.inbound_dir, tic->full_file_name);
     // A new toss has just found the file there.
     bool in_inbound = !resuming || dos_exists(source);
     DosPath target = resuming ? dos_lookup(toss.dest) : toss.target;
@@ -49,11 +48,11 @@ bool place_file(const TicFile* tic, const AreaRecord* area, const TossProgress& 
     if (!in_inbound) {
         winPrintf("%s does not exist", shown_path(source).c_str());
         err = ERR_NO_FILE;
-        set_field(alt_errstr, tic->file_name);
+        set_field(alt_errstr, tic->full_file_name);
         return false;
     }
     winPrintf("    Moving to : %s\n", shown_path(toss.dest).c_str());
-    if (!int_copy(source, target)) {
+    if (!int_copy(source.c_str(), target)) {
         err = ERR_MOVE;
         set_field(alt_errstr, "Unable to move to " + std::string(field_text(area->directory)));
         return false;
@@ -67,7 +66,7 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
 {
     std::string list_path = file_list_path(area);
     // A file named like the list has replaced it; entering it would write into the file.
-    if (same_text_any_case(path_name(list_path), tic->file_name) &&
+    if (same_text_any_case(path_name(list_path), tic->full_file_name) &&
         dos_resolve(list_path) == dos_resolve(toss.dest))
         return 1;
     // So did a rewrite of the list that it began.
@@ -75,7 +74,7 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
         remove_replacement_leftovers(list_path);
     if (!(resuming && file_list_holds(list_path, toss.entry))) {
         bool removed = !((resuming || toss.target.exists) && is_files_bbs(area->list_name)) ||
-                       file_list_remove(list_path, tic->file_name);
+                       file_list_remove(list_path, tic->full_file_name.c_str());
         if (!removed || !file_list_append(list_path, toss.entry)) {
             toss_write_failed("Unable to write " + shown_path(list_path), errno);
             return -1;
@@ -93,27 +92,26 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
 
 int choose_destination(TicFile* tic, AreaRecord* area, TossProgress* toss)
 {
-    char dest[TOSS_PATH_SIZE];
     if (area->passthru) {
         winPrintf("    Area is passthru\n");
-        dircat(dest, cf.holding_dir, tic->file_name);
+        std::string dest = path_joined(cf.holding_dir, tic->full_file_name);
         toss->target = dos_lookup(dest);
         if (toss->target.exists) {
-            report_exists(dest, true);
+            report_exists(dest.c_str(), true);
             return 0;
         }
         toss->dest = dest;
         return 1;
     }
-    dircat(dest, area->directory, tic->file_name);
+    std::string dest = path_joined(field_text(area->directory), tic->full_file_name);
     toss->target = dos_lookup(dest);
     if (toss->target.exists && !area->replace_ok) {
-        report_exists(dest, false);
+        report_exists(dest.c_str(), false);
         return 0;
     }
     toss->dest = dest;
     translate_line(field_text(area->list_template), tic, area, &toss->entry);
-    toss->has_ra = uses_ra_database(area);
+    toss->has_ra = uses_ra_database(area) && ra_database_takes(tic);
     if (toss->has_ra)
         toss->ra = ra_database_sizes(area);
     return 1;

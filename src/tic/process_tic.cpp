@@ -13,7 +13,6 @@
 #include "core/lookup.h"
 #include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
-#include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
 #include "dupe/dupe_check.h"
 #include "listing/file_list.h"
@@ -113,22 +112,14 @@ int check_area_rights(const AreaRecord* area, const NodeRecord* sender, const Ti
     return fail_security(std::string("group ") + area->group + " not allowed", tic_path);
 }
 
-// A name that stays inside the inbound directory and names one file: no directory part,
-// no drive, no wildcard, not "." or "..", and no name the toss takes as a TIC of its own.
-bool plain_file_name(const char* name)
-{
-    return name[0] && !strpbrk(name, "\\/:*?") && strcmp(name, ".") != 0 &&
-           strcmp(name, "..") != 0 && !dos_pattern_match(INBOUND_TIC_PATTERN, name);
-}
-
 // Looks the TIC's file up in the inbound directory (`path`) and takes its size (4 GiB and
 // more as 0xFFFFFFFF) and DOS date and time from its stat. False when there is no such file; a
-// name cut to fit its field, and a link or anything else that is not itself a regular file,
-// count as none.
-bool find_inbound_file(TicFile* tic, const char* path)
+// name that is not a plain file name, and a link or anything else that is not itself a
+// regular file, count as none.
+bool find_inbound_file(TicFile* tic, const std::string& path)
 {
     struct stat st;
-    if (tic->file_name_cut || !plain_file_name(tic->file_name) || !dos_is_plain_file(path, &st))
+    if (!is_plain_file_name(tic->full_file_name) || !dos_is_plain_file(path, &st))
         return false;
     tic->file_size = static_cast<int32_t>(
         st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size));
@@ -138,7 +129,7 @@ bool find_inbound_file(TicFile* tic, const char* path)
 
 // Compares the announced CRC with the file's, showing the result. A Crc value that is not a
 // CRC never matches.
-bool crc_ok(const TicFile* tic, const char* path)
+bool crc_ok(const TicFile* tic, const std::string& path)
 {
     if (tic->crc_invalid)
         winPrintf("    Checking CRC : not a CRC - ");
@@ -146,7 +137,7 @@ bool crc_ok(const TicFile* tic, const char* path)
         winPrintf("    Checking CRC : %lX - ", static_cast<unsigned long>(tic->crc));
     // The size find_inbound_file took, unless it was too large for the field.
     uint32_t seen = static_cast<uint32_t>(tic->file_size);
-    if (tic->crc_invalid || file_crc(path, seen == 0xFFFFFFFFu ? 0 : seen) != tic->crc) {
+    if (tic->crc_invalid || file_crc(path.c_str(), seen == 0xFFFFFFFFu ? 0 : seen) != tic->crc) {
         winPrintf("Error :-(\n");
         return false;
     }
@@ -220,37 +211,40 @@ bool forward_placed_file(TicFile* tic, const std::vector<ForwardArea>& walk,
 // Decides, for a toss that an earlier run planned, which systems it served: see toss_progress.h.
 void judge_sends(const TicFile* tic, const std::string& dest)
 {
-    progress_judge(SendLook(tic->file_name, mailer_path(HandedFile(dest.c_str()))));
+    progress_judge(SendLook(tic->full_file_name, mailer_path(HandedFile(dest.c_str()))));
 }
 
 // The TIC's file has not come yet: its name is a plain one, nothing of that name is in the
 // inbound, and the TIC is young enough to wait for it.
-bool file_still_to_come(const TicFile* tic, const char* file_path, const char* tic_path,
+bool file_still_to_come(const TicFile* tic, const std::string& file_path, const char* tic_path,
                         int wait_hours)
 {
-    return !tic->file_name_cut && plain_file_name(tic->file_name) && !dos_exists(file_path) &&
+    return is_plain_file_name(tic->full_file_name) && !dos_exists(file_path) &&
            tic_may_wait(tic_path, wait_hours);
 }
 
 // Shows and logs that the TIC stays in the inbound for its file; TIC_WAITING.
 int wait_for_file(const TicFile* tic)
 {
-    winPrintf("    Waiting for %s\n", shown_text(tic->file_name).c_str());
-    log_print((std::string("Waiting for ") + tic->file_name).c_str(), LOG_FILE);
+    winPrintf("    Waiting for %s\n", shown_text(tic->full_file_name).c_str());
+    log_print(("Waiting for " + tic->full_file_name).c_str(), LOG_FILE);
     return TIC_WAITING;
 }
 
 // Checks the TIC's file in the inbound directory (`file_path`): there, with the announced CRC,
 // not a dupe. Returns 1; TIC_WAITING when the file has still to come; or fail's 0 (the TIC
 // renamed).
-int check_inbound_file(TicFile* tic, const AreaRecord* area, const char* file_path,
+int check_inbound_file(TicFile* tic, const AreaRecord* area, const std::string& file_path,
                        const char* tic_path, int wait_hours)
 {
     if (!find_inbound_file(tic, file_path)) {
         if (file_still_to_come(tic, file_path, tic_path, wait_hours))
             return wait_for_file(tic);
-        // A name cut to its field is shown as such.
-        set_field(alt_errstr, std::string(tic->file_name) + (tic->file_name_cut ? "..." : ""));
+        // A name longer than the message holds is shown cut, as such.
+        std::string name = tic->full_file_name;
+        if (!fits_field(alt_errstr, name))
+            name = name.substr(0, DOS_NAME_FIELD_MAX) + "...";
+        set_field(alt_errstr, name);
         return fail(ERR_NO_FILE, tic_path);
     }
     if (cf.crc_check && (tic->crc != 0 || tic->crc_invalid) && !crc_ok(tic, file_path))
@@ -278,7 +272,7 @@ int place_and_record(TicFile* tic, AreaRecord* area, const TossProgress& toss, b
             "Unable to write the dupe file of " + std::string(field_text(tic->area_tag)), errno);
         return -1;
     }
-    if (tic->replaces_name[0] && area->replace_ok && !replace_file(tic, area)) {
+    if (!tic->full_replaces_name.empty() && area->replace_ok && !replace_file(tic, area)) {
         toss_write_failed("Unable to write " + shown_path(file_list_path(area)), errno);
         return -1;
     }
@@ -309,8 +303,7 @@ bool tic_still_waits(const TicFile* tic, const char* tic_path, int wait_hours)
     const AreaRecord* area = find_area(tic->area_tag);
     if (!area || !area_takes_sender(area, sender, tic))
         return false;
-    char file_path[TOSS_PATH_SIZE];
-    dircat(file_path, cf.inbound_dir, tic->file_name);
+    std::string file_path = path_joined(cf.inbound_dir, tic->full_file_name);
     return file_still_to_come(tic, file_path, tic_path, wait_hours);
 }
 
@@ -334,8 +327,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
     if (!check_area_rights(area, sender, tic, tic_path))
         return 0;
 
-    char file_path[TOSS_PATH_SIZE];
-    dircat(file_path, cf.inbound_dir, tic->file_name);
+    std::string file_path = path_joined(cf.inbound_dir, tic->full_file_name);
     TossProgress toss;
     std::vector<ForwardArea> walk;
     // Once a system has been served, the earlier run had finished placing the file.
@@ -347,7 +339,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
             placed_before = placed_before || !toss.planned || send.sent != ProgressSent::not_yet;
         // The file's size and date, for its list and database entries, from where it is now.
         if (!find_inbound_file(tic, file_path))
-            find_inbound_file(tic, toss.dest.c_str());
+            find_inbound_file(tic, toss.dest);
         walk = forward_walk(area, tic->area_tag, &tic->from);
     } else {
         int checked = check_inbound_file(tic, area, file_path, tic_path, wait_hours);

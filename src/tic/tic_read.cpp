@@ -10,6 +10,7 @@
 #include <isa-l/crc.h>
 #include <string_view>
 
+#include "core/file_name_rule.h"
 #include "core/tic_file.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -45,6 +46,18 @@ void parse_crc(std::string_view text, uint32_t* crc, bool* invalid)
         *crc = value;
 }
 
+// The most characters `text` keeps: a line naming a file (File, Replaces, Lfile, Fullname)
+// keeps its keyword, a blank and one character more than the longest name, so that a longer
+// name is seen; any other line TIC_LINE_MAX.
+std::size_t kept_length(std::string_view text)
+{
+    std::string_view word = text.substr(0, text.find(' '));
+    for (const char* keyword : {"FILE", "REPLACES", "LFILE", "FULLNAME"})
+        if (is_keyword(word, keyword))
+            return word.size() + 2 + FILE_NAME_MAX;
+    return TIC_LINE_MAX;
+}
+
 // Sets the record's field for the line's keyword and the line's kind.
 void classify(TicFile* tic, TicLine* line)
 {
@@ -77,18 +90,18 @@ void classify(TicFile* tic, TicLine* line)
     } else if (is_keyword(word, "CRC")) {
         parse_crc(text.substr(word.size()), &tic->crc, &tic->crc_invalid);
     } else if (is_keyword(word, "FILE")) {
-        take_value(tic->file_name, value, &tic->file_name_cut);
+        set_file_name(tic, value);
     } else if (is_keyword(word, "DESC")) {
         set_field(tic->file_desc, value);
     } else if (is_keyword(word, "REPLACES")) {
         if (value != "0")
-            take_value(tic->replaces_name, value, &tic->replaces_name_cut);
+            set_replaces_name(tic, value);
     }
 }
 
 // The raw bytes of a descriptor, read in large pieces and split into lines: a line ends at
 // "\n", and a "\r" right before that "\n" belongs to the line end (DOS text). A line keeps at
-// most TIC_LINE_MAX characters; the rest of a longer one is skipped up to its newline.
+// most TIC_NAME_LINE_MAX characters; the rest of a longer one is skipped up to its newline.
 class LineSplitter {
 public:
     // `regular`: `fd` is a regular file, whose reads come short only at its end.
@@ -118,7 +131,7 @@ public:
         // line, where dropping it changes nothing.
         if (length_ > 0 && line_[length_ - 1] == '\r')
             --length_;
-        length_ = std::min(length_, TIC_LINE_MAX);
+        length_ = std::min(length_, TIC_NAME_LINE_MAX);
         line_[length_] = '\0';
         return line_;
     }
@@ -161,7 +174,7 @@ private:
     TicBytes* bytes_;
     std::size_t pos_ = 0, end_ = 0;
     std::size_t length_ = 0;
-    char line_[TIC_LINE_MAX + 2];
+    char line_[TIC_NAME_LINE_MAX + 2];
     char chunk_[16384];
 };
 
@@ -173,7 +186,9 @@ TicFile* read_tic(int fd, TicSource source, TicBytes* bytes)
     TicFile* tic = new_tic();
     TicLine** tail = &tic->lines;
     while (const char* text = lines.next()) {
-        TicLine* line = new_tic_line(text, TL_PLAIN);
+        std::string_view whole(text);
+        TicLine* line =
+            new_tic_line(std::string(whole.substr(0, kept_length(whole))).c_str(), TL_PLAIN);
         *tail = line;
         tail = &line->next;
         classify(tic, line);

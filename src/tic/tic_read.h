@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/file_name_rule.h"
 #include "core/tic_file.h"
 
 // The bytes a read took from the file: how many, and their CRC-32 (as file_crc sums).
@@ -14,6 +15,9 @@ struct TicBytes {
 
 // The longest line that a TIC keeps; the rest of a longer line is skipped.
 constexpr std::size_t TIC_LINE_MAX = 259;
+// The longest line naming a file that a TIC keeps ("Replaces" or "Fullname", a blank, and one
+// character more than the longest file name); see read_tic.
+constexpr std::size_t TIC_NAME_LINE_MAX = 8 + 2 + FILE_NAME_MAX;
 
 // What the descriptor of a TIC reads from.
 enum class TicSource {
@@ -24,9 +28,12 @@ enum class TicSource {
 // Reads a whole TIC, DOS text with CR LF or LF line ends, from the descriptor `fd` up to its
 // end (a read error ends it too), which `source` tells how to find. Every line ending in a
 // newline is kept in order, at most TIC_LINE_MAX characters of it and up to its first NUL; a
-// last line without a newline is lost. Values longer than their fields are cut (for File,
-// Replaces and Pw the record says so), and a Crc value that is not 1 to 8 hexadecimal digits
-// marks the record's CRC invalid (a Crc line without a value changes nothing). Returns a new
-// record (an empty file gives one without lines). Never fails otherwise; ends the run with code
-// 1 without memory. When `bytes` is given, it gets the size and CRC-32 of every byte read.
+// line naming a file (File, Replaces, Lfile, Fullname) keeps its keyword, a blank and up to
+// FILE_NAME_MAX + 1 characters, so that a name too long is seen whole enough to be refused. A
+// last line without a newline is lost. File and Replaces values are kept whole beside their
+// fields; other values longer than their fields are cut (for Pw the record says so), and a Crc
+// value that is not 1 to 8 hexadecimal digits marks the record's CRC invalid (a Crc line without a
+// value changes nothing). Returns a new record (an empty file gives one without lines). Never fails
+// otherwise; ends the run with code 1 without memory. When `bytes` is given, it gets the size and
+// CRC-32 of every byte read.
 TicFile* read_tic(int fd, TicSource source = TicSource::any, TicBytes* bytes = nullptr);

@@ -35,7 +35,7 @@ constexpr std::size_t TIC_PATH_SIZE = sizeof cf.inbound_dir + sizeof FindRecord:
 void show_tic(const TicFile* tic)
 {
     char from[64];
-    winPrintf("    File : %s\n", shown_text(tic->file_name).c_str());
+    winPrintf("    File : %s\n", shown_text(tic->full_file_name).c_str());
     winPrintf("    Area : %s\n", shown_text(tic->area_tag).c_str());
     winPrintf("    From : %s\n", addr2str(from, &tic->from, 1));
     winPrintf("    Desc : %s\n", shown_text(tic->file_desc).c_str());
@@ -46,7 +46,7 @@ void log_tic(const TicFile* tic)
 {
     char text[300];
     char addr[64];
-    snprintf(text, sizeof text, "File : %s", tic->file_name);
+    snprintf(text, sizeof text, "File : %s", tic->full_file_name.c_str());
     log_print(text, LOG_FILE);
     snprintf(text, sizeof text, "Desc : %s", tic->file_desc);
     log_print(text, LOG_DESC);
@@ -58,8 +58,8 @@ void log_tic(const TicFile* tic)
     log_print(text, LOG_ORIGIN);
     snprintf(text, sizeof text, "CRC  : %lX", static_cast<unsigned long>(tic->crc));
     log_print(text, LOG_CRC);
-    if (tic->replaces_name[0]) {
-        snprintf(text, sizeof text, "Replaces : %s", tic->replaces_name);
+    if (!tic->full_replaces_name.empty()) {
+        snprintf(text, sizeof text, "Replaces : %s", tic->full_replaces_name.c_str());
         log_print(text, LOG_REPLACE);
     }
 }
@@ -75,7 +75,7 @@ struct TossRun {
 // only.
 void show_still_waiting(const TicFile* tic)
 {
-    winPrintf("    Waiting for %s\n", shown_text(tic->file_name).c_str());
+    winPrintf("    Waiting for %s\n", shown_text(tic->full_file_name).c_str());
 }
 
 // Reads, shows, checks and places the TIC `name` of the inbound directory; `resume` when an

@@ -2,8 +2,7 @@
 // area, and the TIC deleted; a TIC that fails a check is kept under a ".BAD" name.
 #pragma once
 
-// The name pattern of the TICs that the toss takes from the inbound directory.
-constexpr const char* INBOUND_TIC_PATTERN = "*.tic";
+#include "core/file_name_rule.h"
 
 // Finishes the toss an earlier run left unfinished (see toss_progress.h), then processes every
 // *.TIC of cf.inbound_dir in name order, showing and logging each one. Stops at the first write

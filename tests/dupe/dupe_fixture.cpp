@@ -25,7 +25,7 @@ TicFile tic_of(const char* area_tag, const char* file_name, uint32_t crc)
 {
     TicFile tic;
     set_field(tic.area_tag, area_tag);
-    set_field(tic.file_name, file_name);
+    set_file_name(&tic, file_name);
     tic.crc = crc;
     return tic;
 }
@@ -52,7 +52,7 @@ int write_numbered_dupes(const std::string& path, int count, uint32_t stamp)
     DupeEntry* head = nullptr;
     for (int n = count; n > 0; --n) {
         auto* entry = new DupeEntry;
-        set_field(entry->file_name, "F" + std::to_string(n) + ".ZIP");
+        entry->file_name = "F" + std::to_string(n) + ".ZIP";
         entry->crc = static_cast<uint32_t>(n);
         entry->stamp = stamp;
         entry->next = head;

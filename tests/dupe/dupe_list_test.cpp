@@ -29,7 +29,7 @@ std::vector<Fields> take_fields(DupeEntry* list)
 {
     std::vector<Fields> fields;
     while (list) {
-        fields.push_back({std::string(field_text(list->file_name)), list->crc, list->stamp});
+        fields.push_back({list->file_name, list->crc, list->stamp});
         DupeEntry* next = list->next;
         delete list;
         list = next;
@@ -61,7 +61,7 @@ TEST_F(DupeTest, LoadReadsEveryLineInOrderAndFillsWhatDamagedLinesLack)
                "LAST.ZIP FFFFFFFF 3");
     std::vector<Fields> expected = {
         {"FIRST.ZIP", 0x1A2B, 0x5F000000}, {"lower.zip", 0xABC, 1}, {"NAMEONLY.ZIP", 0, 0},
-        {"NOSTAMP.ZIP", 0xFF, 0},          {"BADCRC.ZIP", 0, 0},    {"VERYLONGNAME", 1, 2},
+        {"NOSTAMP.ZIP", 0xFF, 0},          {"BADCRC.ZIP", 0, 0},    {"VERYLONGNAME.ZIPX", 1, 2},
         {"LAST.ZIP", 0xFFFFFFFF, 3},
     };
     EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);
@@ -97,7 +97,7 @@ TEST_F(DupeTest, LoadAndWriteKeepALargeFileByteForByte)
     bool fields_ok = true;
     for (DupeEntry* e = list; e; e = e->next, ++count) {
         snprintf(line, sizeof line, "F%05d.ZIP", count);
-        fields_ok = fields_ok && field_text(e->file_name) == line && e->crc == 1 &&
+        fields_ok = fields_ok && e->file_name == line && e->crc == 1 &&
                     e->stamp == (count == 0 ? 0x23u : 2u);
     }
     EXPECT_EQ(count, 5001);

@@ -193,7 +193,7 @@ TEST_F(DupeTest, CheckingAloneRecordsNothingAndRecordingTwiceWritesOneLine)
 {
     TicFile tic;
     set_field(tic.area_tag, "FILES");
-    set_field(tic.file_name, "FOO.ZIP");
+    set_file_name(&tic, "FOO.ZIP");
     tic.crc = 7;
     EXPECT_EQ(is_dupe(&tic), 0);
     EXPECT_EQ(is_dupe(&tic), 0);

@@ -70,7 +70,7 @@ TEST_F(SendTic, TicThatCannotBeWrittenIsReportedDeletedAndNotAttached)
     // Owned here, so a failed assertion below leaks nothing.
     std::unique_ptr<TicFile, decltype(&free_tic)> tic(new_tic(), free_tic);
     ASSERT_NE(tic, nullptr);
-    set_field(tic->file_name, "TEST.ZIP");
+    set_file_name(tic.get(), "TEST.ZIP");
     tic->lines = new_tic_line(("Desc " + std::string(200, 'x')).c_str(), TL_PLAIN);
     Address to{2, 280, 3, 0, ""};
 

@@ -189,7 +189,7 @@ protected:
     void append(const char* name, const std::string& desc)
     {
         TicFile tic;
-        set_field(tic.file_name, name);
+        set_file_name(&tic, name);
         set_field(tic.file_desc, desc);
         tic.file_size = 1234;
         tic.crc = 0xCAFEF00D;

@@ -36,8 +36,8 @@ protected:
         write_file(root / "area/FILES.BBS", LIST);
         set_field(area.directory, (root / "area").c_str());
         set_field(area.list_name, "FILES.BBS");
-        set_field(tic.file_name, "NEW.ZIP");
-        set_field(tic.replaces_name, "OLD.ZIP");
+        set_file_name(&tic, "NEW.ZIP");
+        set_replaces_name(&tic, "OLD.ZIP");
     }
 
     // Runs replace_file with the log open at level 7 only; returns what was logged.
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ReplaceFile, DeletesTheFileAndItsEntry)
 {
-    set_field(tic.replaces_name, "old.zip");
+    set_replaces_name(&tic, "old.zip");
     std::string log = replace_logged();
     EXPECT_FALSE(file_exists(root / "area/OLD.ZIP"));
     EXPECT_EQ(read_file(root / "area/FILES.BBS"),
@@ -71,7 +71,7 @@ TEST_F(ReplaceFile, DeletesTheFileAndItsEntry)
 
 TEST_F(ReplaceFile, MissingFileIsLoggedAtLevelSevenAndTheListStays)
 {
-    set_field(tic.replaces_name, "GONE.ZIP");
+    set_replaces_name(&tic, "GONE.ZIP");
     write_file(root / "area/FILES.BBS", "GONE.ZIP gone\r\n" + LIST);
     std::string log = replace_logged();
     EXPECT_NE(log.find("\r\n# "), std::string::npos) << log;
@@ -130,7 +130,7 @@ TEST_F(ReplaceFile, NamesWithDirectoryPartsDeleteNothing)
     const char* names[] = {"..\\OLD.ZIP", "../OLD.ZIP", "sub\\OLD.ZIP", "sub/OLD.ZIP",
                            "C:OLD.ZIP",   ".",          "..",           "empty"};
     for (const char* name : names) {
-        set_field(tic.replaces_name, name);
+        set_replaces_name(&tic, name);
         replace_file(&tic, &area);
         EXPECT_TRUE(file_exists(root / "area/OLD.ZIP")) << name;
         EXPECT_TRUE(file_exists(root / "area/sub/OLD.ZIP")) << name;

@@ -18,7 +18,7 @@ class TranslateLine : public ::testing::TestWithParam<TemplateCase> {
 protected:
     TranslateLine()
     {
-        set_field(tic.file_name, "MYFILE.ZIP");
+        set_file_name(&tic, "MYFILE.ZIP");
         set_field(tic.file_desc, "A test");
         tic.file_size = 1234;
         set_field(area.name, "PICS");
@@ -74,7 +74,7 @@ TEST(TranslateLineValues, MissingRecordsGiveEmptyValues)
 TEST(TranslateLineValues, LongEntryIsKeptWhole)
 {
     TicFile tic;
-    set_field(tic.file_name, "MYFILE.ZIP");
+    set_file_name(&tic, "MYFILE.ZIP");
     std::string desc(255, 'd');
     set_field(tic.file_desc, desc);
     AreaRecord area{};
@@ -86,20 +86,20 @@ TEST(TranslateLineValues, LongEntryIsKeptWhole)
 TEST(TranslateLineValues, FieldsWithoutTerminatorAreReadToTheirWidth)
 {
     TicFile tic;
-    for (char& c : tic.file_name)
-        c = 'N';
+    for (char& c : tic.file_desc)
+        c = 'D';
     AreaRecord area{};
     for (char& c : area.name)
         c = 'A';
     std::string out;
-    translate_line("%NAME%/%AREA%", &tic, &area, &out);
-    EXPECT_EQ(out, std::string(13, 'N') + "/" + std::string(21, 'A'));
+    translate_line("%DESC%/%AREA%", &tic, &area, &out);
+    EXPECT_EQ(out, std::string(256, 'D') + "/" + std::string(21, 'A'));
 }
 
 TEST(TranslateLineValues, HugeWidthIsCappedAtTheLongestLine)
 {
     TicFile tic;
-    set_field(tic.file_name, "MYFILE.ZIP");
+    set_file_name(&tic, "MYFILE.ZIP");
     std::string out;
     translate_line("%99999999999999999999999NAME%|", &tic, nullptr, &out);
     EXPECT_EQ(out, "MYFILE.ZIP" + std::string(TEMPLATE_MAX_WIDTH - 10, ' ') + "|");

@@ -48,7 +48,7 @@ TEST_P(TemplateSection, WritesTheTranslatedLinesOfTheSection)
 {
     const SectionCase& c = GetParam();
     TicFile tic;
-    set_field(tic.file_name, "NEW.ZIP");
+    set_file_name(&tic, "NEW.ZIP");
     set_field(tic.file_desc, std::string(300, 'd'));
     tic.file_size = 1234;
     AreaRecord area{};

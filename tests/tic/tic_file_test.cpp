@@ -77,6 +77,8 @@ std::string crc_text(const TicFile& t)
 using Field = std::function<std::string(const TicFile&)>;
 const Field AREA = [](const TicFile& t) { return std::string(field_text(t.area_tag)); };
 const Field FILE_NAME = [](const TicFile& t) { return std::string(field_text(t.file_name)); };
+const Field FULL_NAME = [](const TicFile& t) { return t.full_file_name; };
+const Field FULL_REPLACES = [](const TicFile& t) { return t.full_replaces_name; };
 const Field DESC = [](const TicFile& t) { return std::string(field_text(t.file_desc)); };
 const Field REPLACES = [](const TicFile& t) { return std::string(field_text(t.replaces_name)); };
 const Field PW = [](const TicFile& t) { return std::string(field_text(t.pw)); };
@@ -86,10 +88,7 @@ const Field ORIGIN = [](const TicFile& t) { return address_text(t.origin); };
 // The values the reader could not take, by keyword.
 const Field UNTAKEN = [](const TicFile& t) {
     std::string out;
-    for (auto [set, name] : {std::pair{t.file_name_cut, "File"},
-                             {t.replaces_name_cut, "Replaces"},
-                             {t.pw_cut, "Pw"},
-                             {t.crc_invalid, "Crc"}})
+    for (auto [set, name] : {std::pair{t.pw_cut, "Pw"}, {t.crc_invalid, "Crc"}})
         if (set)
             out += out.empty() ? name : std::string(" ") + name;
     return out;
@@ -115,19 +114,30 @@ TEST(ReadTic, FieldsFromKeywords)
         {"CR LF line ends", "Area MYFILES\r\nFile A.ZIP\r\n", FILE_NAME, "A.ZIP"},
         {"area tag cut to 20", "Area ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", AREA, "ABCDEFGHIJKLMNOPQRST"},
         {"file name cut to 12", "File VERYLONGNAME.ZIP\n", FILE_NAME, "VERYLONGNAME"},
-        {"file name too long is told", "File VERYLONGNAME.ZIP\n", UNTAKEN, "File"},
-        {"file name of 12 fits", "File ABCDEFGH.ZIP\n", UNTAKEN, ""},
-        {"later file name that fits", "File VERYLONGNAME.ZIP\nFile A.ZIP\n", UNTAKEN, ""},
+        {"long file name kept whole", "File VERYLONGNAME.ZIP\n", FULL_NAME, "VERYLONGNAME.ZIP"},
+        {"file name of 12 whole too", "File ABCDEFGH.ZIP\n", FULL_NAME, "ABCDEFGH.ZIP"},
+        {"later file name wins whole", "File VERYLONGNAME.ZIP\nFile A.ZIP\n", FULL_NAME, "A.ZIP"},
+        {"file name of 255 kept", "File " + std::string(255, 'n') + "\n", FULL_NAME,
+         std::string(255, 'n')},
+        {"file name of 300 kept one past the longest", "File " + std::string(300, 'n') + "\n",
+         FULL_NAME, std::string(256, 'n')},
+        {"file keyword in any case kept whole", "fILE " + std::string(300, 'n') + "\n", FULL_NAME,
+         std::string(256, 'n')},
         {"password cut to 9", "Pw SECRET1234\n", PW, "SECRET123"},
         {"password too long is told", "Pw SECRET1234\n", UNTAKEN, "Pw"},
         {"password of 9 fits", "Pw SECRET123\n", UNTAKEN, ""},
-        {"replaces name too long is told", "Replaces ABCDEFGHIJKLMNOP\n", UNTAKEN, "Replaces"},
-        {"several values too long", "Pw SECRET1234\nFile VERYLONGNAME.ZIP\n", UNTAKEN, "File Pw"},
+        {"several values too long", "Pw SECRET1234\nCrc zz\n", UNTAKEN, "Pw Crc"},
+        {"long name untaken by nothing", "File VERYLONGNAME.ZIP\n", UNTAKEN, ""},
         {"description cut with its line", "Desc " + desc_254 + "xyz\n", DESC, desc_254},
         {"replaces 0 means nothing", "Replaces 0\n", REPLACES, ""},
         {"replaces a file", "Replaces OLD.ZIP\n", REPLACES, "OLD.ZIP"},
         {"replaces 00 is a name", "Replaces 00\n", REPLACES, "00"},
         {"replaces name cut to 12", "Replaces ABCDEFGHIJKLMNOP\n", REPLACES, "ABCDEFGHIJKL"},
+        {"replaces name kept whole", "Replaces ABCDEFGHIJKLMNOP\n", FULL_REPLACES,
+         "ABCDEFGHIJKLMNOP"},
+        {"replaces 0 has no whole name", "Replaces 0\n", FULL_REPLACES, ""},
+        {"replaces of 300 kept one past the longest", "Replaces " + std::string(300, 'r') + "\n",
+         FULL_REPLACES, std::string(256, 'r')},
         {"last description wins", "Desc first\nDesc second\n", DESC, "second"},
         {"CRC in hexadecimal", "Crc 1A2B3C4D\n", CRC, "1A2B3C4D"},
         {"CRC in lower case after blanks", "CRC    abcdef01\n", CRC, "ABCDEF01"},
@@ -198,6 +208,23 @@ TEST(ReadTic, LongLineKeepsItsStartAndTheNextLineIsRead)
     EXPECT_EQ(reader.texts(),
               (std::vector<std::string>{long_line.substr(0, TIC_LINE_MAX), "Area MYFILES"}));
     EXPECT_STREQ(reader.tic()->area_tag, "MYFILES");
+}
+
+// A line naming a file keeps a whole name of the longest length and one character more, so
+// that a name too long is seen; every other line keeps TIC_LINE_MAX characters.
+TEST(ReadTic, LinesNamingAFileKeepOneCharacterPastTheLongestName)
+{
+    const std::string long_value(400, 'n');
+    for (std::string keyword :
+         {"File", "LFILE", "Replaces", "Fullname", "Desc", "Ldesc", "Files"}) {
+        SCOPED_TRACE(keyword);
+        bool names_file = keyword != "Desc" && keyword != "Ldesc" && keyword != "Files";
+        std::string line = keyword + " " + long_value;
+        TicReader reader(line + "\nArea MYFILES\n");
+        ASSERT_NE(reader.tic(), nullptr);
+        std::size_t kept = names_file ? keyword.size() + 1 + FILE_NAME_MAX + 1 : TIC_LINE_MAX;
+        EXPECT_EQ(reader.texts(), (std::vector<std::string>{line.substr(0, kept), "Area MYFILES"}));
+    }
 }
 
 TEST(ReadTic, EmptyFileGivesEmptyRecord)

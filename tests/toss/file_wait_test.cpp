@@ -222,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"Drive", {}, 0, "C:TEST.ZIP", "C:TEST.ZIP", nullptr},
         FailCase{"Wildcard", {}, 0, "*.ZIP", "*.ZIP", nullptr},
         FailCase{"ATicName", {}, 0, "OTHER.TIC", "OTHER.TIC", nullptr},
-        FailCase{"CutToItsField", {}, 0, "LONGFILENAME.ZIP", "LONGFILENAME...", nullptr},
+        FailCase{
+            "LongerThanTheLongestName", {}, 0, std::string(256, 'n'), "nnnnnnnnnnnn...", nullptr},
+        FailCase{"LongNameWithABlank", {}, 0, "a long name.zip", "a long name.zip", nullptr},
+        FailCase{"LongNameWithATab", {}, 0, "a_long\tname.zip", "a_long\\tname.zip", nullptr},
         FailCase{"ADirectoryOfThatName", {}, 0, "TEST.ZIP", "TEST.ZIP", "test.zip"}),
     [](const auto& info) { return std::string(info.param.name); });
 

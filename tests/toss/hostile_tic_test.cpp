@@ -163,17 +163,17 @@ const HostileCase CASES[] = {
     failing(
         "FileNamesItsOwnTic", [](HostileTic&, TicText& t) { t.file = "TEST.TIC"; },
         "File TEST.TIC does not exist"),
+    // A name one character longer than the longest is refused, not taken for its start.
     {"FileNameTooLong",
      [](HostileTic& n, TicText& t) {
-         n.put("inbound/LONGFILENAME", FILE_CONTENT);
-         n.put("inbound/LONGFILENAME.ZIP", FILE_CONTENT);
-         t.file = "LONGFILENAME.ZIP";
+         n.put("inbound/" + std::string(255, 'L'), FILE_CONTENT);
+         t.file = std::string(256, 'L');
      },
-     "File LONGFILENAME... does not exist",
+     "File LLLLLLLLLLLL... does not exist",
      false,
      AREA_BEFORE,
      LIST,
-     {"LONGFILENAME", "LONGFILENAME.ZIP", "TEST.BAD", "TEST.ZIP"}},
+     {std::string(255, 'L'), "TEST.BAD", "TEST.ZIP"}},
     failing(
         "PayloadIsALink",
         [](HostileTic& n, TicText&) {
