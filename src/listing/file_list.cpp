@@ -19,6 +19,7 @@
 #include "dosfs/dos_resolve.h"
 #include "dosfs/replacement_file.h"
 #include "dosfs/text_stream.h"
+#include "listing/template.h"
 #include "log/log.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
@@ -254,11 +255,13 @@ int file_list_append(const std::string& list_path, const std::string& entry)
 
 bool file_list_holds(const std::string& list_path, const std::string& entry)
 {
+    // An entry and its continuation lines are appended in one write: its line tells.
+    std::string first = entry.substr(0, entry.find('\n'));
     return list_has_line(
-        list_path, [&](const std::string& line) { return line == entry + "\n" || line == entry; });
+        list_path, [&](const std::string& line) { return line == first + "\n" || line == first; });
 }
 
-int file_list_remove(const std::string& list_path, const char* name)
+int file_list_remove(const std::string& list_path, const char* name, bool with_continuations)
 {
     bool missing = false;
     struct stat st;
@@ -272,8 +275,12 @@ int file_list_remove(const std::string& list_path, const char* name)
     }
     std::string line;
     bool removed = false;
+    // Within a removed entry's continuation lines (lines that begin with a blank).
+    bool in_removed = false;
     while (read_whole_line(list.get(), &line)) {
-        if (is_entry_of(line, name))
+        in_removed = is_entry_of(line, name) ||
+                     (in_removed && with_continuations && !line.empty() && line[0] == ' ');
+        if (in_removed)
             removed = true;
         else
             fwrite(line.data(), 1, line.size(), temp.get());
@@ -311,7 +318,8 @@ int replace_file(const TicFile* tic, const AreaRecord* area)
     }
     // The entry goes first: a list that cannot be rewritten keeps the file it lists, and a run
     // cut short in between leaves an unlisted file rather than an entry of a deleted one.
-    if (!file_list_remove(list_path, name.c_str()))
+    if (!file_list_remove(list_path, name.c_str(),
+                          has_long_desc_field(field_text(area->list_template))))
         return 0;
     dos_remove(old_file);
     return 1;

@@ -24,17 +24,21 @@ std::string file_list_path(const AreaRecord* area);
 // regular file (a FIFO, a device, a directory) is never opened: 0 with errno EISDIR for a
 // directory, EINVAL for the others.
 int file_list_append(const std::string& list_path, const std::string& entry);
-// True when the list at `list_path` holds a line equal to `entry`; false also when it cannot
-// be read or is no regular file (never read then).
+// True when the list at `list_path` holds a line equal to `entry` (its first line, for an entry
+// with continuation lines); false also when it cannot be read or is no regular file (never
+// read then).
 bool file_list_holds(const std::string& list_path, const std::string& entry);
-// Removes every entry whose first word equals `name` without regard to case; other lines are
-// kept byte for byte and judged whole, whatever their length. The list is
-// replaced atomically. Returns 1 when the list was read (and rewritten if an entry went) or
+// Removes every entry whose first word equals `name` without regard to case, and, when
+// `with_continuations`, the lines beginning with a blank right after it (its continuation
+// lines); other lines are kept byte for byte and judged whole, whatever their length. The list
+// is replaced atomically. Returns 1 when the list was read (and rewritten if an entry went) or
 // does not exist, 0 with errno when it cannot be read or replaced, or is no regular file (never
 // read then: EISDIR for a directory, EINVAL for the others); the list is then unchanged.
-int file_list_remove(const std::string& list_path, const char* name);
+int file_list_remove(const std::string& list_path, const char* name,
+                     bool with_continuations = false);
 // Deletes the file named by the TIC's replaces_name from the area's directory and removes its
-// entries from the area's list; only for lists named FILES.BBS and plain file names (no '\',
+// entries (with their continuation lines when the area's template has an LDESC field) from the
+// area's list; only for lists named FILES.BBS and plain file names (no '\',
 // '/' or ':', at most FILE_NAME_MAX characters) that the list holds an entry of. The list
 // itself and the TIC's own file (any letter case) are never deleted. Logs at level 7 "File NAME is
 // not in the file list, not replaced", or "File does not exist to replace" when there is no such

@@ -1,7 +1,9 @@
 #include "listing/template.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "core/file_name_rule.h"
 #include "system/char_case.h"
 #include "system/fixed_field.h"
 
@@ -42,9 +44,31 @@ std::size_t read_width(std::string_view tmpl, std::size_t* pos)
     return width;
 }
 
-// Expands `tmpl` into `out`, `value_of` giving each keyword's text.
+// Where expand put the first field of each keyword that a list entry builds on; npos for a
+// keyword the template lacks.
+struct FieldMarks {
+    std::size_t name_end = std::string::npos;  // the end of the NAME field's value
+    std::size_t desc_at = std::string::npos;   // the start of the DESC field's value
+    std::size_t ldesc_at = std::string::npos;  // where the LDESC field stands
+};
+
+// Notes in `marks` where the field of `keyword` put `value`, which ends at `value_end`.
+void mark_field(std::string_view keyword, std::size_t value_end, std::size_t value_size,
+                FieldMarks* marks)
+{
+    if (same_text_any_case(keyword, "NAME") && marks->name_end == std::string::npos)
+        marks->name_end = value_end;
+    else if (same_text_any_case(keyword, "DESC") && marks->desc_at == std::string::npos)
+        marks->desc_at = value_end - value_size;
+    else if (same_text_any_case(keyword, "LDESC") && marks->ldesc_at == std::string::npos)
+        marks->ldesc_at = value_end;
+}
+
+// Expands `tmpl` into `out`, `value_of` giving each keyword's text; notes the fields in
+// `marks` when given.
 template <typename KeywordValue>
-void expand(std::string_view tmpl, const KeywordValue& value_of, std::string* out)
+void expand(std::string_view tmpl, const KeywordValue& value_of, std::string* out,
+            FieldMarks* marks = nullptr)
 {
     out->clear();
     std::size_t pos = 0;
@@ -66,13 +90,73 @@ void expand(std::string_view tmpl, const KeywordValue& value_of, std::string* ou
         if (right)
             out->append(pad, ' ');
         out->append(value);
+        if (marks)
+            mark_field(keyword, out->size(), value.size(), marks);
         if (!right)
             out->append(pad, ' ');
         pos = end == std::string_view::npos ? tmpl.size() : end + 1;
     }
 }
 
+// Puts exactly one blank between the long name that ends at `name_end` and the rest of the
+// entry (none when nothing follows), and moves the DESC mark with the text it marks.
+void close_up_after_name(std::string* out, FieldMarks* marks)
+{
+    const std::size_t name_end = marks->name_end;
+    std::size_t rest = out->find_first_not_of(' ', name_end);
+    if (rest == std::string::npos)
+        rest = out->size();
+    const bool follows = rest < out->size();
+    out->erase(name_end, rest - name_end);
+    if (follows)
+        out->insert(name_end, 1, ' ');
+    std::size_t& desc = marks->desc_at;
+    if (desc != std::string::npos && desc > name_end)
+        desc = std::max(desc, rest) - rest + name_end + (follows ? 1 : 0);
+}
+
+// Appends each LDesc line of the TIC as a line of its own under the entry, indented with
+// blanks to `column` (at least one blank, so that the line is no entry).
+void append_long_desc(const TicFile* tic, std::size_t column, std::string* out)
+{
+    const std::size_t indent = column > 0 ? column : 1;
+    for (const TicLine* line = tic->lines; line; line = line->next) {
+        std::string_view text = line->text;
+        std::string_view word = text.substr(0, text.find(' '));
+        if (!same_text_any_case(word, "LDESC"))
+            continue;
+        out->push_back('\n');
+        out->append(indent, ' ');
+        out->append(text.substr(std::min(word.size() + 1, text.size())));
+    }
+}
+
 }  // namespace
+
+void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                          std::string* out)
+{
+    FieldMarks marks;
+    expand(
+        tmpl, [&](std::string_view keyword) { return keyword_value(keyword, tic, area); }, out,
+        &marks);
+    if (!tic)
+        return;
+    if (marks.name_end != std::string::npos && !fits_dos_name_field(tic->full_file_name))
+        close_up_after_name(out, &marks);
+    if (marks.ldesc_at != std::string::npos)
+        append_long_desc(tic, marks.desc_at != std::string::npos ? marks.desc_at : marks.ldesc_at,
+                         out);
+}
+
+bool has_long_desc_field(std::string_view tmpl)
+{
+    std::string entry;
+    FieldMarks marks;
+    expand(
+        tmpl, [](std::string_view) { return std::string(); }, &entry, &marks);
+    return marks.ldesc_at != std::string::npos;
+}
 
 void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
                     std::string* out)

@@ -19,6 +19,18 @@ constexpr std::size_t TEMPLATE_MAX_WIDTH = 255;
 // `tic` or `area` gives empty values for its keywords. Never fails; `out` grows as needed.
 void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
                     std::string* out);
+// Expands `tmpl` as translate_line does into the file's entry of its area's list, with two
+// rules of the list: a file whose name is longer than 12 characters (a long name) has its
+// NAME field followed by exactly one blank and the rest of the entry (the blanks the template
+// gives there dropped, none at the end), so that the list never shows a name cut or run into
+// the next field; and a template with an LDESC field (empty in the line itself) has each LDesc
+// line of the TIC follow the entry as a line of its own ("\n" before it), indented with
+// blanks to the column of the DESC field's value (else to the LDESC field's column; at least
+// one blank). Without either, the entry is what translate_line gives.
+void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                          std::string* out);
+// True when `tmpl` holds an LDESC field: its entries have continuation lines.
+bool has_long_desc_field(std::string_view tmpl);
 // Expands `tmpl` as translate_line does, for a line about all files together: TOTAL_SIZE gives
 // `total_size`, every other keyword is empty.
 void translate_total_line(std::string_view tmpl, int64_t total_size, std::string* out);

@@ -74,7 +74,8 @@ int list_file(TicFile* tic, AreaRecord* area, const TossProgress& toss, bool res
         remove_replacement_leftovers(list_path);
     if (!(resuming && file_list_holds(list_path, toss.entry))) {
         bool removed = !((resuming || toss.target.exists) && is_files_bbs(area->list_name)) ||
-                       file_list_remove(list_path, tic->full_file_name.c_str());
+                       file_list_remove(list_path, tic->full_file_name.c_str(),
+                                        has_long_desc_field(field_text(area->list_template)));
         if (!removed || !file_list_append(list_path, toss.entry)) {
             toss_write_failed("Unable to write " + shown_path(list_path), errno);
             return -1;
@@ -110,7 +111,7 @@ int choose_destination(TicFile* tic, AreaRecord* area, TossProgress* toss)
         return 0;
     }
     toss->dest = dest;
-    translate_line(field_text(area->list_template), tic, area, &toss->entry);
+    translate_list_entry(field_text(area->list_template), tic, area, &toss->entry);
     toss->has_ra = uses_ra_database(area) && ra_database_takes(tic);
     if (toss->has_ra)
         toss->ra = ra_database_sizes(area);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -47,6 +48,19 @@ void add_line(std::string* text, const char* key, std::initializer_list<std::str
         for (char c : part)
             text->push_back(c == '\n' || c == '\r' ? ' ' : c);
     text->push_back('\n');
+}
+
+// Appends the list entry `entry`: its line as a LIST line, each continuation line under it as
+// a MORE line; nothing for an entry that is "".
+void add_entry_lines(std::string* text, const std::string& entry)
+{
+    const char* key = "LIST";
+    for (std::size_t at = 0; at < entry.size();) {
+        std::size_t end = std::min(entry.find('\n', at), entry.size());
+        add_line(text, key, {std::string_view(entry).substr(at, end - at)});
+        key = "MORE";
+        at = end + 1;
+    }
 }
 
 // The value of `text` after "KEY ", when `text` starts with it.
@@ -224,6 +238,8 @@ std::unique_ptr<TossProgress> parse_progress(const std::string& text)
             toss->dest = value;
         else if (value_of(entry, "LIST", &value))
             toss->entry = value;
+        else if (value_of(entry, "MORE", &value))
+            toss->entry += "\n" + value;
         else if (value_of(entry, "RA", &value))
             toss->has_ra = parse_ra(value, &toss->ra);
         else if (value_of(entry, "SEND", &value) && parse_send(value, &send))
@@ -320,8 +336,7 @@ int progress_start(const TossProgress& toss)
     if (!toss.id.empty())
         add_line(&text, "ID", {toss.id});
     add_line(&text, "DEST", {toss.dest});
-    if (!toss.entry.empty())
-        add_line(&text, "LIST", {toss.entry});
+    add_entry_lines(&text, toss.entry);
     if (toss.has_ra)
         add_line(&text, "RA",
                  {std::to_string(toss.ra.hdr), " ", std::to_string(toss.ra.idx), " ",

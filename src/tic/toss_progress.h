@@ -39,9 +39,10 @@
 // name. It gets the file twice then (its dupe check drops the second), never not at all.
 // One run at a time works on a node, so one record is enough: fendo.tos in the node directory.
 // A system is recorded as a line "FOR <area tag>" and a line "TO <address> <TIC>", so that a
-// tag may hold blanks. A record of earlier versions (a "TIC <name>" line first, no identity,
-// the systems appended as they were served, also as "SEND <tag> <address> <TIC>" lines) is
-// still resumed as those versions did: every system but the last recorded is done; the last is
+// tag may hold blanks. The list entry is a line "LIST <entry>", and each of its continuation
+// lines a line "MORE <line>" after it. A record of earlier versions (a "TIC <name>" line first, no
+// identity, the systems appended as they were served, also as "SEND <tag> <address> <TIC>" lines)
+// is still resumed as those versions did: every system but the last recorded is done; the last is
 // served again with its recorded TIC name.
 #pragma once
 
@@ -75,7 +76,7 @@ struct TossProgress {
     std::string tic_name;  // the TIC's name in the inbound directory
     std::string id;        // the toss's identity (new_toss_id); "" in an older record
     std::string dest;      // where its file is placed
-    std::string entry;     // its line in the area's list, "" when it has none
+    std::string entry;     // its lines in the area's list ("\n" between), "" when it has none
     bool has_ra = false;   // the file goes into the RA database
     RaSizes ra;            // the database's sizes before it did
     // The entry planned every system (step 2) and holds the TIC's identity; false for a record

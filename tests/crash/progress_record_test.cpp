@@ -73,6 +73,8 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     toss.tic_name = "T 1.TIC";
     toss.id = new_toss_id();
     toss.dest = "/a/T.ZIP";
+    // An entry with two continuation lines, one of them empty but for its indent.
+    toss.entry = "T.ZIP A test\n       more\n ";
     toss.has_ra = true;
     toss.ra = RaSizes{194, 41, 7};
     ASSERT_EQ(progress_start(toss), 1);
@@ -83,6 +85,7 @@ TEST(ProgressRecordWrite, ReadsBackWhatItWrote)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->tic_name, "T 1.TIC");
     EXPECT_EQ(read->id, toss.id);
+    EXPECT_EQ(read->entry, toss.entry);
     EXPECT_TRUE(read->has_ra);
     EXPECT_EQ((std::vector<long long>{read->ra.hdr, read->ra.idx, read->ra.txt}),
               (std::vector<long long>{194, 41, 7}));

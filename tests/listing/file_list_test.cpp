@@ -189,6 +189,7 @@ struct RemoveCase {
     const char* name;
     std::string before;
     std::string after;
+    bool with_continuations = false;
 };
 
 class FileListRemove : public ::testing::TestWithParam<RemoveCase> {};
@@ -198,7 +199,7 @@ TEST_P(FileListRemove, KeepsEverythingButTheEntries)
     TempDir dir;
     std::string list = dir / "FILES.BBS";
     write_file(list, GetParam().before);
-    EXPECT_EQ(file_list_remove(list, GetParam().name), 1);
+    EXPECT_EQ(file_list_remove(list, GetParam().name, GetParam().with_continuations), 1);
     EXPECT_EQ(read_file(list), GetParam().after);
     EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"FILES.BBS"});
 }
@@ -236,7 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"nothing to remove leaves the bytes as they were", "MYFILE.ZIP",
                    "A.ZIP a\nB.ZIP b\n", "A.ZIP a\nB.ZIP b\n"},
         RemoveCase{"an empty name removes nothing", "", "A.ZIP a\r\n\r\nB.ZIP b\r\n",
-                   "A.ZIP a\r\n\r\nB.ZIP b\r\n"}),
+                   "A.ZIP a\r\n\r\nB.ZIP b\r\n"},
+        RemoveCase{"continuation lines go with their entry when asked", "MYFILE.ZIP",
+                   "A.ZIP a\r\nMYFILE.ZIP mine\r\n   more\r\n   and more\r\nB.ZIP b\r\n   of b\r\n",
+                   "A.ZIP a\r\nB.ZIP b\r\n   of b\r\n", true},
+        RemoveCase{"an empty line ends the continuation lines", "MYFILE.ZIP",
+                   "MYFILE.ZIP mine\r\n  more\r\n\r\n  header\r\n", "\r\n  header\r\n", true},
+        RemoveCase{"continuation lines of a kept entry stay", "MYFILE.ZIP",
+                   "  header\r\nA.ZIP a\r\n  of a\r\n", "  header\r\nA.ZIP a\r\n  of a\r\n", true}),
     case_name<RemoveCase>);
 
 TEST(FileListRemoveFailures, MissingListIsLeftAlone)

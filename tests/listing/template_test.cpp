@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "system/fixed_field.h"
 
@@ -103,6 +106,135 @@ TEST(TranslateLineValues, HugeWidthIsCappedAtTheLongestLine)
     std::string out;
     translate_line("%99999999999999999999999NAME%|", &tic, nullptr, &out);
     EXPECT_EQ(out, "MYFILE.ZIP" + std::string(TEMPLATE_MAX_WIDTH - 10, ' ') + "|");
+}
+
+}  // namespace
+
+namespace {
+
+// A TIC of `name` with the description "A test" and the TIC lines `lines`.
+struct EntryCase {
+    const char* label;
+    const char* name;
+    const char* tmpl;
+    std::vector<std::string> lines;
+    std::string expected;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class TranslateListEntry : public ::testing::TestWithParam<EntryCase> {};
+
+const std::string LONG = "averylongfilename-2026.zip";
+
+TEST_P(TranslateListEntry, GivesTheEntryAndItsContinuationLines)
+{
+    const EntryCase& c = GetParam();
+    TicFile* tic = new_tic();
+    set_file_name(tic, c.name);
+    set_field(tic->file_desc, "A test");
+    TicLine** tail = &tic->lines;
+    for (const std::string& text : c.lines) {
+        *tail = new_tic_line(text.c_str(), TL_PLAIN);
+        tail = &(*tail)->next;
+    }
+    AreaRecord area{};
+    std::string out = "left over";
+    translate_list_entry(c.tmpl, tic, &area, &out);
+    EXPECT_EQ(out, c.expected);
+    free_tic(tic);
+}
+
+const std::vector<std::string> TWO_LDESC = {"Desc A test", "LDesc first line", "Size 12",
+                                            "ldesc  second line"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TranslateListEntry,
+    ::testing::Values(EntryCase{"8.3 name as translate_line",
+                                "MYFILE.ZIP",
+                                "%12NAME% [00] %DESC%",
+                                {},
+                                "MYFILE.ZIP   [00] A test"},
+                      EntryCase{"12 characters run into the next field as always",
+                                "ABCDEFGH.ZIP",
+                                "%12NAME%%DESC%",
+                                {},
+                                "ABCDEFGH.ZIPA test"},
+                      EntryCase{"long name and one blank",
+                                LONG.c_str(),
+                                "%12NAME% [00] %DESC%",
+                                {},
+                                LONG + " [00] A test"},
+                      EntryCase{"long name gets a blank before the next field",
+                                LONG.c_str(),
+                                "%12NAME%%DESC%",
+                                {},
+                                LONG + " A test"},
+                      EntryCase{"padding after a long name goes",
+                                LONG.c_str(),
+                                "%40NAME%|%DESC%",
+                                {},
+                                LONG + " |A test"},
+                      EntryCase{"nothing after a long name", LONG.c_str(), "%40NAME%   ", {}, LONG},
+                      EntryCase{"LDesc lines only with the keyword", "MYFILE.ZIP",
+                                "%12NAME% [00] %DESC%", TWO_LDESC, "MYFILE.ZIP   [00] A test"},
+                      EntryCase{"LDesc lines under the description", "MYFILE.ZIP",
+                                "%12NAME% [00] %DESC%%LDESC%", TWO_LDESC,
+                                "MYFILE.ZIP   [00] A test\n" + std::string(18, ' ') +
+                                    "first line\n" + std::string(18, ' ') + " second line"},
+                      EntryCase{"keyword in any case, no LDesc lines",
+                                "MYFILE.ZIP",
+                                "%NAME% %DESC%%ldesc%",
+                                {"Desc A test"},
+                                "MYFILE.ZIP A test"},
+                      EntryCase{
+                          "LDesc under the description after a long name",
+                          LONG.c_str(),
+                          "%12NAME% [00] %DESC%%LDESC%",
+                          {"LDesc more"},
+                          LONG + " [00] A test\n" + std::string(LONG.size() + 6, ' ') + "more"},
+                      EntryCase{"LDesc under the keyword without a description",
+                                "MYFILE.ZIP",
+                                "%12NAME% %LDESC%",
+                                {"LDesc more"},
+                                "MYFILE.ZIP   \n" + std::string(13, ' ') + "more"},
+                      EntryCase{"LDesc at the start still indented",
+                                "MYFILE.ZIP",
+                                "%LDESC%%NAME%",
+                                {"LDesc more"},
+                                "MYFILE.ZIP\n more"},
+                      EntryCase{"LDesc with an empty value",
+                                "MYFILE.ZIP",
+                                "%NAME% %DESC%%LDESC%",
+                                {"LDesc"},
+                                "MYFILE.ZIP A test\n" + std::string(11, ' ')}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.label))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(TranslateLineValues, ReportLinesGiveTheLongNameWholeAndNoLDescLines)
+{
+    TicFile* tic = new_tic();
+    set_file_name(tic, LONG);
+    tic->lines = new_tic_line("LDesc more", TL_PLAIN);
+    std::string out;
+    translate_line("%12NAME%%LDESC%|", tic, nullptr, &out);
+    EXPECT_EQ(out, LONG + "|");
+    free_tic(tic);
+}
+
+TEST(TemplateFields, LongDescFieldIsFoundInAnyCaseAndOnlyAsAField)
+{
+    EXPECT_TRUE(has_long_desc_field("%NAME% %DESC%%LDESC%"));
+    EXPECT_TRUE(has_long_desc_field("%NAME% %!4ldesc%"));
+    EXPECT_FALSE(has_long_desc_field("%NAME% %DESC% LDESC"));
+    EXPECT_FALSE(has_long_desc_field("%NAME% %DESC%"));
 }
 
 }  // namespace
