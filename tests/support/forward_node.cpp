@@ -57,6 +57,11 @@ RunResult ForwardNode::toss_tic(const Lines& lines)
 {
     put("inbound/TEST.ZIP", FILE_CONTENT);
     put("inbound/TEST.TIC", tic_text(lines));
+    return toss_inbound();
+}
+
+RunResult ForwardNode::toss_inbound()
+{
     before = std::time(nullptr);
     RunResult run = toss();
     after = std::time(nullptr);

@@ -38,9 +38,12 @@ protected:
     // The password add_downlink gives `address`.
     static std::string downlink_pw(const std::string& address);
 
-    // Writes the standard file and the TIC `lines` into the inbound and tosses, checking that
-    // the run ends with code 0 and takes the TIC; `before` and `after` bracket the run.
+    // Writes the standard file and the TIC `lines` into the inbound and tosses them as
+    // toss_inbound does.
     RunResult toss_tic(const Lines& lines);
+    // Tosses what the inbound holds, checking that the run ends with code 0 and takes every
+    // file; `before` and `after` bracket the run.
+    RunResult toss_inbound();
 
     // The lines of the flow file `rel` (LF line ends); empty when it does not exist.
     Lines flow_lines(const std::string& rel) const;
