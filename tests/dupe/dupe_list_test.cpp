@@ -80,6 +80,27 @@ TEST_F(DupeTest, LoadSkipsTheRestOfALineLongerThan79Characters)
     EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);
 }
 
+// A line of a long name is read whole, up to the longest name and its numbers; a line of a
+// name of 12 characters or fewer is still cut at 79.
+TEST_F(DupeTest, LongNameLinesAreReadWholeAndWrittenBackWhole)
+{
+    const std::string name_255(255, 'n');
+    const std::string name_13 = "averylong.zip";
+    std::string short_cut = "SHORT.ZIP" + std::string(79 - 9, ' ') + "1 2";
+    std::string text = name_255 + " FFFFFFFF 6A000000\r\n" + name_13 + " 1 2\r\n" + short_cut +
+                       "\r\nLAST.ZIP 3 4\r\n";
+    write_file(dupe_path("FILES.DUP"), text);
+    std::vector<Fields> expected = {{name_255, 0xFFFFFFFF, 0x6A000000},
+                                    {name_13, 1, 2},
+                                    {"SHORT.ZIP", 0, 0},
+                                    {"LAST.ZIP", 3, 4}};
+    EXPECT_EQ(take_fields(load_dupes(dupe_path("FILES.DUP"))), expected);
+
+    ASSERT_EQ(write_dupes(load_dupes(dupe_path("FILES.DUP")), dupe_path("FILES.DUP")), 1);
+    EXPECT_EQ(read_file(dupe_path("FILES.DUP")), name_255 + " FFFFFFFF 6A000000\r\n" + name_13 +
+                                                     " 1 2\r\nSHORT.ZIP 0 0\r\nLAST.ZIP 3 4\r\n");
+}
+
 TEST_F(DupeTest, LoadAndWriteKeepALargeFileByteForByte)
 {
     // 16-byte lines after a 17-byte first one: the line ends fall on multiples of 16, so one

@@ -11,6 +11,7 @@
 
 #include "dupe/dupe_check.h"
 #include "dupe/dupe_list.h"
+#include "dupe/dupe_memory.h"
 #include "dupe_fixture.h"
 #include "system/fixed_field.h"
 
@@ -163,6 +164,18 @@ TEST_F(DupeTest, LongLinesAreCutAt79CharactersWithoutMakingEntriesOfTheRest)
     write_file(dupe_path("FILES.DUP"), "LONG.ZIP 3 " + padding + tail + "\r\n");
     EXPECT_EQ(check("FILES", "LONG.ZIP", 3), 1);
     EXPECT_EQ(check("FILES", "1", 2), 0);
+}
+
+TEST_F(DupeTest, LongNamesAreRecordedWholeAndRefusedByTheirWholeName)
+{
+    const std::string name(255, 'n');
+    EXPECT_EQ(check("FILES", name.c_str(), 0xABCD), 0);
+    std::string text = read_file(dupe_path("FILES.DUP"));
+    EXPECT_EQ(text.substr(0, name.size() + 6), name + " ABCD ");
+    // Another long name with the same first 254 characters is another file.
+    EXPECT_EQ(check("FILES", (name.substr(0, 254) + "m").c_str(), 0xABCD), 0);
+    forget_dupe_file(dupe_path("FILES.DUP"));  // read from the file again
+    EXPECT_EQ(check("FILES", std::string(255, 'N').c_str(), 0xABCD), 1);
 }
 
 // The old last line of the dupe file, with or without its line end.
