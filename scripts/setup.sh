@@ -7,10 +7,11 @@ set -e
 # they are named so that this check sees them. scdoc builds the manual pages, man-db and
 # groff-base render them in the tests; dpkg-dev (dpkg-shlibdeps) and file find the package's
 # library dependencies for `make deb`, and lintian checks the package in the tests.
+# dosfstools (mkfs.fat) makes the FAT image on which the check test puts an area.
 PACKAGES="cmake g++ make ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libisal-dev libtomlplusplus-dev libcli11-dev tmux binkd crashmail clang \
 libclang-rt-14-dev clang-format time locales libasan8 libubsan1 strace \
-scdoc man-db groff-base dpkg-dev file lintian"
+scdoc man-db groff-base dpkg-dev file lintian dosfstools"
 
 missing=""
 for p in $PACKAGES; do

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -401,6 +405,92 @@ TEST(Check, DirectoryTheUserCannotWrite)
     EXPECT_EQ(run.out, "warning: config.tic_out_dir \"TIC_OUT\" cannot be written by " + user +
                            " (Permission denied): let " + user +
                            " write to it, or change the path\n");
+}
+
+namespace {
+
+// A FAT image made in `image` and mounted at `dir` as `type` ("msdos" holds 8.3 names,
+// "vfat" long ones), unmounted when it goes away. Where that cannot be done (not root, no
+// mkfs.fat, no loop device or FAT in the kernel), nothing is mounted and `why_not` says why.
+class FatMount {
+public:
+    FatMount(const std::string& image, const std::string& dir, const std::string& type) : dir_(dir)
+    {
+        const std::string mkfs = "/usr/sbin/mkfs.fat";
+        if (geteuid() != 0) {
+            why_not = "mounting an image needs root";
+            return;
+        }
+        if (!fs::exists(mkfs)) {
+            why_not = mkfs + " (dosfstools) is not installed";
+            return;
+        }
+        RunResult made = run_program(mkfs, {"-C", image, "1024"}, "/");
+        if (made.exit_code != 0) {
+            why_not = mkfs + " cannot make an image here: " + made.err;
+            return;
+        }
+        fs::create_directory(dir);
+        RunResult mounted =
+            run_program("/usr/bin/mount", {"-o", "loop", "-t", type, image, dir}, "/");
+        if (mounted.exit_code != 0) {
+            why_not = "cannot mount a " + type + " image here: " + mounted.err;
+            return;
+        }
+        mounted_ = true;
+    }
+    ~FatMount()
+    {
+        if (mounted_) {
+            EXPECT_EQ(umount(dir_.c_str()), 0) << std::strerror(errno);
+        }
+    }
+    FatMount(const FatMount&) = delete;
+    FatMount& operator=(const FatMount&) = delete;
+
+    std::string why_not;
+
+private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// holding_dir and an area's directory on a FAT file system: on msdos, which holds 8.3 names,
+// one warning names both; vfat holds long names.
+TEST(Check, DirectoriesOnFat)
+{
+    struct Fat {
+        const char* type;
+        bool short_names;
+    };
+    for (const Fat& fat : {Fat{"msdos", true}, Fat{"vfat", false}}) {
+        SCOPED_TRACE(fat.type);
+        CheckNode node;
+        node.build(edited({{"holding_dir = \"hold\"", "holding_dir = \"dos/hold\""}},
+                          "[[area]]\nname = \"NEWS\"\ndirectory = \"dos/news\"\n"));
+        FatMount mount(node.dir / "dos.img", node.dir / "dos", fat.type);
+        if (!mount.why_not.empty())
+            GTEST_SKIP() << mount.why_not;
+        mkdir_in(node.dir, "dos/hold");
+        mkdir_in(node.dir, "dos/news");
+        struct statvfs vfs;
+        ASSERT_EQ(statvfs((node.dir / "dos").c_str(), &vfs), 0);
+        ASSERT_EQ(vfs.f_namemax < 255, fat.short_names) << vfs.f_namemax;
+
+        RunResult run = node.check();
+        EXPECT_EQ(run.exit_code, fat.short_names ? 1 : 0) << run.out << run.err;
+        EXPECT_EQ(run.out,
+                  fat.short_names
+                      ? "warning: config.holding_dir \"dos/hold\" and area NEWS directory "
+                        "\"dos/news\" lie on a file system (\"" +
+                            node.real() + "/dos\") that holds names of at most " +
+                            std::to_string(vfs.f_namemax) +
+                            " characters, but fendo places files under names of up to 255: "
+                            "move them to a file system with long names, or change the paths\n"
+                      : "fendocfg check: no problems found\n");
+    }
 }
 
 // Files fendo cannot run on: one line on standard error, nothing on standard output.

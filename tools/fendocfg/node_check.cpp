@@ -11,6 +11,7 @@
 #include "check_binkd.h"
 #include "check_directories.h"
 #include "check_load.h"
+#include "check_name_lengths.h"
 #include "check_passwords.h"
 #include "check_points.h"
 #include "check_texts.h"
@@ -41,6 +42,7 @@ int run_check(const std::string& dir)
     check_domain_outbounds(warnings);
     check_binkd_domains(warnings);
     check_area_directories(node.areas, warnings);
+    check_name_lengths(node.areas, warnings);
     check_point_directories(node.areas, warnings);
     check_passwords(node.nodes, warnings);
     check_text_files(warnings);
