@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dosfs/dos_path.h"
 #include "driver/run_mode.h"
@@ -25,11 +26,12 @@ int no_crc = 0;
 int no_dupe = 0;
 int wait_hours = DEFAULT_WAIT_HOURS;
 
-char file[128];
+char file[PATH_MAX];
 char area_name[20];
 char desc[256];
 const char* desc_whole = nullptr;
-char replaces[128];
+std::vector<std::string> long_desc;
+char replaces[FILE_NAME_MAX + 1];
 
 namespace {
 
@@ -120,6 +122,12 @@ char* value_buffer(const char* name, size_t* size)
         }
     }
     return nullptr;
+}
+
+// True when `name` is the long description's switch, which adds a line at each use.
+bool is_long_desc_switch(const char* name)
+{
+    return strcasecmp(name, "l") == 0;
 }
 
 // The argument after the value switch at `*i`, which `*i` then points at; a switch without its
@@ -223,15 +231,20 @@ void cmd_line(int argc, char** argv)
         return;
 
     file[0] = desc[0] = replaces[0] = area_name[0] = '\0';
+    long_desc.clear();
 
     int switches = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        const char* name = arg[0] ? arg + 1 : arg;
         Found found = find_switch(arg);
         size_t size = 0;
         if (found.what != Switch::none) {
             act(found, argc, argv, &i, switches);
-        } else if (char* buffer = value_buffer(arg[0] ? arg + 1 : arg, &size)) {
+        } else if (is_long_desc_switch(name)) {
+            hatch_mode = 1;
+            long_desc.emplace_back(next_value(argc, argv, &i));
+        } else if (char* buffer = value_buffer(name, &size)) {
             hatch_mode = 1;
             take_value(argc, argv, &i, buffer, size);
         } else {

@@ -33,7 +33,7 @@ namespace {
     open_heading(BANNER, "Hatch\n");
     open_body();
     winPrintf("\n");
-    hatch({area_name, file, desc, replaces, desc_whole});
+    hatch({area_name, file, desc, replaces, desc_whole, long_desc});
     finish_dupe_files();
     close_reports();
     finish_run();

@@ -75,6 +75,7 @@ void help_hatch()
         "    /f <filename> : Specify filename to hatch\n",
         "    /a <area>     : Specify area name to hatch into\n",
         "    /d <str>      : Use str as the description of the file\n",
+        "    /l <str>      : Add str as the next line of its long description\n",
         "    /r <filename> : The old file that this file replaces\n",
         "                    (Enter for none at the interactive prompt)\n",
         "\n",

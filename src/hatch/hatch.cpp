@@ -9,11 +9,13 @@
 
 #include "core/address_list.h"
 #include "core/config.h"
+#include "core/file_name_rule.h"
 #include "core/lookup.h"
 #include "dosfs/dos_entries.h"
 #include "dosfs/dos_file_type.h"
 #include "dosfs/dos_open.h"
 #include "dosfs/dos_path.h"
+#include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
 #include "dosfs/find.h"
 #include "dupe/dupe_check.h"
@@ -52,8 +54,11 @@ const HatchField REPLACES_FIELD = {
     " Replaces       : ", "UUUUUUUUUUUU", 4, 25, true, "No replaced file given; use /r <file>",
     "Replaces name"};
 
-// The longest name a TIC's File line carries (8.3 and a little more is read by no peer).
-constexpr std::size_t FILE_NAME_MAX = sizeof TicFile::file_name - 1;
+// Why a file name is refused when it is longer than any file's.
+const std::string NAME_TOO_LONG = "is longer than " + std::to_string(FILE_NAME_MAX) + " characters";
+
+// What a line of the long description is, for the message that refuses it.
+constexpr const char* LONG_DESC_WHAT = "Long description";
 
 // Shows `shown`, logs `logged` at `level` and ends the run with code 1.
 [[noreturn]] void hatch_fails(const char* shown, const char* logged, int level)
@@ -97,24 +102,52 @@ AreaRecord* hatch_area(HatchInputs in, bool* typed)
     return area;
 }
 
+// Refuses, saying why, a file name found on disk that a TIC cannot carry (see
+// is_plain_file_name): a blank, which would also end the name's field in a flow-file line and
+// the dupe file, a TIC's name, or a character of a path or a wildcard.
+void refuse_unplain_name(const std::string& name)
+{
+    if (name.find(' ') != std::string::npos)
+        hatch_value_refused(FILE_FIELD.what, "holds a blank");
+    if (dos_pattern_match(INBOUND_TIC_PATTERN, name.c_str()))
+        hatch_value_refused(FILE_FIELD.what, "is a TIC's name");
+    if (!is_plain_file_name(name))
+        hatch_value_refused(FILE_FIELD.what, "holds a path or wildcard character (\\ : * ?)");
+}
+
 // The file named by `in.file` (asked for when empty); ends the run when there is none or
 // when its name does not fit a TIC.
 FoundFile hatch_file(HatchInputs in)
 {
     ask_hatch_value(FILE_FIELD, in.file, sizeof in.file);
+    // No file has a longer name: say so, rather than that none is found.
+    if (path_name(in.file).size() > FILE_NAME_MAX)
+        hatch_value_refused(FILE_FIELD.what, NAME_TOO_LONG.c_str());
     FoundFile found;
     if (!find_hatched_file(in.file, &found))
         hatch_fails("\n Error : Unable to find file!\n", "Hatch : Unable to find file", LOG_ALWAYS);
-    // The name found on disk (a wildcard can match more than was given) goes into flow-file
-    // lines and the dupe file, whose fields end at a blank.
+    // The name found on disk (a wildcard can match more than was given) goes into the TIC,
+    // flow-file lines and the dupe file.
     refuse_control_characters(FILE_FIELD.what, found.path);
-    if (std::string(found.entry.name).find(' ') != std::string::npos)
-        hatch_value_refused(FILE_FIELD.what, "holds a blank");
-    if (std::string(found.entry.name).size() > FILE_NAME_MAX)
-        hatch_fails("\n Error : File name longer than 12 characters!\n",
-                    "Hatch : File name longer than 12 characters", LOG_ERROR);
+    refuse_unplain_name(found.entry.name);
     log_hatch(in.file, LOG_ERROR);
     return found;
+}
+
+// The name the TIC gives the file `found`: an 8.3 name in upper case, as DOS systems list it;
+// a longer name as it is on disk, which systems that take long names place it under.
+std::string tic_name(const FoundFile& found)
+{
+    return is_8_3_name(found.entry.name) ? upper_text(found.entry.name) : found.entry.name;
+}
+
+// Refuses a line of the long description that holds a control character, and logs each line.
+void check_long_desc(const std::vector<std::string>& long_desc)
+{
+    for (const std::string& line : long_desc) {
+        refuse_control_characters(LONG_DESC_WHAT, line);
+        log_hatch("LDesc " + line, LOG_ALWAYS);
+    }
 }
 
 // Computes the CRC of the file, showing it.
@@ -239,7 +272,8 @@ void open_progress(const HatchInputs& in, const FoundFile& found, const TicFile*
                               static_cast<int64_t>(found.entry.size),
                               tic->crc,
                               in.desc_whole ? in.desc_whole : in.desc,
-                              in.replaces};
+                              in.replaces,
+                              in.long_desc};
     if (!hatch_progress_open(identity))
         end_run(EXIT_FAILED, std::string("Unable to read ") + HATCH_PROGRESS_FILE);
 }
@@ -259,6 +293,7 @@ void hatch(HatchInputs in)
         refuse_control_characters(DESC_FIELD.what, in.desc_whole);
     ask_hatch_value(DESC_FIELD, in.desc, sizeof in.desc);
     log_hatch(in.desc, LOG_ALWAYS);
+    check_long_desc(in.long_desc);
     if (area_typed || in.replaces[0])
         ask_hatch_value(REPLACES_FIELD, in.replaces, sizeof in.replaces);
     if (in.replaces[0])
@@ -267,12 +302,12 @@ void hatch(HatchInputs in)
     winPrintf("\n \xFE Creating TIC file\n");
     Address ours;
     area_aka(area->aka_index, &ours);
-    std::string name = upper_text(found.entry.name);
+    std::string name = tic_name(found);
     // A description given longer than its buffer goes whole to the TIC's field, which cuts it
     // and notes the cut.
     const char* desc = in.desc_whole ? in.desc_whole : in.desc;
-    HatchedFile hatched = {in.area_name, name.c_str(), desc, 0,
-                           static_cast<int32_t>(found.entry.size)};
+    HatchedFile hatched = {
+        in.area_name, name.c_str(), desc, 0, static_cast<int32_t>(found.entry.size), in.long_desc};
     hatched.crc = hatched_crc(found);
     TicFile* tic = hatch_tic_head(hatched, &ours);
     open_progress(in, found, tic);

@@ -106,8 +106,12 @@ std::string hatch_record_head(const HatchIdentity& hatch, const std::string& id)
     char data[48];
     std::snprintf(data, sizeof data, "%lld %lX", static_cast<long long>(hatch.size),
                   static_cast<unsigned long>(hatch.crc));
-    return line("ID", id) + line("AREA", hatch.area) + line("FILE", hatch.file) +
-           line("DATA", data) + line("DESC", hatch.desc) + line("REPLACES", hatch.replaces);
+    std::string text = line("ID", id) + line("AREA", hatch.area) + line("FILE", hatch.file) +
+                       line("DATA", data) + line("DESC", hatch.desc);
+    for (const std::string& long_desc : hatch.long_desc)
+        text += line("LDESC", long_desc);
+    // The head's last line: a head cut before it is no hatch.
+    return text + line("REPLACES", hatch.replaces);
 }
 
 std::string hatch_record_tic(const std::string& address, const std::string& tic)
@@ -141,6 +145,8 @@ std::unique_ptr<HatchRecord> parse_hatch_record(const std::string& text)
             data = parse_file_data(value, &hatch);
         else if (value_of(entry, "DESC", &hatch.desc))
             desc = true;
+        else if (value_of(entry, "LDESC", &value))
+            hatch.long_desc.push_back(value);
         else if (value_of(entry, "REPLACES", &hatch.replaces))
             replaces = true;
         else if (value_of(entry, "SENT", &value))

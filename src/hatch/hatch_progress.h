@@ -5,17 +5,18 @@
 //   1. the checks, which change nothing; the dupe check is left out when the record holds this
 //      hatch (a run that was cut after the dupe file got the file is then finished);
 //   2. when the record holds another hatch, or none, it is emptied and gets this one: a new
-//      identity, its area, the file's path, size and CRC, the description and the replaced
-//      name, in one write;
+//      identity, its area, the file's path, size and CRC, the description, the lines of the
+//      long description and the replaced name, in one write;
 //   3. each system is served: the record gets the name of its TIC before the TIC is written,
 //      then come the TIC and the flow-file lines (or attaches), then the record gets the system;
 //   4. once every system has the file, the dupe file gets it and the reports take it (with the
 //      hatch's identity, so a report takes it once), then the record is emptied.
 // A run cut while it served a system serves that system again, after deleting the TICs that it
 // recorded for it (those that are still this hatch's): it can get the file twice, never not at
-// all, and no TIC is left that no flow file names. A hatch of another file, area or description
-// empties the record and starts afresh. One run at a time works on a node: fendo.hat in the node
-// directory. Values are written with '%' and control characters as %XX, so each reads back exactly.
+// all, and no TIC is left that no flow file names. A hatch of another file, area, description
+// (or long description) or replaced name empties the record and starts afresh. One run at a time
+// works on a node: fendo.hat in the node directory. Values are written with '%' and control
+// characters as %XX, so each reads back exactly.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,13 @@ constexpr const char* HATCH_PROGRESS_FILE = "fendo.hat";
 
 // What makes a hatch the same one.
 struct HatchIdentity {
-    std::string area;      // the area's tag
-    std::string file;      // the file's path on disk
-    int64_t size = 0;      // its size
-    uint32_t crc = 0;      // its CRC-32
-    std::string desc;      // the description as given
-    std::string replaces;  // the replaced name, "" for none
+    std::string area;                    // the area's tag
+    std::string file;                    // the file's path on disk
+    int64_t size = 0;                    // its size
+    uint32_t crc = 0;                    // its CRC-32
+    std::string desc;                    // the description as given
+    std::string replaces;                // the replaced name, "" for none
+    std::vector<std::string> long_desc;  // the lines of the long description as given
     bool operator==(const HatchIdentity&) const = default;
 };
 

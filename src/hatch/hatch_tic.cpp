@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_name_rule.h"
 #include "log/log.h"
 #include "system/fixed_field.h"
 #include "tic/forward.h"
@@ -21,18 +22,35 @@ TicLine* append_line(TicFile* tic, const std::string& text, uint16_t kind)
     return line;
 }
 
+// The longest line of a long description: as long as a description.
+constexpr std::size_t LONG_DESC_MAX = sizeof TicFile::file_desc - 1;
+
+// Logs that `what` was cut to `max` characters, leaving `kept`.
+void log_cut(const char* what, std::size_t max, const char* kept)
+{
+    char note[LOG_LINE_MAX + 1];
+    std::snprintf(note, sizeof note, "Hatch : %s cut to %zu characters: %s", what, max, kept);
+    log_print(note, LOG_ALWAYS);
+}
+
 // Sets `field` to `text`, cut to its width; a cut is logged with `what`. Returns the field.
 template <std::size_t N>
 const char* take_field(char (&field)[N], const char* text, const char* what)
 {
     set_field(field, text);
-    if (!fits_field(field, text)) {
-        char note[LOG_LINE_MAX + 1];
-        std::snprintf(note, sizeof note, "Hatch : %s cut to %zu characters: %s", what, N - 1,
-                      field);
-        log_print(note, LOG_ALWAYS);
-    }
+    if (!fits_field(field, text))
+        log_cut(what, N - 1, field);
     return field;
+}
+
+// A line of the long description, cut to LONG_DESC_MAX characters; a cut is logged.
+std::string long_desc_line(const std::string& text)
+{
+    if (text.size() <= LONG_DESC_MAX)
+        return text;
+    std::string kept = text.substr(0, LONG_DESC_MAX);
+    log_cut("Long description", LONG_DESC_MAX, kept.c_str());
+    return kept;
 }
 
 std::string address_text(const Address* addr)
@@ -59,7 +77,12 @@ TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
     append_line(tic, "Origin " + ours_text, TL_PLAIN);
     append_line(tic, "From " + ours_text, TL_FROM);
     append_line(tic, std::string("File ") + file.name, TL_PLAIN);
+    // Readers that take a File name as 8.3 find the whole name here.
+    if (!is_8_3_name(file.name))
+        append_line(tic, std::string("Lfile ") + file.name, TL_PLAIN);
     append_line(tic, std::string("Desc ") + desc, TL_PLAIN);
+    for (const std::string& line : file.long_desc)
+        append_line(tic, "LDesc " + long_desc_line(line), TL_PLAIN);
     char crc[16];
     std::snprintf(crc, sizeof crc, "CRC %lX", static_cast<unsigned long>(file.crc));
     append_line(tic, crc, TL_PLAIN);
@@ -69,11 +92,10 @@ TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
 void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
                      const char* replaces)
 {
-    if (replaces[0])
-        append_line(
-            tic,
-            std::string("Replaces ") + take_field(tic->replaces_name, replaces, "Replaces name"),
-            TL_PLAIN);
+    if (replaces[0]) {
+        set_replaces_name(tic, replaces);
+        append_line(tic, std::string("Replaces ") + replaces, TL_PLAIN);
+    }
     tic->last_path = append_line(tic, "Created by FENDO v" FENDO_VERSION, TL_PLAIN);
     tic_add_path(tic, area->aka_index);
     tic->last_seenby = append_line(tic, "Seenby " + address_text(ours),

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "core/address.h"
 #include "core/area.h"
@@ -10,20 +12,23 @@
 // What the TIC announces.
 struct HatchedFile {
     const char* area_tag;  // the area's tag in upper case
-    const char* name;      // the file's name and extension, in upper case, without directory
+    const char* name;      // the file's name without directory, an 8.3 name in upper case
     const char* desc;      // its description
     uint32_t crc;          // its CRC-32
     int32_t size;          // its size in bytes
+    std::span<const std::string> long_desc;  // the lines of its long description, in order
 };
 
-// A new TIC with the lines Area, Origin, From, File, Desc and CRC for `file`, sent from `ours`
-// (written without domain), and its fields set (area_tag, origin, from, file_name, file_desc,
-// crc, file_size). A description longer than its field is cut to it, and the cut is logged.
-// Ends the run with code 1 without memory.
+// A new TIC with the lines Area, Origin, From, File, Lfile (for a name that is no 8.3 name),
+// Desc, an LDesc line for each line of the long description, and CRC for `file`, sent from
+// `ours` (written without domain), and its fields set (area_tag, origin, from, the file name,
+// file_desc, crc, file_size). A description, or a line of the long description, longer than
+// the description's field is cut to it, and the cut is logged. Ends the run with code 1
+// without memory.
 TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours);
 
-// Appends the rest of the hatched file's TIC: "Replaces" when `replaces` is not empty (cut to
-// the field, the cut logged), the creator line, our Path line, our Seenby line, a Seenby line
-// for every system connected to `area`, and the Pw line that each recipient's TIC fills in.
+// Appends the rest of the hatched file's TIC: "Replaces" when `replaces` is not empty (the
+// record's replaces name set to it), the creator line, our Path line, our Seenby line, a Seenby
+// line for every system connected to `area`, and the Pw line that each recipient's TIC fills in.
 void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
                      const char* replaces);

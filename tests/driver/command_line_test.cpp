@@ -49,19 +49,21 @@ std::string general_help(const std::string& hatch_help)
 const std::string GENERAL_HELP = general_help("FENDO /HATCH /?");
 const std::string LINUX_HELP = general_help("fendo --hatch --help");
 
-const std::string HATCH_HELP = banner_and_title("Hatch Help") +
-                               "\n"
-                               "  Command line parameters valid for hatch :\n"
-                               "\n"
-                               "    /f <filename> : Specify filename to hatch\n"
-                               "    /a <area>     : Specify area name to hatch into\n"
-                               "    /d <str>      : Use str as the description of the file\n"
-                               "    /r <filename> : The old file that this file replaces\n"
-                               "                    (Enter for none at the interactive prompt)\n"
-                               "\n"
-                               "  Note : <str> is a string in inverted commas.  E.g. \"A hatch\"\n"
-                               "         There is a space between a parameter and its argument.\n"
-                               "\n";
+const std::string HATCH_HELP =
+    banner_and_title("Hatch Help") +
+    "\n"
+    "  Command line parameters valid for hatch :\n"
+    "\n"
+    "    /f <filename> : Specify filename to hatch\n"
+    "    /a <area>     : Specify area name to hatch into\n"
+    "    /d <str>      : Use str as the description of the file\n"
+    "    /l <str>      : Add str as the next line of its long description\n"
+    "    /r <filename> : The old file that this file replaces\n"
+    "                    (Enter for none at the interactive prompt)\n"
+    "\n"
+    "  Note : <str> is a string in inverted commas.  E.g. \"A hatch\"\n"
+    "         There is a space between a parameter and its argument.\n"
+    "\n";
 
 struct CommandLineCase {
     const char* what;
@@ -100,6 +102,8 @@ TEST(CommandLineDirectory, UnreadableDirectoryIsRefused)
 
 const std::string TWENTY(20, 'A');
 const std::string NINETEEN(19, 'A');
+const std::string LONGEST_NAME(255, 'n');
+const std::string LONGER_THAN_A_NAME(256, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, CommandLine,
@@ -135,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         TWENTY + " : Unknown command line parameter!\n\n"},
         CommandLineCase{"area tag that just fits", {"/a", NINETEEN, "/?"}, 0, HATCH_HELP},
+        CommandLineCase{"replaced name too long for its buffer",
+                        {"/r", LONGER_THAN_A_NAME},
+                        2,
+                        LONGER_THAN_A_NAME + " : Unknown command line parameter!\n\n"},
+        CommandLineCase{
+            "replaced name of the longest name", {"/r", LONGEST_NAME, "/?"}, 0, HATCH_HELP},
+        CommandLineCase{"file of a long name in a long path",
+                        {"/f", std::string(3000, 'd') + "/" + LONGER_THAN_A_NAME, "/?"},
+                        0,
+                        HATCH_HELP},
+        CommandLineCase{"long description lines, any first character",
+                        {"/l", "one", "-L", "two", "/?"},
+                        0,
+                        HATCH_HELP},
+        CommandLineCase{"long description line without its value",
+                        {"/l", "one", "-l"},
+                        2,
+                        "-l : Unknown command line parameter!\n\n"},
         CommandLineCase{
             "value switches take the next word whatever it is", {"/d", "/?", "/?"}, 0, HATCH_HELP},
         CommandLineCase{"--help", {"--help"}, 0, LINUX_HELP},

@@ -32,11 +32,6 @@ const FailureCase FAILURE_CASES[] = {
      "\n Error : Unable to find file!\n",
      '+',
      "Hatch : Unable to find file"},
-    {"NameTooLongForTic",
-     {"/a", AREA, "/f", "files/LONGER-NAME.ZIP", "/d", "x"},
-     "\n Error : File name longer than 12 characters!\n",
-     '*',
-     "Hatch : File name longer than 12 characters"},
     // Without a terminal a missing value is never asked for, whatever standard input holds.
     {"NoAreaWithoutTerminal",
      {"/f", "FILE", "/d", "x"},
@@ -102,6 +97,33 @@ const FailureCase FAILURE_CASES[] = {
      "\n Error : File name holds a blank!\n",
      '*',
      "Hatch : File name holds a blank"},
+    {"LongFileNameWithBlank",
+     {"/a", AREA, "/f", "files/a long file name.tar.gz", "/d", "x"},
+     "\n Error : File name holds a blank!\n",
+     '*',
+     "Hatch : File name holds a blank"},
+    // No file has such a name, so the name given is refused before it is looked for.
+    {"NameOfMoreThan255Characters",
+     {"/a", AREA, "/f", "files/" + std::string(256, 'n'), "/d", "x"},
+     "\n Error : File name is longer than 255 characters!\n",
+     '*',
+     "Hatch : File name is longer than 255 characters"},
+    {"NameOfATic",
+     {"/a", AREA, "/f", "files/newfile.tic", "/d", "x"},
+     "\n Error : File name is a TIC's name!\n",
+     '*',
+     "Hatch : File name is a TIC's name"},
+    {"NameWithAWildcardCharacter",
+     {"/a", AREA, "/f", "files/A*B.ZIP", "/d", "x"},
+     "\n Error : File name holds a path or wildcard character (\\ : * ?)!\n",
+     '*',
+     "Hatch : File name holds a path or wildcard character (\\ : * ?)"},
+    {"LongDescriptionWithLineFeed",
+     {"/a", AREA, "/f", "FILE", "/d", "x", "/l", "fine", "/l", "a\nPw STOLEN"},
+     "\n Error : Long description holds a control character!\n",
+     '*',
+     "Hatch : Long description holds a control character",
+     "STOLEN"},
     {"FileNameWithLineFeed",
      {"/a", AREA, "/f", "files/NEW\nFILE.ZIP", "/d", "x"},
      "\n Error : File name holds a control character!\n",
@@ -122,9 +144,9 @@ TEST_P(HatchFailure, EndsWithCodeOneItsTextAndNothingSent)
     const FailureCase& c = GetParam();
     add_forward_area(AREA, {"2:280/3"});
     add_downlink("2:280/3");
-    put_hatched("LONGER-NAME.ZIP");
-    put_hatched("NEW FILE.ZIP");
-    put_hatched("NEW\nFILE.ZIP");
+    for (const char* name :
+         {"NEW FILE.ZIP", "NEW\nFILE.ZIP", "a long file name.tar.gz", "NEWFILE.TIC", "A*B.ZIP"})
+        put_hatched(name);
     Lines args = {"/HATCH"};
     for (const std::string& arg : c.args)
         args.push_back(arg == "FILE" ? put_hatched() : arg);

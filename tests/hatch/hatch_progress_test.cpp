@@ -19,18 +19,34 @@ struct RoundTrip {
 
 const RoundTrip ROUND_TRIPS[] = {
     {"Plain",
-     {"TESTFILE", "/srv/files/NEWFILE.ZIP", 1234, 0x7EBD368C, "A new file", ""},
+     {"TESTFILE", "/srv/files/NEWFILE.ZIP", 1234, 0x7EBD368C, "A new file", "", {}},
      {{"2:280/3", "/srv/ticout\\TK000001.TIC"}},
      {}},
     {"BlanksEverywhere",
-     {"MY FILES", "/srv/my files/NEW.ZIP", 0, 0, "  two  blanks  ", "OLD.ZIP "},
+     {"MY FILES",
+      "/srv/my files/NEW.ZIP",
+      0,
+      0,
+      "  two  blanks  ",
+      "OLD.ZIP ",
+      {" a long  one ", "REPLACES X"}},
      {{"3:100/1@other net", "/srv/tic out/TK 1.TIC"}, {" ", " "}},
      {"2:280/3", "3:100/1@other net"}},
     {"PercentAndControlCharacters",
-     {"A%41", "/srv/%2F/N.ZIP", 7, 0xFFFFFFFF, "a\r\nPw X\x1b[2J\x7f%", "\t"},
+     {"A%41", "/srv/%2F/N.ZIP", 7, 0xFFFFFFFF, "a\r\nPw X\x1b[2J\x7f%", "\t", {"%\nSENT 1:1/1"}},
      {{"%20", "a\nb%"}},
      {"2:280/3\n", "%"}},
-    {"EmptyDescription", {"X", "f", 1, 1, "", ""}, {}, {"1:1/1"}},
+    {"EmptyDescriptions", {"X", "f", 1, 1, "", "", {"", ""}}, {}, {"1:1/1"}},
+    {"LongNames",
+     {"X",
+      "/srv/" + std::string(255, 'n'),
+      1,
+      1,
+      "d",
+      std::string(255, 'o'),
+      {std::string(300, 'l'), "second"}},
+     {},
+     {}},
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os)
@@ -50,13 +66,14 @@ TEST_P(HatchRecordText, ReadsBackWhatItWrote)
         text += hatch_record_served(address);
     // One line per value (a TIC's two in one): none of them breaks a line.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
-              static_cast<long>(6 + c.tics.size() + c.served.size()));
+              static_cast<long>(6 + c.hatch.long_desc.size() + c.tics.size() + c.served.size()));
     std::unique_ptr<HatchRecord> parsed = parse_hatch_record(text);
     ASSERT_NE(parsed, nullptr) << text;
     EXPECT_TRUE(parsed->hatch == c.hatch) << text;
     EXPECT_EQ(parsed->id, "67a1.0f.1c.1");
     EXPECT_EQ(parsed->hatch.area, c.hatch.area);
     EXPECT_EQ(parsed->hatch.desc, c.hatch.desc);
+    EXPECT_EQ(parsed->hatch.long_desc, c.hatch.long_desc);
     EXPECT_EQ(parsed->tics, c.tics);
     EXPECT_EQ(parsed->served, c.served);
 }
@@ -64,7 +81,8 @@ TEST_P(HatchRecordText, ReadsBackWhatItWrote)
 INSTANTIATE_TEST_SUITE_P(Hatch, HatchRecordText, ::testing::ValuesIn(ROUND_TRIPS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-const HatchIdentity STANDARD = {"TESTFILE", "/srv/NEWFILE.ZIP", 10, 0xABC, "A new file", ""};
+const HatchIdentity STANDARD = {"TESTFILE", "/srv/NEWFILE.ZIP",           10, 0xABC, "A new file",
+                                "",         {"First line", "Second line"}};
 
 TEST(HatchRecordCut, OnlyWholeLinesCount)
 {

@@ -105,15 +105,24 @@ TEST_F(HatchResume, StillUnreachableSystemIsNamedAgainAndTheOthersGetNoSecondCop
     expect_dupe_lines(0);
 }
 
-// The record reads back an area tag, a path and a description with blanks as they are.
-TEST_F(HatchResume, BlanksInTagPathAndDescriptionAreReadBackAsTheyAre)
+// The record reads back an area tag, a path, a description and the lines of the long
+// description with blanks (and '%') as they are.
+TEST_F(HatchResume, BlanksInTagPathAndDescriptionsAreReadBackAsTheyAre)
 {
     add_forward_area("MY FILES", SYSTEMS);
     std::filesystem::create_directories(path("my files"));
     put("my files/" + std::string(HATCHED), HATCHED_CONTENT);
-    const Lines args = {
-        "/HATCH",          "/a", "MY FILES", "/f", path("my files/" + std::string(HATCHED)), "/d",
-        "  A  new  file  "};
+    const Lines args = {"/HATCH",
+                        "/a",
+                        "MY FILES",
+                        "/f",
+                        path("my files/" + std::string(HATCHED)),
+                        "/d",
+                        "  A  new  file  ",
+                        "/l",
+                        " a  long  line ",
+                        "/l",
+                        "100% %41"};
     expect_zone3_not_served(hatch(args));
     EXPECT_EQ(lines_per_system(), (std::vector<std::size_t>{2, 0, 2}));
     std::filesystem::create_directory(path("outbound.003"));
@@ -124,10 +133,13 @@ TEST_F(HatchResume, BlanksInTagPathAndDescriptionAreReadBackAsTheyAre)
     ASSERT_EQ(tics.size(), 1u);
     EXPECT_EQ(tics[0].at(0), "Area MY FILES");
     EXPECT_EQ(tics[0].at(4), "Desc   A  new  file  ");
+    EXPECT_EQ(tics[0].at(5), "LDesc  a  long  line ");
+    EXPECT_EQ(tics[0].at(6), "LDesc 100% %41");
 }
 
-// The record belongs to one hatch: another file, area, description or replaced name is a hatch
-// of its own, which serves every system, and the first one is then started afresh too.
+// The record belongs to one hatch: another file, area, description, long description or
+// replaced name is a hatch of its own, which serves every system, and the first one is then started
+// afresh too.
 TEST_F(HatchResume, AnotherHatchStartsAfresh)
 {
     struct Case {
@@ -136,6 +148,7 @@ TEST_F(HatchResume, AnotherHatchStartsAfresh)
     };
     const Case cases[] = {
         {"another description", {"/a", AREA, "/f", "FILE", "/d", "Another description"}},
+        {"a long description", {"/a", AREA, "/f", "FILE", "/d", "A new file", "/l", "More"}},
         {"another file", {"/a", AREA, "/f", "OTHER", "/d", "A new file"}},
         {"another area", {"/a", "SECOND", "/f", "FILE", "/d", "A new file"}},
         {"a replaced name", {"/a", AREA, "/f", "FILE", "/d", "A new file", "/r", "OLD.ZIP"}},

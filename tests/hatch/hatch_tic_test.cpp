@@ -3,19 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "core/file_name_rule.h"
 #include "hatch_node.h"
 
 namespace {
 
 const std::string HATCHED_CRC = crc_hex(HATCHED_CONTENT);
 
-// The TIC that `pw`'s system gets for the standard file: the head, the Path line taken from
-// `sent` (checked on its own), the Seenby lines `seenbys` after ours, and the Pw line.
+// The lines of the standard file's TIC that name and describe it.
+const Lines STANDARD_NAMING = {"File NEWFILE.ZIP", "Desc A new file"};
+
+// The TIC that `pw`'s system gets for the standard file's content: the head with `naming`
+// between From and CRC, the Path line taken from `sent` (checked on its own), the Seenby lines
+// `seenbys` after ours, and the Pw line.
 Lines expected_tic(const Lines& sent, const Lines& seenbys, const std::string& pw,
-                   const Lines& replaces = {})
+                   const Lines& replaces = {}, const Lines& naming = STANDARD_NAMING)
 {
-    Lines lines = {"Area TESTFILE",    "Origin 2:280/1",  "From 2:280/1",
-                   "File NEWFILE.ZIP", "Desc A new file", "CRC " + HATCHED_CRC};
+    Lines lines = {"Area TESTFILE", "Origin 2:280/1", "From 2:280/1"};
+    lines.insert(lines.end(), naming.begin(), naming.end());
+    lines.push_back("CRC " + HATCHED_CRC);
     lines.insert(lines.end(), replaces.begin(), replaces.end());
     lines.push_back("Created by FENDO v1.22");
     lines.push_back(lines.size() < sent.size() ? sent[lines.size()] : "(no Path line)");
@@ -93,19 +99,18 @@ TEST_F(HatchedTic, EveryConnectedSystemOfTheGroupGetsTheFileWithItsOwnTic)
         EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
 }
 
-TEST_F(HatchedTic, ReplacesLineOnlyWhenGivenAndCutToItsField)
+TEST_F(HatchedTic, ReplacesLineOnlyWhenGivenAndTakenWhole)
 {
     struct Case {
         std::vector<std::string> args;  // after the standard switches
         Lines replaces;                 // the Replaces line expected
-        std::string cut_note;           // logged, "" for none
     };
+    const std::string longest(FILE_NAME_MAX, 'o');
     const Case cases[] = {
-        {{}, {}, ""},
-        {{"/r", "old.zip"}, {"Replaces old.zip"}, ""},
-        {{"/r", "AN-OLDER-NAME.ZIP"},
-         {"Replaces AN-OLDER-NAM"},
-         "Hatch : Replaces name cut to 12 characters: AN-OLDER-NAM"},
+        {{}, {}},
+        {{"/r", "old.zip"}, {"Replaces old.zip"}},
+        {{"/r", "AN-OLDER-NAME.ZIP"}, {"Replaces AN-OLDER-NAME.ZIP"}},
+        {{"/r", longest}, {"Replaces " + longest}},
     };
     add_forward_area(AREA, {"2:280/3"});
     add_downlink("2:280/3");
@@ -122,35 +127,43 @@ TEST_F(HatchedTic, ReplacesLineOnlyWhenGivenAndCutToItsField)
         bool prompted = run.out.find(" Replaces       : ") != std::string::npos;
         EXPECT_EQ(prompted, !c.args.empty()) << run.out;
         if (!c.args.empty()) {
-            EXPECT_NE(run.out.find(" Replaces       : " + c.args[1] + "\n"), std::string::npos)
-                << run.out;
+            // Shown after the prompt up to the end of its row of 80 columns.
+            const std::string row = " Replaces       : " + c.args[1].substr(0, 62) + "\n";
+            EXPECT_NE(run.out.find(row), std::string::npos) << run.out;
             EXPECT_TRUE(logged('+', "Hatch : Replaces " + c.args[1]));
         }
-        EXPECT_TRUE(c.cut_note.empty() || logged('+', c.cut_note)) << c.cut_note;
     }
-    // Only the long name was cut.
-    int cuts = 0;
     for (const std::string& line : log_lines())
-        cuts += line.find("cut to") != std::string::npos;
-    EXPECT_EQ(cuts, 1);
+        EXPECT_EQ(line.find("cut to"), std::string::npos) << line;
 }
 
-// A description longer than its buffer is not refused: the TIC carries its first 255
-// characters, and the log notes the cut.
-TEST_F(HatchedTic, LongDescriptionIsCutToItsFieldAndNoted)
+// A description longer than its buffer, or a line of the long description longer than a
+// description, is not refused: the TIC carries its first 255 characters, and the log notes
+// the cut.
+TEST_F(HatchedTic, LongDescriptionsAreCutToTheFieldAndNoted)
 {
     add_forward_area(AREA, {"2:280/3"});
     add_downlink("2:280/3");
     const std::string whole(300, 'd');
-    RunResult run = hatch({"/HATCH", "/a", AREA, "/f", put_hatched(), "/d", whole});
+    const std::string fits(255, 'l');
+    RunResult run = hatch(
+        {"/HATCH", "/a", AREA, "/f", put_hatched(), "/d", whole, "/l", fits + "l", "/l", fits});
     ASSERT_EQ(run.exit_code, 0) << run.out;
     std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
     ASSERT_EQ(tics.size(), 1u) << run.out;
     EXPECT_EQ(tics[0].at(4), "Desc " + whole.substr(0, 255));
-    bool noted = false;
-    for (const std::string& line : log_lines())
-        noted |= line.find("Hatch : Description cut to 255 characters: ddd") != std::string::npos;
-    EXPECT_TRUE(noted) << read_file(path("fendo.log"));
+    EXPECT_EQ(tics[0].at(5), "LDesc " + fits);
+    EXPECT_EQ(tics[0].at(6), "LDesc " + fits);
+    int desc_cuts = 0;
+    int long_cuts = 0;
+    for (const std::string& line : log_lines()) {
+        desc_cuts +=
+            line.ends_with("Hatch : Description cut to 255 characters: " + whole.substr(0, 255));
+        long_cuts += line.ends_with("Hatch : Long description cut to 255 characters: " + fits);
+    }
+    EXPECT_EQ(desc_cuts, 1) << read_file(path("fendo.log"));
+    // Only the line that was too long.
+    EXPECT_EQ(long_cuts, 1) << read_file(path("fendo.log"));
 }
 
 // Hatched from a point: our own Seenby line is a point's, which only systems that want point
@@ -180,15 +193,64 @@ TEST_F(HatchedTic, OurSeenbyOfAPointGoesOnlyToSystemsThatWantPointSeenbys)
     }
 }
 
-TEST_F(HatchedTic, NameOfTwelveCharactersIsTakenWhole)
+// What names and describes the file in its TIC: File with the name, and Lfile with it again when
+// it is no 8.3 name (such a name keeps its letter case, an 8.3 name is made upper case); an
+// LDesc line for each /l, in order. The file is sent from where it lies and enters the dupe file
+// under that name; the TIC is the same to the byte, line ends and all.
+TEST_F(HatchedTic, NamingLinesFollowTheNameAndTheLongDescription)
 {
+    struct Case {
+        const char* name;
+        std::string file;  // as it lies in files/
+        Lines args;        // after the standard switches
+        Lines naming;      // the TIC's lines from File up to CRC
+    };
+    const std::string longest = std::string(FILE_NAME_MAX - 4, 'n') + ".zip";
+    const Case cases[] = {
+        {"8.3 name", "newfile.zip", {}, STANDARD_NAMING},
+        {"8.3 name of 12 characters", "ABCDEFGH.ZIP", {}, {"File ABCDEFGH.ZIP", "Desc A new file"}},
+        {"long name",
+         "Fendo-1.22_Release.tar.gz",
+         {},
+         {"File Fendo-1.22_Release.tar.gz", "Lfile Fendo-1.22_Release.tar.gz", "Desc A new file"}},
+        {"12 characters, no 8.3 name",
+         "Readme.First",
+         {},
+         {"File Readme.First", "Lfile Readme.First", "Desc A new file"}},
+        {"short, two dots", "a.b.c", {}, {"File a.b.c", "Lfile a.b.c", "Desc A new file"}},
+        {"255 characters", longest, {}, {"File " + longest, "Lfile " + longest, "Desc A new file"}},
+        {"long description given twice",
+         "NEWFILE.ZIP",
+         {"/l", "First line", "-L", "  second  line "},
+         {"File NEWFILE.ZIP", "Desc A new file", "LDesc First line", "LDesc   second  line "}},
+        {"long name and long description",
+         "Fendo-1.22_Release.tar.gz",
+         {"/l", "Only line"},
+         {"File Fendo-1.22_Release.tar.gz", "Lfile Fendo-1.22_Release.tar.gz", "Desc A new file",
+          "LDesc Only line"}},
+    };
     add_forward_area(AREA, {"2:280/3"});
     add_downlink("2:280/3");
-    RunResult run = hatch({"/HATCH", "/a", AREA, "/f", put_hatched("ABCDEFGH.ZIP"), "/d", "x"});
-    ASSERT_EQ(run.exit_code, 0) << run.out;
-    std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
-    ASSERT_EQ(tics.size(), 1u) << run.out;
-    EXPECT_NE(std::find(tics[0].begin(), tics[0].end(), "File ABCDEFGH.ZIP"), tics[0].end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_hatch_output();
+        Lines args = {"/HATCH", "/a", AREA, "/f", put_hatched(c.file), "/d", "A new file"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = hatch(args);
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        Lines flow = flow_lines("outbound/01180003.clo");
+        ASSERT_EQ(flow.size(), 2u) << run.out;
+        EXPECT_EQ(flow[0], path("files/" + c.file));
+        std::vector<Lines> tics = sent_tics("outbound/01180003.clo");
+        ASSERT_EQ(tics.size(), 1u);
+        EXPECT_EQ(read_file(flow[1].substr(1)),
+                  tic_text(expected_tic(tics[0], {"Seenby 2:280/3"}, "PW3", {}, c.naming)));
+        Lines dupes = dupe_lines();
+        ASSERT_EQ(dupes.size(), 1u);
+        EXPECT_TRUE(dupes[0].starts_with(c.naming[0].substr(5) + " ")) << dupes[0];
+        for (std::size_t i = 1; i < c.args.size(); i += 2)
+            EXPECT_TRUE(logged('+', "Hatch : LDesc " + c.args[i])) << c.args[i];
+    }
 }
 
 TEST_F(HatchedTic, FileGivenWithDirectoryInAnyCaseNamesOnlyTheFile)

@@ -175,12 +175,12 @@ void BackgroundProcess::stop()
     pid_ = -1;
 }
 
-bool has_tic(const std::string& dir)
+std::string tic_in(const std::string& dir)
 {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().extension() == ".TIC" || entry.path().extension() == ".tic")
-            return true;
-    return false;
+            return entry.path().string();
+    return "";
 }
 
 void BinkdLinkedNodes::SetUp()

@@ -61,8 +61,8 @@ private:
     pid_t pid_ = -1;
 };
 
-// True when the directory `dir` holds a TIC (extension in either case).
-bool has_tic(const std::string& dir);
+// The path of a TIC (extension in either case) in the directory `dir`; "" when it holds none.
+std::string tic_in(const std::string& dir);
 
 // Two fendo nodes linked by binkd: A (2:250/1) calls B (2:250/2), which listens on loopback;
 // the link's password is the same on both sides, in binkd and in fendo's node records. Tests

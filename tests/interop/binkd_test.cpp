@@ -36,8 +36,9 @@ TEST_F(BinkdInterop, ForwardedFileAndTicReachTheDownlinkWhichTossesThem)
     b.add_node(NODE_A, LINK_PW, "A");
     b.add_area(AREA, {{"connected", "[" + toml_str(NODE_A) + "]"}});
 
-    ASSERT_TRUE(deliver_a_to_b(
-        [&] { return fs::exists(b.path("inbound/TEST.ZIP")) && has_tic(b.path("inbound")); }));
+    ASSERT_TRUE(deliver_a_to_b([&] {
+        return fs::exists(b.path("inbound/TEST.ZIP")) && !tic_in(b.path("inbound")).empty();
+    }));
 
     // binkd deleted the sent TIC ("^") and the flow file, and kept the area's file.
     EXPECT_EQ(a.names_in("ticout"), Names{}) << binkd_logs();
