@@ -94,7 +94,7 @@ void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
 {
     if (replaces[0]) {
         set_replaces_name(tic, replaces);
-        append_line(tic, std::string("Replaces ") + replaces, TL_PLAIN);
+        append_line(tic, "Replaces " + tic->full_replaces_name, TL_PLAIN);
     }
     tic->last_path = append_line(tic, "Created by FENDO v" FENDO_VERSION, TL_PLAIN);
     tic_add_path(tic, area->aka_index);

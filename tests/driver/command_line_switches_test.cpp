@@ -93,4 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                    })}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each use of the long description's switch, in any spelling, adds its line; a new command line
+// starts with none.
+TEST(LongDescriptionSwitch, AddsALineAtEachUseInOrder)
+{
+    EXPECT_EQ(parsed({"/l", "first", "-L", " second ", "/d", "x", "xl", "third"}).hatch, 1);
+    EXPECT_EQ(long_desc, (std::vector<std::string>{"first", " second ", "third"}));
+    parsed({"-l", "only"});
+    EXPECT_EQ(long_desc, std::vector<std::string>{"only"});
+}
+
 }  // namespace
