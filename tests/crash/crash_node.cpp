@@ -138,8 +138,10 @@ CrashNode::CrashNode(int tic_count, bool requests)
     for (int i = 0; i < tic_count; ++i) {
         char number[16];
         snprintf(number, sizeof number, "%04d", i);
-        InboundFile file{std::string("T") + number + ".TIC", std::string("F") + number + ".ZIP",
-                         tossed[i % tossed.size()], ""};
+        // Every tenth file, the second among them, has a long name in mixed case.
+        std::string name = i % 10 == 1 ? std::string("Payload-With-A-Long-Name-") + number + ".zip"
+                                       : std::string("F") + number + ".ZIP";
+        InboundFile file{std::string("T") + number + ".TIC", name, tossed[i % tossed.size()], ""};
         file.content = "payload " + file.name + "\n";
         std::size_t size = 1024 + random() % 3072;
         while (file.content.size() < size)

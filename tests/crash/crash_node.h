@@ -39,7 +39,7 @@ struct CrashRequest {
 // One file of the inbound with its TIC.
 struct InboundFile {
     std::string tic_name;  // T0000.TIC, ...
-    std::string name;      // F0000.ZIP, ...
+    std::string name;      // F0000.ZIP, ..., every tenth a long name (crash_node.cpp)
     std::string area;      // the tag of its TIC
     std::string content;
 };
@@ -47,7 +47,8 @@ struct InboundFile {
 class CrashNode : public TossNodeDir {
 public:
     // The node with the areas and downlinks below and `tic_count` TICs, each for the next area
-    // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB, and between them two TICs
+    // of AREAS that gets TICs, in turn, with a payload of 1 to 4 KiB (every tenth file, from the
+    // second on, with a name longer than 12 characters), and between them two TICs
     // whose files never come. With `requests`, the netmail directory also holds two requests of
     // 2:280/6 to FenMan, one to connect PLAIN and one to leave DUO. Builds the databases.
     explicit CrashNode(int tic_count, bool requests = false);

@@ -198,9 +198,9 @@ TEST(Crash, KillsAtRandomMomentsLoseNothing)
 
 class KillAtStep : public ::testing::TestWithParam<const char*> {};
 
-// Each call that changes a file during the toss of the first two TICs (of RICH, then PASS), and
-// while each report packet is sent, is in one trial the moment of the kill: strace kills fendo
-// as it makes that call.
+// Each call that changes a file during the toss of the first two TICs (of RICH, then PASS, whose
+// file has a long name), and while each report packet is sent, is in one trial the moment of the
+// kill: strace kills fendo as it makes that call.
 TEST_P(KillAtStep, OfTheFirstTicsLosesNothing)
 {
     if (!strace_installed())

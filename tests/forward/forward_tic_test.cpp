@@ -20,14 +20,6 @@ int index_of(const Lines& lines, const std::string& prefix)
     return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
 }
 
-// `expected` with our Path line, checked on its own, taken from `sent` at `at`.
-Lines with_our_path(Lines expected, const Lines& sent, std::size_t at)
-{
-    if (at < sent.size() && at <= expected.size())
-        expected.insert(expected.begin() + static_cast<long>(at), sent[at]);
-    return expected;
-}
-
 class ForwardedTic : public ForwardNode {};
 
 TEST_F(ForwardedTic, RouteLinesFollowTheLastIncomingOnesForEachServedSystem)

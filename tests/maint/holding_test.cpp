@@ -11,8 +11,6 @@ namespace {
 
 using Holding = MaintNode;
 
-constexpr const char* DELETING = "  \u25A0 Deleting file : ";
-
 TEST_F(Holding, FileStaysUntilBothOfItsOutgoingTicsAreGone)
 {
     put("holding/PASS.ZIP", "data");

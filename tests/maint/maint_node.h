@@ -14,6 +14,8 @@ constexpr long HOUR = 3600;
 
 // The exit code of a run that could not change a file it had to.
 constexpr int MAINT_KEPT_EXIT = 8;
+// How the run shows each file of the holding directory that it deletes: this and the name.
+constexpr const char* DELETING = "  \u25A0 Deleting file : ";
 
 class MaintNode : public ForwardNode {
 protected:

@@ -1,5 +1,6 @@
 #include "support/forward_node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 
@@ -28,6 +29,19 @@ Lines incoming_tic(const Lines& route, const std::string& pw)
     return lines;
 }
 
+Lines naming_file(Lines tic, const std::string& name, const Lines& name_lines)
+{
+    auto file = std::find_if(tic.begin(), tic.end(),
+                             [](const std::string& line) { return line.starts_with("File "); });
+    if (file == tic.end()) {
+        ADD_FAILURE() << "the TIC has no File line";
+        return tic;
+    }
+    *file = "File " + name;
+    tic.insert(file + 1, name_lines.begin(), name_lines.end());
+    return tic;
+}
+
 void ForwardNode::add_forward_area(const std::string& tag, const Lines& connected,
                                    const TomlTable& changes)
 {
@@ -53,9 +67,9 @@ void ForwardNode::add_downlink(const std::string& address, const TomlTable& chan
     add_node(address, downlink_pw(address), "A", node);
 }
 
-RunResult ForwardNode::toss_tic(const Lines& lines)
+RunResult ForwardNode::toss_tic(const Lines& lines, const std::string& file)
 {
-    put("inbound/TEST.ZIP", FILE_CONTENT);
+    put("inbound/" + file, FILE_CONTENT);
     put("inbound/TEST.TIC", tic_text(lines));
     return toss_inbound();
 }
@@ -118,6 +132,13 @@ void ForwardNode::expect_path_line(const std::string& line, const std::string& a
     EXPECT_GE(when, before) << line;
     EXPECT_LE(when, after) << line;
     EXPECT_EQ(m[3], english_utc_date(when)) << line;
+}
+
+Lines with_our_path(Lines expected, const Lines& sent, std::size_t at)
+{
+    if (at < sent.size() && at <= expected.size())
+        expected.insert(expected.begin() + static_cast<long>(at), sent[at]);
+    return expected;
 }
 
 std::string english_utc_date(std::time_t when)

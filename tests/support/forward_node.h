@@ -19,6 +19,9 @@ std::string tic_text(const Lines& lines);
 // The standard incoming TIC from the uplink as lines, with `route` (Path and Seenby lines)
 // before its Pw line; no Pw line when `pw` is empty.
 Lines incoming_tic(const Lines& route, const std::string& pw = UPLINK_PW);
+// `tic` with its File line naming `name` instead, and `name_lines` (Lfile, Size, ...) right
+// after it.
+Lines naming_file(Lines tic, const std::string& name, const Lines& name_lines = {});
 
 // One stored netmail message read back.
 struct StoredAttach {
@@ -38,9 +41,9 @@ protected:
     // The password add_downlink gives `address`.
     static std::string downlink_pw(const std::string& address);
 
-    // Writes the standard file and the TIC `lines` into the inbound and tosses them as
-    // toss_inbound does.
-    RunResult toss_tic(const Lines& lines);
+    // Writes the standard file as inbound/<file> and the TIC `lines` as inbound/TEST.TIC and
+    // tosses them as toss_inbound does.
+    RunResult toss_tic(const Lines& lines, const std::string& file = "TEST.ZIP");
     // Tosses what the inbound holds, checking that the run ends with code 0 and takes every
     // file; `before` and `after` bracket the run.
     RunResult toss_inbound();
@@ -59,6 +62,9 @@ protected:
     std::time_t before = 0;
     std::time_t after = 0;
 };
+
+// `expected` with our Path line, checked on its own, taken from `sent` at `at`.
+Lines with_our_path(Lines expected, const Lines& sent, std::size_t at);
 
 // The UTC date of `when` as a Path line shows it, from tables of English names.
 std::string english_utc_date(std::time_t when);
