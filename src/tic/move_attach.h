@@ -12,10 +12,10 @@
 constexpr std::size_t TOSS_PATH_SIZE = 128;
 
 // Chooses where the TIC's file goes: `area`'s directory, or cf.holding_dir for a pass-through
-// area, under the TIC's file_name; stores the path in `toss->dest`, and the file's list entry
-// (none for a pass-through area) and the RA database's sizes in `toss`. Returns 1, or 0 with
-// `err` set (and reported) when a file of that name is there already (in any letter case) and
-// the area does not allow replacing it. Changes nothing on disk.
+// area, under the TIC's whole file name (full_file_name); stores the path in `toss->dest`, and the
+// file's list entry (none for a pass-through area) and the RA database's sizes in `toss`. Returns
+// 1, or 0 with `err` set (and reported) when a file of that name is there already (in any letter
+// case) and the area does not allow replacing it. Changes nothing on disk.
 int choose_destination(TicFile* tic, AreaRecord* area, TossProgress* toss);
 
 // Brings the file from the inbound directory to `toss.dest` (replacing a file there) and
