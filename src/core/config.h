@@ -60,7 +60,9 @@ struct ConfigRecord {
     char dupe_dir[80];
     char holding_dir[80];
     char ra_dir[80];
-    uint8_t unused1[160];
+    // Non-zero: a tossed file is not forwarded to a system that a Seenby line of its TIC names.
+    uint8_t skip_seen_systems;
+    uint8_t unused1[159];
     char unknown_reply_file[80];
     char password_reply_file[80];
     uint8_t unused2[80];
@@ -86,6 +88,7 @@ static_assert(offsetof(ConfigRecord, default_flavour) == 181);
 static_assert(offsetof(ConfigRecord, tic_out_dir) == 183);
 static_assert(offsetof(ConfigRecord, log_levels) == 583);
 static_assert(offsetof(ConfigRecord, dupe_dir) == 603);
+static_assert(offsetof(ConfigRecord, skip_seen_systems) == 843);
 static_assert(offsetof(ConfigRecord, unknown_reply_file) == 1003);
 static_assert(offsetof(ConfigRecord, help_reply_file) == 1243);
 static_assert(offsetof(ConfigRecord, reports) == 2043);

@@ -29,6 +29,7 @@
 #include "tic/file_wait.h"
 #include "tic/forward.h"
 #include "tic/move_attach.h"
+#include "tic/seen_systems.h"
 #include "tic/send_signs.h"
 #include "tic/tic_fail.h"
 #include "tic/tic_name.h"
@@ -143,6 +144,15 @@ bool crc_ok(const TicFile* tic, const std::string& path)
     }
     winPrintf("OK!\n");
     return true;
+}
+
+// The systems that the file of `area` goes to (see forward_walk), less those that the TIC's
+// Seenby lines name when the configuration says so (see seen_systems.h).
+std::vector<ForwardArea> toss_walk(const AreaRecord* area, const TicFile* tic)
+{
+    std::vector<ForwardArea> walk = forward_walk(area, tic->area_tag, &tic->from);
+    leave_out_seen_systems(&walk, tic);
+    return walk;
 }
 
 // Plans the TIC of every system of `walk` that gets one: a name in tic_out_dir, not created
@@ -340,7 +350,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
         // The file's size and date, for its list and database entries, from where it is now.
         if (!find_inbound_file(tic, file_path))
             find_inbound_file(tic, toss.dest);
-        walk = forward_walk(area, tic->area_tag, &tic->from);
+        walk = toss_walk(area, tic);
     } else {
         int checked = check_inbound_file(tic, area, file_path, tic_path, wait_hours);
         if (checked != 1)
@@ -354,7 +364,7 @@ int process_tic(TicFile* tic, const char* tic_name, const char* tic_path,
         toss.planned = true;
         toss.tic_size = bytes.size;
         toss.tic_crc = bytes.crc;
-        walk = forward_walk(area, tic->area_tag, &tic->from);
+        walk = toss_walk(area, tic);
         plan_sends(walk, &toss);
         if (!progress_start(toss))
             return -1;

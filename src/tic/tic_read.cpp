@@ -46,25 +46,37 @@ void parse_crc(std::string_view text, uint32_t* crc, bool* invalid)
         *crc = value;
 }
 
+// The keyword of a line: its text up to the first blank.
+std::string_view keyword_of(std::string_view text)
+{
+    return text.substr(0, text.find(' '));
+}
+
 // The most characters `text` keeps: a line naming a file (File, Replaces, Lfile, Fullname)
 // keeps its keyword, a blank and one character more than the longest name, so that a longer
 // name is seen; any other line TIC_LINE_MAX.
 std::size_t kept_length(std::string_view text)
 {
-    std::string_view word = text.substr(0, text.find(' '));
+    std::string_view word = keyword_of(text);
     for (const char* keyword : {"FILE", "REPLACES", "LFILE", "FULLNAME"})
         if (is_keyword(word, keyword))
             return word.size() + 2 + FILE_NAME_MAX;
     return TIC_LINE_MAX;
 }
 
+// The value of a line whose keyword is `word`: it starts one character after the keyword;
+// further blanks belong to it.
+std::string_view value_of(std::string_view text, std::string_view word)
+{
+    return text.substr(std::min(word.size() + 1, text.size()));
+}
+
 // Sets the record's field for the line's keyword and the line's kind.
 void classify(TicFile* tic, TicLine* line)
 {
     std::string_view text = line->text;
-    std::string_view word = text.substr(0, text.find(' '));
-    // The value starts one character after the keyword; further blanks belong to it.
-    std::string_view value = text.substr(std::min(word.size() + 1, text.size()));
+    std::string_view word = keyword_of(text);
+    std::string_view value = value_of(text, word);
     // The value as a C string, for the address parser: the value runs to the end of the line.
     const char* value_text = text.data() + (text.size() - value.size());
 
@@ -84,7 +96,7 @@ void classify(TicFile* tic, TicLine* line)
         line->kind = TL_PATH;
     } else if (is_keyword(word, "SEENBY")) {
         Address seen{};
-        str2addr(value_text, &seen);
+        seenby_address(line, &seen);
         tic->last_seenby = line;
         line->kind = seen.point != 0 ? TL_SEENBY_POINT : TL_SEENBY;
     } else if (is_keyword(word, "CRC")) {
@@ -179,6 +191,17 @@ private:
 };
 
 }  // namespace
+
+bool seenby_address(const TicLine* line, Address* out)
+{
+    std::string_view text = line->text;
+    std::string_view word = keyword_of(text);
+    if (!is_keyword(word, "SEENBY"))
+        return false;
+    // The value runs to the end of the line's text, so its C string is the line's rest.
+    const char* value_text = line->text.c_str() + (text.size() - value_of(text, word).size());
+    return str2addr(value_text, out) != nullptr;
+}
 
 TicFile* read_tic(int fd, TicSource source, TicBytes* bytes)
 {

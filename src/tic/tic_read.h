@@ -37,3 +37,7 @@ enum class TicSource {
 // otherwise; ends the run with code 1 without memory. When `bytes` is given, it gets the size and
 // CRC-32 of every byte read.
 TicFile* read_tic(int fd, TicSource source = TicSource::any, TicBytes* bytes = nullptr);
+
+// The address that the Seenby line `line` names, parsed as read_tic parses it to tell a point's
+// line. Returns true; false when `line` is no Seenby line or its value is no address.
+bool seenby_address(const TicLine* line, Address* out);

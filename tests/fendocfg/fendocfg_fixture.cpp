@@ -33,11 +33,12 @@ log_levels = [0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]
 dupe_dir = "/fido/dupes"
 holding_dir = "/fido/hold"
 ra_dir = "/fido/ra"
+skip_seen_systems = true
 unknown_reply_file = "/fido/txt/unknown.txt"
 password_reply_file = "/fido/txt/password.txt"
 help_reply_file = "/fido/txt/help.txt"
 akas = ["2:250/1@fidonet", "2:250/1.5@fidonet", "44:100/1@othernet"]
-raw = { 843 = "c0ffee" }
+raw = { 844 = "c0ffee" }
 
 [[report]]
 dest = "2:250/0@fidonet"

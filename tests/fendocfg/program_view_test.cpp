@@ -77,6 +77,7 @@ TEST_F(ProgramView, EveryKeyLandsInItsField)
     EXPECT_EQ(cf.mgr_kill_replies, 0);
     EXPECT_EQ(cf.separate_attaches, 1);
     EXPECT_EQ(cf.bbs_type, 1);
+    EXPECT_EQ(cf.skip_seen_systems, 1);
     const std::pair<std::string_view, const char*> strings[] = {
         {field_text(cf.default_list_template), "%-12NAME% %DESC%"},
         {field_text(cf.default_list_name), "FILES.LST"},

@@ -62,7 +62,7 @@ TEST(FendocfgRoundTrip, FullNodeDumpBuildsTheSameBytes)
     ASSERT_EQ(r.exit_code, 0) << r.err;
     DatabaseFiles built = read_databases_in(dir.path());
     EXPECT_EQ(rebuild_from_dump(dir.path()), built);
-    EXPECT_NE(dump_node(dir.path()).out.find("raw = { 843 = \"c0ffee\" }"), std::string::npos);
+    EXPECT_NE(dump_node(dir.path()).out.find("raw = { 844 = \"c0ffee\" }"), std::string::npos);
 }
 
 // The full node sets every field of every record, so the tests above cover every key.
@@ -91,7 +91,7 @@ TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
     std::mt19937 rng(20240501);
 
     poke(files.cfg, offsetof(ConfigRecord, akas_slot), random_bytes(rng, 8));
-    poke(files.cfg, offsetof(ConfigRecord, unused1), random_bytes(rng, 160));
+    poke(files.cfg, offsetof(ConfigRecord, skip_seen_systems), random_bytes(rng, 160));
     poke(files.cfg, offsetof(ConfigRecord, unused2), random_bytes(rng, 80));
     poke(files.cfg, offsetof(ConfigRecord, unused3), random_bytes(rng, 720));
     poke(files.cfg, offsetof(ConfigRecord, inbound_dir) + 8, random_bytes(rng, 72));

@@ -38,6 +38,7 @@ constexpr FieldDef CONFIG_FIELDS[] = {
     FIELD(ConfigRecord, dupe_dir, "dupe_dir", path),
     FIELD(ConfigRecord, holding_dir, "holding_dir", path),
     FIELD(ConfigRecord, ra_dir, "ra_dir", path),
+    FIELD(ConfigRecord, skip_seen_systems, "skip_seen_systems", flag),
     FIELD(ConfigRecord, unknown_reply_file, "unknown_reply_file", path),
     FIELD(ConfigRecord, password_reply_file, "password_reply_file", path),
     FIELD(ConfigRecord, help_reply_file, "help_reply_file", path),
