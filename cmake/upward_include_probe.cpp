@@ -4,5 +4,5 @@
 
 void upward_include_probe()
 {
-    tic_toss(0);
+    tic_toss(0, false);
 }

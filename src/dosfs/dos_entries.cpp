@@ -1,5 +1,6 @@
 #include "dosfs/dos_entries.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,24 @@ int dos_rename(const std::string& from, const std::string& to)
 int dos_rename(const std::string& from, const DosPath& to)
 {
     return rename_onto(from, to.real);
+}
+
+int rename_no_replace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    unlink(from.c_str());
+    return 0;
+}
+
+int dos_rename_new(const std::string& from, const std::string& to)
+{
+    // A name that exists in another letter case resolves to that entry, which is then kept.
+    return rename_no_replace(dos_resolve(from), dos_resolve(to));
 }
 
 int dos_mkdir(const std::string& path)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dosfs/dos_entries.h"
 #include "dosfs/dos_open.h"
 #include "dosfs/dos_resolve.h"
 #include "system/char_case.h"
@@ -227,27 +228,6 @@ int ReplacementFile::commit()
     return 0;
 }
 
-namespace {
-
-// Gives the finished file `temp` the name `to` when no file has it, in one step: the temporary
-// name is gone the moment the new one is there, so a later run that finds the temporary file
-// knows the name was never given. A file system without that rename gets a hard link (which
-// also claims only a free name) and the temporary name removed after it. Returns 0, or -1 with
-// errno (EEXIST when `to` exists; `temp` is then kept).
-int claim_name(const std::string& temp, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    if (link(temp.c_str(), to.c_str()) != 0)
-        return -1;
-    unlink(temp.c_str());
-    return 0;
-}
-
-}  // namespace
-
 int ReplacementFile::commit_new(const std::string& name)
 {
     if (file_ && !close_written())
@@ -257,7 +237,7 @@ int ReplacementFile::commit_new(const std::string& name)
         return 0;
     }
     std::string to = dos_real_prefix(target_) + name;
-    if (claim_name(temp_, to) != 0) {
+    if (rename_no_replace(temp_, to) != 0) {
         int saved = errno;
         if (saved != EEXIST) {
             unlink(temp_.c_str());

@@ -24,6 +24,7 @@ int maint_mode = 0;
 int mgr_enabled = 1;
 int no_crc = 0;
 int no_dupe = 0;
+int retoss = 0;
 int wait_hours = DEFAULT_WAIT_HOURS;
 
 char file[PATH_MAX];
@@ -36,7 +37,19 @@ char replaces[FILE_NAME_MAX + 1];
 namespace {
 
 // What a switch does, whichever way it is spelt.
-enum class Switch { none, hatch, nomgr, maint, help, version, wait, nocrc, nodup, directory };
+enum class Switch {
+    none,
+    hatch,
+    nomgr,
+    maint,
+    help,
+    version,
+    wait,
+    nocrc,
+    nodup,
+    directory,
+    retoss
+};
 
 // A spelling of a switch.
 struct SwitchName {
@@ -46,9 +59,9 @@ struct SwitchName {
 
 // The DOS spellings: any first character, then the name in any letter case.
 constexpr SwitchName DOS_SWITCHES[] = {
-    {"hatch", Switch::hatch}, {"nomgr", Switch::nomgr}, {"maint", Switch::maint},
-    {"?", Switch::help},      {"wait", Switch::wait},   {"nocrc", Switch::nocrc},
-    {"nodup", Switch::nodup},
+    {"hatch", Switch::hatch}, {"nomgr", Switch::nomgr},   {"maint", Switch::maint},
+    {"?", Switch::help},      {"wait", Switch::wait},     {"nocrc", Switch::nocrc},
+    {"nodup", Switch::nodup}, {"retoss", Switch::retoss},
 };
 
 // The Linux spellings, exact: "--name", "--name=VALUE" for a switch that takes a value, and the
@@ -66,6 +79,7 @@ constexpr SwitchName LINUX_SWITCHES[] = {
     {"--nodup", Switch::nodup},
     {"--directory", Switch::directory},
     {"-C", Switch::directory},
+    {"--retoss", Switch::retoss},
 };
 
 // A switch found in one argument, with the value written into it ("--wait=12"), if any.
@@ -218,6 +232,7 @@ void act(const Found& found, int argc, char** argv, int* i, int switches_before)
     case Switch::nocrc: no_crc = 1; break;
     case Switch::nodup: no_dupe = 1; break;
     case Switch::directory: enter_directory(switch_value(found, argc, argv, i)); break;
+    case Switch::retoss: retoss = 1; break;
     case Switch::none: break;
     }
 }

@@ -47,7 +47,7 @@ namespace {
     alt_errstr[0] = '\0';
     // Before anything writes fendo.are: a cut step of the robot is judged by what it holds.
     finish_cut_requests();
-    tic_toss(wait_hours);
+    tic_toss(wait_hours, retoss != 0);
     finish_dupe_files();
     winCloseAll();
 

@@ -12,6 +12,7 @@ extern int maint_mode;   // MAINT switch
 extern int mgr_enabled;  // cleared by NOMGR
 extern int no_crc;       // NOCRC switch
 extern int no_dupe;      // NODUP switch
+extern int retoss;       // RETOSS switch: the .BAD TICs are tossed again
 extern int wait_hours;   // WAIT switch: hours a TIC waits for its file (default 48)
 
 extern char file[PATH_MAX];                 // file to hatch (f)

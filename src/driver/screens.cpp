@@ -57,6 +57,7 @@ void help_screen(bool linux_spelling)
         "    --nodup     /NODUP    : Turn off any dupe checking for this session\n",
         "    --nocrc     /NOCRC    : Turn off any crc checking for this session\n",
         "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)\n",
+        "    --retoss    /RETOSS   : Toss the .BAD TICs whose files are there again\n",
         "    -C <dir>              : Run in the node directory dir (--directory=<dir>)\n",
         "    -h, --help  /?        : Show this help\n",
         "    -V, --version         : Show the version\n",

@@ -21,6 +21,7 @@
 #include "system/shown_text.h"
 #include "tic/file_wait.h"
 #include "tic/process_tic.h"
+#include "tic/retoss.h"
 #include "tic/tic_read.h"
 #include "tic/toss_progress.h"
 #include "tic/toss_summary.h"
@@ -191,7 +192,7 @@ void report_summary(const TossRun& run)
 
 }  // namespace
 
-void tic_toss(int wait_hours)
+void tic_toss(int wait_hours, bool retoss)
 {
     TossRun run;
     run.wait_hours = wait_hours;
@@ -202,6 +203,8 @@ void tic_toss(int wait_hours)
     waiting_open();
     if (!finish_pending_toss(&run))
         return;
+    if (retoss)
+        run.summary.retossed = retoss_bad_tics();
     char pattern[TIC_PATH_SIZE];
     dircat(pattern, cf.inbound_dir, INBOUND_TIC_PATTERN);
     FindRecord found;

@@ -28,6 +28,7 @@ std::string summary_line(const TossSummary& summary, double seconds)
     return "Tossed " + counted(summary.tossed, "file") + " (" + size_text(summary.bytes) + ") in " +
            counted(static_cast<long long>(summary.areas.size()), "area") + ", sent to " +
            counted(static_cast<long long>(summary.systems.size()), "system") + "; " +
+           (summary.retossed ? std::to_string(*summary.retossed) + " retossed, " : "") +
            std::to_string(summary.bad) + " bad, " + std::to_string(summary.waiting) + " waiting; " +
            time;
 }

@@ -239,6 +239,35 @@ TEST_F(DosFileTest, RemoveRenameAndMkdirWorkOnNamesInAnyCase)
     EXPECT_EQ(dos_mkdir(tmp / "missing/child"), -1);
 }
 
+// A rename to a new name never replaces a file of that name, in whatever letter case.
+TEST_F(DosFileTest, RenameToANewNameKeepsAFileOfThatName)
+{
+    struct RenameCase {
+        const char* to;
+        int result;
+        std::set<std::string> names;  // of Inbound afterwards
+    };
+    const RenameCase cases[] = {
+        {"inbound/New.zip", 0, {"New.zip", "README", "readme", "Sub"}},
+        {"INBOUND/Foo.ZIP", -1, {"Foo.ZIP", "README", "readme", "Sub"}},
+        {"inbound/README", -1, {"Foo.ZIP", "README", "readme", "Sub"}},
+        {"inbound/ReadMe", -1, {"Foo.ZIP", "README", "readme", "Sub"}},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.to);
+        SetUp();
+        fs::remove(tmp / "Inbound/New.zip");
+        errno = 0;
+        EXPECT_EQ(dos_rename_new(tmp / "INBOUND/foo.zip", tmp / c.to), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(errno, EEXIST);
+        }
+        EXPECT_EQ(names_in(tmp / "Inbound"), c.names);
+        EXPECT_EQ(read_file(tmp / "Inbound/README"), "upper");
+        EXPECT_EQ(read_file(tmp / "Inbound/readme"), "lower");
+    }
+}
+
 TEST_F(DosFileTest, TextModeWritesCrLfLineEnds)
 {
     FilePtr f(dos_fopen(tmp / "out.txt", "w"));

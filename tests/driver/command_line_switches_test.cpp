@@ -16,6 +16,7 @@ struct Modes {
     int mgr = 1;
     int nocrc = 0;
     int nodup = 0;
+    int retoss = 0;
     int wait = DEFAULT_WAIT_HOURS;
     bool operator==(const Modes&) const = default;
 };
@@ -23,13 +24,13 @@ struct Modes {
 std::ostream& operator<<(std::ostream& os, const Modes& m)
 {
     return os << "hatch " << m.hatch << " maint " << m.maint << " mgr " << m.mgr << " nocrc "
-              << m.nocrc << " nodup " << m.nodup << " wait " << m.wait;
+              << m.nocrc << " nodup " << m.nodup << " retoss " << m.retoss << " wait " << m.wait;
 }
 
 // Parses `args` as the command line of a run from the state a process starts with.
 Modes parsed(std::vector<std::string> args)
 {
-    hatch_mode = maint_mode = no_crc = no_dupe = 0;
+    hatch_mode = maint_mode = no_crc = no_dupe = retoss = 0;
     mgr_enabled = 1;
     wait_hours = DEFAULT_WAIT_HOURS;
     args.insert(args.begin(), "fendo");
@@ -37,7 +38,7 @@ Modes parsed(std::vector<std::string> args)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     cmd_line(static_cast<int>(argv.size()), argv.data());
-    return {hatch_mode, maint_mode, mgr_enabled, no_crc, no_dupe, wait_hours};
+    return {hatch_mode, maint_mode, mgr_enabled, no_crc, no_dupe, retoss, wait_hours};
 }
 
 struct SwitchCase {
@@ -76,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"Maint", {"/MAINT"}, {"--maint"}, with([](Modes* m) { m->maint = 1; })},
         SwitchCase{"NoCrc", {"/NOCRC"}, {"--nocrc"}, with([](Modes* m) { m->nocrc = 1; })},
         SwitchCase{"NoDup", {"/NODUP"}, {"--nodup"}, with([](Modes* m) { m->nodup = 1; })},
+        SwitchCase{"Retoss", {"/RETOSS"}, {"--retoss"}, with([](Modes* m) { m->retoss = 1; })},
+        SwitchCase{
+            "RetossInAnyCase", {"-Retoss"}, {"--retoss"}, with([](Modes* m) { m->retoss = 1; })},
         SwitchCase{"WaitWithBlank", {"/WAIT", "12"}, {"--wait", "12"}, with([](Modes* m) {
                        m->wait = 12;
                    })},
@@ -85,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                        m->mgr = 0;
                    })},
         SwitchCase{"All",
-                   {"/MAINT", "/NOCRC", "/NODUP", "/NOMGR"},
-                   {"--maint", "--nocrc", "--nodup", "--nomgr"},
+                   {"/MAINT", "/NOCRC", "/NODUP", "/NOMGR", "/RETOSS"},
+                   {"--maint", "--nocrc", "--nodup", "--nomgr", "--retoss"},
                    with([](Modes* m) {
-                       m->maint = m->nocrc = m->nodup = 1;
+                       m->maint = m->nocrc = m->nodup = m->retoss = 1;
                        m->mgr = 0;
                    })}),
     [](const auto& info) { return std::string(info.param.name); });

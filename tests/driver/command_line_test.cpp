@@ -36,6 +36,7 @@ std::string general_help(const std::string& hatch_help)
            "    --nodup     /NODUP    : Turn off any dupe checking for this session\n"
            "    --nocrc     /NOCRC    : Turn off any crc checking for this session\n"
            "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)\n"
+           "    --retoss    /RETOSS   : Toss the .BAD TICs whose files are there again\n"
            "    -C <dir>              : Run in the node directory dir (--directory=<dir>)\n"
            "    -h, --help  /?        : Show this help\n"
            "    -V, --version         : Show the version\n"
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"a value switch turns on hatch mode", {"/a", "AREA", "/?"}, 0, HATCH_HELP},
         CommandLineCase{"help ends the parse", {"/?", "/bogus"}, 0, GENERAL_HELP},
         CommandLineCase{"any first character, any case",
-                        {"-NOMGR", "xnomgr", "/Maint", "-nocrc", "/NODUP", "/?"},
+                        {"-NOMGR", "xnomgr", "/Maint", "-nocrc", "/NODUP", "xRetoss", "/?"},
                         0,
                         GENERAL_HELP},
         CommandLineCase{"hatch not first",
@@ -167,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"--version", {"/nomgr", "--version", "/bogus"}, 0, BANNER + "\n"},
         CommandLineCase{"-V", {"-V"}, 0, BANNER + "\n"},
         CommandLineCase{"every Linux spelling",
-                        {"--nomgr", "--maint", "--nocrc", "--nodup", "--wait=5", "--wait", "7",
-                         "-C", ".", "--directory=.", "--directory", ".", "--help"},
+                        {"--nomgr", "--maint", "--nocrc", "--nodup", "--retoss", "--wait=5",
+                         "--wait", "7", "-C", ".", "--directory=.", "--directory", ".", "--help"},
                         0,
                         LINUX_HELP},
         CommandLineCase{"--hatch first", {"--hatch", "-h"}, 0, HATCH_HELP},
@@ -181,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--nomgr=1"},
                         2,
                         "--nomgr=1 : Unknown command line parameter!\n\n"},
+        CommandLineCase{"--retoss takes no value",
+                        {"--retoss=1"},
+                        2,
+                        "--retoss=1 : Unknown command line parameter!\n\n"},
         CommandLineCase{"the Linux spellings are lower case",
                         {"--NOMGR"},
                         2,

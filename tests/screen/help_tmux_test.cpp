@@ -61,6 +61,7 @@ TEST_P(HelpOnTerminal, PaneShowsTheDrawnHelpScreen)
         "    --nodup     /NODUP    : Turn off any dupe checking for this session",
         "    --nocrc     /NOCRC    : Turn off any crc checking for this session",
         "    --wait=<n>  /WAIT <n> : Wait up to n hours for a TIC's file (default 48)",
+        "    --retoss    /RETOSS   : Toss the .BAD TICs whose files are there again",
         "    -C <dir>              : Run in the node directory dir (--directory=<dir>)",
         "    -h, --help  /?        : Show this help",
         "    -V, --version         : Show the version",
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Panes, HelpOnTerminal,
     // Below the 25 screen rows when the terminal has room; on 25 rows below the help's text,
     // since a line feed on the last row would scroll the banner away.
-    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,19"}),
+    testing::Values(PaneCase{"ThirtyRows", 30, "0,25"}, PaneCase{"TwentyFiveRows", 25, "0,20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

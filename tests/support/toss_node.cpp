@@ -170,6 +170,18 @@ bool TossNodeDir::logged(char marker, const std::string& text) const
     return false;
 }
 
+std::string TossNodeDir::logged_summary() const
+{
+    static const std::regex summary("^\\+ .* FENDO (Tossed .*)$");
+    std::string text;
+    for (const std::string& line : log_lines()) {
+        std::smatch m;
+        if (std::regex_match(line, m, summary))
+            text = run_time_masked(m[1]);
+    }
+    return text;
+}
+
 std::vector<std::string> TossNodeDir::names_in(const std::string& rel) const
 {
     std::vector<std::string> names;

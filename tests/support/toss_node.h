@@ -79,6 +79,9 @@ public:
     // True when a log line is `marker`, a blank, a time stamp "dd Mon hh:mm:ss FENDO", a blank
     // and exactly `text`.
     bool logged(char marker, const std::string& text) const;
+    // The text of the last summary line of a toss ("Tossed ...") in the log, its time masked
+    // as run_time_masked does; "" when the log has none.
+    std::string logged_summary() const;
     // The names in the directory `rel` of the node directory, sorted.
     std::vector<std::string> names_in(const std::string& rel) const;
 

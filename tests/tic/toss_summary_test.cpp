@@ -51,4 +51,28 @@ TEST(TossSummary, LineNamesEveryCount)
               "Tossed 1 file (1 byte) in 1 area, sent to 1 system; 0 bad, 0 waiting; 12.1 s");
 }
 
+// A retoss names the TICs it renamed, also none; a toss without one keeps the line above.
+TEST(TossSummary, RetossCountsTheRenamedTics)
+{
+    struct Retoss {
+        int retossed;
+        const char* line;
+    };
+    for (const Retoss& r :
+         {Retoss{0,
+                 "Tossed 1 file (1 byte) in 1 area, sent to 0 systems; 0 retossed, 2 bad, 0 "
+                 "waiting; 0.0 s"},
+          Retoss{3,
+                 "Tossed 1 file (1 byte) in 1 area, sent to 0 systems; 3 retossed, 2 bad, 0 "
+                 "waiting; 0.0 s"}}) {
+        TossSummary summary;
+        summary.tossed = 1;
+        summary.bytes = 1;
+        summary.areas = {"A"};
+        summary.bad = 2;
+        summary.retossed = r.retossed;
+        EXPECT_EQ(summary_line(summary, 0), r.line) << r.retossed;
+    }
+}
+
 }  // namespace
