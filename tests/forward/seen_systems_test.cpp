@@ -25,13 +25,12 @@ const char* const POINT_FLOW = "outbound/01180003.pnt/00000005.clo";
 const char* const OTHER_FLOW = "outbound/01180004.clo";
 
 // The Seenby lines of every TIC sent: those received, then ours for the area's systems.
-const Lines SENT_SEENBYS = {"Seenby 2:280/2", "Seenby 2:280/3",   "Seenby 2:280/4.1",
+const Lines SENT_SEENBYS = {"Seenby 2:280/2", "Seenby 2:280/3.5", "Seenby 2:280/4",
                             "Seenby 2:280/3", "Seenby 2:280/3.5", "Seenby 2:280/4"};
 
 class SkipSeenSystems : public ForwardNode, public testing::WithParamInterface<SkipCase> {};
 
-// The received TIC names the node 2:280/3, whose point 2:280/3.5 it does not name, and the
-// point 2:280/4.1 of the node 2:280/4, which it does not name either.
+// The received TIC names the point 2:280/3.5, but not its node 2:280/3, and the node 2:280/4.
 TEST_P(SkipSeenSystems, LeavesOutOnlyTheSystemsNamedWhenOn)
 {
     const SkipCase& c = GetParam();
@@ -41,7 +40,7 @@ TEST_P(SkipSeenSystems, LeavesOutOnlyTheSystemsNamedWhenOn)
         add_downlink(downlink);
     std::filesystem::create_directory(path("outbound/01180003.pnt"));
 
-    toss_tic(incoming_tic({"Seenby 2:280/2", "Seenby 2:280/3", "Seenby 2:280/4.1"}));
+    toss_tic(incoming_tic({"Seenby 2:280/2", "Seenby 2:280/3.5", "Seenby 2:280/4"}));
 
     Lines written;
     for (const char* flow : {NODE_FLOW, POINT_FLOW, OTHER_FLOW})
@@ -59,17 +58,21 @@ TEST_P(SkipSeenSystems, LeavesOutOnlyTheSystemsNamedWhenOn)
         EXPECT_EQ(seenbys, SENT_SEENBYS);
     }
     const bool skipped = c.served.size() < 3;
-    EXPECT_EQ(logged('%', "Not sending TEST.ZIP to : 2:280/3 (in Seenby)"), skipped)
-        << read_file(path("fendo.log"));
-    EXPECT_EQ(logged('%', "Sending TEST.ZIP to : 2:280/3"), !skipped);
+    for (const char* seen : {"2:280/3.5", "2:280/4"}) {
+        EXPECT_EQ(logged('%', "Not sending TEST.ZIP to : " + std::string(seen) + " (in Seenby)"),
+                  skipped)
+            << seen;
+        EXPECT_EQ(logged('%', "Sending TEST.ZIP to : " + std::string(seen)), !skipped) << seen;
+    }
+    EXPECT_TRUE(logged('%', "Sending TEST.ZIP to : 2:280/3"));
     int not_sent = 0;
     for (const std::string& line : log_lines())
         not_sent += line.find("Not sending") != std::string::npos;
-    EXPECT_EQ(not_sent, skipped ? 1 : 0) << read_file(path("fendo.log"));
+    EXPECT_EQ(not_sent, skipped ? 2 : 0) << read_file(path("fendo.log"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forward, SkipSeenSystems,
-                         testing::Values(SkipCase{"On", "true", {POINT_FLOW, OTHER_FLOW}},
+                         testing::Values(SkipCase{"On", "true", {NODE_FLOW}},
                                          SkipCase{
                                              "Off", "false", {NODE_FLOW, POINT_FLOW, OTHER_FLOW}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -123,6 +123,25 @@ TEST_F(Retoss, ABadTicWhoseFileIsGoneStays)
     EXPECT_NE(run.out.find("No TIC files to process"), std::string::npos) << run.out;
 }
 
+// A TIC of the same name that failed a second time was kept as TEST.BA1: only TEST.BAD, the
+// name a retoss gives back, is tossed again.
+TEST_F(Retoss, OnlyTheBadNameIsTossedAgain)
+{
+    fail_for_missing_area();
+    put_tic({});
+    ASSERT_EQ(run_with({}).exit_code, 0);
+    const std::string second = read_file(path("inbound/TEST.BA1"));
+    add_missing_area();
+
+    RunResult run = run_with({"--retoss"});
+
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(names_in("inbound"), (Lines{"TEST.BA1"})) << run.out;
+    EXPECT_EQ(read_file(path("inbound/TEST.BA1")), second);
+    EXPECT_EQ(read_file(path("areas/TESTFILE/TEST.ZIP")), FILE_CONTENT);
+    EXPECT_EQ(logged_summary(), summary(1, 1, 0)) << run.out;
+}
+
 // A TIC that has the name the .BAD would get back, in any letter case, is never replaced: here
 // it waits for its file, so that both stay to be seen.
 class RetossNameTaken : public Retoss, public testing::WithParamInterface<const char*> {};
