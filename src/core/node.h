@@ -18,7 +18,7 @@ struct NodeFileRecord {
     uint8_t files_only;
     uint8_t mgr_allowed;
     uint8_t autocreate;
-    uint8_t unused2;
+    uint8_t paused;  // non-zero: the system gets no forwarded or hatched files (see %PAUSE)
     uint8_t mgr_delete;
     uint8_t point_seenbys;
     char unused3;  // 'A' in new records
@@ -32,12 +32,14 @@ struct NodeFileRecord {
 static_assert(sizeof(NodeFileRecord) == 286);
 static_assert(offsetof(NodeFileRecord, password) == 229);
 static_assert(offsetof(NodeFileRecord, files_only) == 269);
+static_assert(offsetof(NodeFileRecord, paused) == 272);
 static_assert(offsetof(NodeFileRecord, flavour) == 277);
 
 // A node in memory: the stored bytes and its list links.
 struct NodeRecord : NodeFileRecord {
     NodeRecord* next = nullptr;
     NodeRecord* prev = nullptr;
+    long record_at = -1;  // where its record lies in fendo.nod; -1 when not read from it
 };
 
 extern NodeRecord* nodes;  // head of the list (lowest address), or null

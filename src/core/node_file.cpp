@@ -2,13 +2,18 @@
 #include "core/node_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "core/node.h"
 #include "core/sorted_list.h"
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_open.h"
+#include "dosfs/replacement_file.h"
 #include "system/fixed_field.h"
 
 namespace {
@@ -119,6 +124,7 @@ DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head)
                 break;
             }
             terminate_strings(*node);
+            node->record_at = offset;
             try {
                 read.push_back(node);
             } catch (const std::bad_alloc&) {
@@ -139,4 +145,33 @@ DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head)
 DatabaseLoad load_nodes(NodeRecord** head)
 {
     return load_nodes_from(NODE_FILE, head);
+}
+
+int write_node_pauses_to(const NodeRecord* head, const std::string& path)
+{
+    DosFileType type;
+    std::optional<std::string> bytes = dos_read_regular(path, &type);
+    if (!bytes) {
+        if (type != DosFileType::regular)
+            errno = EINVAL;
+        return 0;
+    }
+    for (const NodeRecord* node = head; node; node = node->next) {
+        if (node->record_at < 0)
+            continue;
+        std::size_t at = static_cast<std::size_t>(node->record_at);
+        if (at + sizeof(NodeFileRecord) > bytes->size()) {
+            errno = EINVAL;
+            return 0;
+        }
+        (*bytes)[at + offsetof(NodeFileRecord, paused)] = static_cast<char>(node->paused);
+    }
+    ReplacementFile out(path, "wb");
+    return out.ok() && std::fwrite(bytes->data(), 1, bytes->size(), out.get()) == bytes->size() &&
+           out.commit();
+}
+
+int write_node_pauses(const NodeRecord* head)
+{
+    return write_node_pauses_to(head, NODE_FILE);
 }

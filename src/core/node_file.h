@@ -16,3 +16,11 @@ constexpr const char* NODE_FILE = "fendo.nod";
 DatabaseLoad load_nodes(NodeRecord** head);
 // load_nodes with the file at `path`.
 DatabaseLoad load_nodes_from(const std::string& path, NodeRecord** head);
+// Writes the paused flag of every node of the list that was read from fendo.nod back into the
+// record it was read from, through a temporary file renamed over it (see ReplacementFile):
+// every other byte of the file stays as it is. Returns 1; 0 with errno when the file could not
+// be read or written (the old file then stays as it was), EINVAL when it no longer holds a
+// record where a node was read.
+int write_node_pauses(const NodeRecord* head);
+// write_node_pauses with the file at `path`.
+int write_node_pauses_to(const NodeRecord* head, const std::string& path);

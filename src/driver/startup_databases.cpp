@@ -68,9 +68,10 @@ std::string database_refusal(const std::string& name, const DatabaseLoad& load)
 
 void load_databases()
 {
-    // A run killed while it saved fendo.are or rewrote a dupe file left its temporary file
-    // beside that file; no other run can be writing one now.
+    // A run killed while it saved fendo.are or fendo.nod or rewrote a dupe file left its
+    // temporary file beside that file; no other run can be writing one now.
     remove_replacement_leftovers(AREA_FILE);
+    remove_replacement_leftovers(NODE_FILE);
     clear_dupe_leftovers(std::string(field_text(cf.dupe_dir)));
     refuse_unusable(AREA_FILE, load_areas(&areas));
     refuse_unusable(NODE_FILE, load_nodes(&nodes));

@@ -217,9 +217,9 @@ void remove_unsent_tics(const TicFile* tic, const std::string& address)
             dos_remove(path);
 }
 
-// Delivers the file to every system connected to the area that is in its forwarding group and
-// that no earlier run of this hatch served, noting each one served. Returns the systems that
-// could not be served (each reported where it failed); ends the run when a note fails.
+// Delivers the file to every system connected to the area that is in its forwarding group, is
+// not paused and that no earlier run of this hatch served, noting each one served. Returns the
+// systems that could not be served (each reported where it failed); ends the run when a note fails.
 std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, const FoundFile& found)
 {
     std::vector<std::string> not_served;
@@ -231,6 +231,10 @@ std::vector<std::string> send_to_area(TicFile* tic, const AreaRecord* area, cons
             continue;
         char text[64];
         addr2str(text, a, 1);
+        if (paused_recipient(node, a, tic->full_file_name)) {
+            winPrintf(" \xFE Paused : %s\n", text);
+            continue;
+        }
         if (hatch_progress_served(text)) {
             winPrintf(" \xFE Served before : %s\n", text);
             continue;

@@ -20,11 +20,11 @@ struct HatchInputs {
 };
 
 // Runs the hatch in the open body window, the log open: asks for what is missing, builds the
-// TIC and delivers the file to every system of the area that no earlier run of the same hatch
-// served (see hatch_progress.h). Returns only when every system has the file, which is then
-// recorded in the dupe file and announced; a system that cannot be served is reported and the
-// others are served, then the run ends with code 1 naming it. Ends the process with code 1 on
-// any other failure too (unknown area, no such file, a value with a control character, a file
-// name that a TIC cannot carry, a dupe, Esc in a field, a value missing without a terminal, a
-// failed write), after its message and log line.
+// TIC and delivers the file to every system of the area that is not paused and that no
+// earlier run of the same hatch served (see hatch_progress.h). Returns only when every system
+// has the file, which is then recorded in the dupe file and announced; a system that cannot be
+// served is reported and the others are served, then the run ends with code 1 naming it. Ends
+// the process with code 1 on any other failure too (unknown area, no such file, a value with a
+// control character, a file name that a TIC cannot carry, a dupe, Esc in a field, a value
+// missing without a terminal, a failed write), after its message and log line.
 void hatch(HatchInputs in);

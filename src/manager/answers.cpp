@@ -69,6 +69,7 @@ void mgr_query(Msg* reply, const Address* sender, const NodeRecord* node)
                 field_text(node->password).empty() ? "none" : "set (not shown)");
     add_setting(reply, "  Receive only files (no TICs)        : ", yes_no(node->files_only));
     add_setting(reply, "  New areas from you will be created  : ", yes_no(node->autocreate));
+    add_setting(reply, "  Paused                              : ", node->paused ? "Yes" : "No");
     add_setting(reply, "  You will be auto added to new group : ", field_text(node->autoadd_groups),
                 "\r\r");
     msg_new_line(reply, "You are currently connected to the following areas\r\r");

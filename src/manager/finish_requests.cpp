@@ -7,6 +7,8 @@
 #include "core/area.h"
 #include "core/area_file.h"
 #include "core/config.h"
+#include "core/node.h"
+#include "core/node_file.h"
 #include "log/log.h"
 #include "screen/window_output.h"
 #include "system/run_result.h"
@@ -36,6 +38,18 @@ bool areas_saved()
     return true;
 }
 
+// Writes the paused flags to fendo.nod when `record` changed one. False (reported) when it could
+// not be written.
+bool nodes_saved(const RequestRecord& record)
+{
+    if (record.nodes.empty() || write_node_pauses(nodes))
+        return true;
+    report_failure(std::string("Unable to write ") + NODE_FILE + " (" + std::strerror(errno) +
+                       "), the requests stay for the next run",
+                   EXIT_DATABASE_KEPT);
+    return false;
+}
+
 }  // namespace
 
 void finish_requests(std::vector<AnsweredRequest> answered, std::vector<std::string> replies)
@@ -51,7 +65,7 @@ void finish_requests(std::vector<AnsweredRequest> answered, std::vector<std::str
         areas_changed = 0;
         return;
     }
-    if (!areas_saved()) {
+    if (!nodes_saved(record) || !areas_saved()) {
         areas_changed = 0;
         drop_request_record();
         return;

@@ -6,6 +6,7 @@
 #include "log/log.h"
 #include "manager/answers.h"
 #include "manager/area_commands.h"
+#include "manager/pause_commands.h"
 #include "manager/reply.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
@@ -50,7 +51,7 @@ void unknown_command(Msg* reply, std::string word)
 }  // namespace
 
 int manage(const Msg* request, Msg* reply, const Address* sender, const Address* ours,
-           const NodeRecord* node)
+           NodeRecord* node)
 {
     int helped = 1;
     bool help_sent = false;  // one help message however often it is asked for
@@ -74,6 +75,10 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
             mgr_list(reply, sender, node);
         else if (word == "%QUERY")
             mgr_query(reply, sender, node);
+        else if (word == "%PAUSE")
+            mgr_set_paused(reply, node, true);
+        else if (word == "%RESUME")
+            mgr_set_paused(reply, node, false);
         else if (word == "%HELP") {
             if (!help_sent)
                 helped = mgr_help(request, sender, ours, node) && helped;

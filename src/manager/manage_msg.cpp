@@ -45,7 +45,7 @@ int manage_msg(const Msg* request)
     winPrintf("\n%s\n", processing.c_str());
     log_print(processing.c_str(), LOG_ALWAYS);
 
-    const NodeRecord* node = find_connected_system(&sender);
+    NodeRecord* node = find_connected_system(&sender);
     if (!node || !node->mgr_allowed) {
         int stored = refuse(request, &sender, &ours, cf.default_flavour[0], "Unknown System",
                             cf.unknown_reply_file);

@@ -33,6 +33,7 @@ constexpr std::string_view RECORD_END = "END\n";
 constexpr mode_t RECORD_PERMS = 0640;
 
 std::vector<std::string> changed_tags;
+std::vector<std::string> changed_nodes;  // their addresses with domain
 bool still_recorded = false;
 
 // Logs and shows `line` as an error and ends the run with `code`.
@@ -123,6 +124,12 @@ std::optional<RequestRecord> parse_record(std::string_view text)
         } else if (in.at("GONE ")) {
             in.take("GONE");
             record.areas.push_back({in.string(), true, ""});
+        } else if (in.at("NODE ")) {
+            in.take("NODE");
+            NodeState state;
+            state.address = in.string();
+            state.paused = in.number() != 0;
+            record.nodes.push_back(state);
         } else if (in.at("REPLY ")) {
             in.take("REPLY");
             record.replies.push_back(in.string());
@@ -143,12 +150,25 @@ std::optional<RequestRecord> parse_record(std::string_view text)
     return record;
 }
 
-// True when the area list holds every state of `record`: fendo.are was saved with them.
-bool areas_hold(const RequestRecord& record)
+// The node of `address` (with domain) in the node list, or null.
+NodeRecord* node_at(const std::string& address)
+{
+    Address parsed;
+    return str2addr(address.c_str(), &parsed) ? find_connected_system(&parsed) : nullptr;
+}
+
+// True when the area and node lists hold every state of `record`: fendo.are and fendo.nod
+// were saved with them.
+bool databases_hold(const RequestRecord& record)
 {
     for (const AreaState& state : record.areas) {
         AreaRecord* area = find_area(state.tag.c_str());
         if (state.gone ? area != nullptr : !area || connected_text(area) != state.connected)
+            return false;
+    }
+    for (const NodeState& state : record.nodes) {
+        const NodeRecord* node = node_at(state.address);
+        if (!node || (node->paused != 0) != state.paused)
             return false;
     }
     return true;
@@ -198,6 +218,14 @@ void note_changed_area(const std::string& tag)
         changed_tags.push_back(tag);
 }
 
+void note_changed_node(const Address* address)
+{
+    char text[64];
+    std::string noted = addr2str(text, address, 1);
+    if (std::find(changed_nodes.begin(), changed_nodes.end(), noted) == changed_nodes.end())
+        changed_nodes.push_back(noted);
+}
+
 RequestRecord make_request_record(std::vector<AnsweredRequest> requests,
                                   std::vector<std::string> replies)
 {
@@ -207,6 +235,11 @@ RequestRecord make_request_record(std::vector<AnsweredRequest> requests,
         record.areas.push_back({tag, area == nullptr, area ? connected_text(area) : ""});
     }
     changed_tags.clear();
+    for (const std::string& address : changed_nodes) {
+        const NodeRecord* node = node_at(address);
+        record.nodes.push_back({address, node && node->paused});
+    }
+    changed_nodes.clear();
     record.requests = std::move(requests);
     record.replies = std::move(replies);
     return record;
@@ -221,6 +254,8 @@ bool write_request_record(const RequestRecord& record)
     for (const AreaState& state : record.areas)
         text += state.gone ? "GONE " + counted(state.tag) + "\n"
                            : "AREA " + counted(state.tag) + " " + counted(state.connected) + "\n";
+    for (const NodeState& state : record.nodes)
+        text += "NODE " + counted(state.address) + " " + (state.paused ? "1" : "0") + "\n";
     for (const AnsweredRequest& request : record.requests)
         text += "REQUEST " + std::to_string(request.attribute) + " " +
                 std::to_string(request.inode) + " " + std::to_string(request.size) + " " +
@@ -283,10 +318,10 @@ void finish_cut_requests()
         drop_request_record();
         return;
     }
-    if (!areas_hold(*record)) {
+    if (!databases_hold(*record)) {
         log_print(
-            "Requests of a run cut short before fendo.are held their changes are answered "
-            "again",
+            "Requests of a run cut short before fendo.are and fendo.nod held their changes are "
+            "answered again",
             LOG_ALWAYS);
         still_recorded = !drop_request_record();
         return;

@@ -1,9 +1,10 @@
 // The record of the requests a run has answered, kept in the node directory (fendo.mgr) from
 // before fendo.are is saved with their changes until every reply is stored and every request
-// removed. It holds the replies themselves, what each changed area looks like afterwards, and
-// each request with what becomes of it. A run killed in between leaves it: the next run stores
-// the replies and removes the requests when fendo.are holds the changes, or drops the record
-// when it does not (the requests are then answered again), so a request is answered once.
+// removed. It holds the replies themselves, what each changed area and system looks like
+// afterwards, and each request with what becomes of it. A run killed in between leaves it: the
+// next run stores the replies and removes the requests when fendo.are and fendo.nod hold the
+// changes, or drops the record when they do not (the requests are then answered again), so a
+// request is answered once.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/address.h"
 
 constexpr const char* REQUEST_RECORD_FILE = "fendo.mgr";
 
@@ -29,16 +32,25 @@ struct AreaState {
     std::string connected;  // the connected systems, each address with its domain, blank-separated
 };
 
+// What a system whose files the robot paused or resumed looks like once fendo.nod holds it.
+struct NodeState {
+    std::string address;  // with domain
+    bool paused = false;
+};
+
 struct RequestRecord {
     std::vector<AreaState> areas;
+    std::vector<NodeState> nodes;
     std::vector<std::string> replies;  // the bytes of each message to store, in order
     std::vector<AnsweredRequest> requests;
 };
 
 // Notes that the robot changed the area `tag` (its connected list, or deleted it).
 void note_changed_area(const std::string& tag);
-// The record of `requests` and `replies` with the state of every area noted as changed since the
-// last call, taken from the area list in memory (the notes are cleared).
+// Notes that the robot paused or resumed the files of the system at `address`.
+void note_changed_node(const Address* address);
+// The record of `requests` and `replies` with the state of every area and node noted as changed
+// since the last call, taken from the lists in memory (the notes are cleared).
 RequestRecord make_request_record(std::vector<AnsweredRequest> requests,
                                   std::vector<std::string> replies);
 // Writes `record` to fendo.mgr as a whole. False (errno set) when it could not be written.

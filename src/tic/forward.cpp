@@ -110,7 +110,8 @@ void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area)
     Address addr;
     for (Address* a = first_addr_in_list(area->connected, &addr); a;
          a = next_addr_in_list(area->connected, &addr)) {
-        if (sender && addr_compare(a, sender))
+        const NodeRecord* node = find_connected_system(a);
+        if ((sender && addr_compare(a, sender)) || (node && node->paused))
             continue;
         char text[80];
         char addr_text[64];
@@ -232,8 +233,19 @@ const NodeRecord* area_recipient(const AreaRecord* area, const Address* address,
     return compare_security(field_text(node->forward_groups), area->forward_group) ? node : nullptr;
 }
 
+bool paused_recipient(const NodeRecord* node, const Address* address, const std::string& file)
+{
+    if (!node->paused)
+        return false;
+    char addr[64];
+    std::string text =
+        "Not sending " + file + " to : " + addr2str(addr, address, 1) + ", its files are paused";
+    log_print(text.c_str(), LOG_SENDING);
+    return true;
+}
+
 std::vector<ForwardArea> forward_walk(const AreaRecord* area, const char* tag,
-                                      const Address* sender)
+                                      const Address* sender, const std::string& file)
 {
     std::vector<ForwardArea> walk;
     char field[sizeof TicFile::area_tag];
@@ -244,7 +256,7 @@ std::vector<ForwardArea> forward_walk(const AreaRecord* area, const char* tag,
         for (Address* a = first_addr_in_list(area->connected, &addr); a;
              a = next_addr_in_list(area->connected, &addr)) {
             const NodeRecord* node = area_recipient(area, a, true);
-            if (!node || (sender && addr_compare(a, sender)))
+            if (!node || (sender && addr_compare(a, sender)) || paused_recipient(node, a, file))
                 continue;
             char text[64];
             step.systems.push_back({node, *a, addr2str(text, a, 1)});

@@ -37,8 +37,9 @@ std::string mailer_path(HandedFile path);
 void tic_add_path(TicFile* tic, int aka_index);
 
 // Adds a "Seenby" line (a point Seenby line for a point) for every system connected to `area`
-// except `sender` (null: none left out), in list order, after the last Seenby line (else at
-// the end of the TIC); last_seenby then refers to the last line added. No result.
+// except `sender` (null: none left out) and paused systems (which do not get the file), in list
+// order, after the last Seenby line (else at the end of the TIC); last_seenby then refers to
+// the last line added. No result.
 void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
 
 // Notes the name `tic` of a new TIC for `address` (with domain) of area `area` before its file
@@ -83,6 +84,10 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
 // `log_missing`) or when its forward_groups lack the area's forward_group (no message).
 const NodeRecord* area_recipient(const AreaRecord* area, const Address* address, bool log_missing);
 
+// True when `node` is paused: then logs at level 8, beside the "Sending" lines, that `file` is
+// not sent to `address` (with domain), and the caller leaves the system out.
+bool paused_recipient(const NodeRecord* node, const Address* address, const std::string& file);
+
 // One system that a tossed file goes to.
 struct ForwardTarget {
     const NodeRecord* node;
@@ -97,10 +102,11 @@ struct ForwardArea {
     std::vector<ForwardTarget> systems;
 };
 
-// The toss's forward of a file of `area` (whose TICs carry `tag`): the area, then the chain of
-// its secondary areas up to its end or to an area already in it; in each, every system
-// connected, in list order, but `sender` (null: nobody left out) and systems whose
-// forward_groups lack the area's forward_group. A listed system without a node record is warned
-// about on screen and in the log and left out. Changes nothing.
+// The toss's forward of the file `file` of `area` (whose TICs carry `tag`): the area, then the
+// chain of its secondary areas up to its end or to an area already in it; in each, every
+// system connected, in list order, but `sender` (null: nobody left out), systems whose
+// forward_groups lack the area's forward_group and paused systems (logged, see
+// paused_recipient). A listed system without a node record is warned about on screen and in
+// the log and left out. Changes nothing.
 std::vector<ForwardArea> forward_walk(const AreaRecord* area, const char* tag,
-                                      const Address* sender);
+                                      const Address* sender, const std::string& file);

@@ -150,7 +150,8 @@ bool crc_ok(const TicFile* tic, const std::string& path)
 // Seenby lines name when the configuration says so (see seen_systems.h).
 std::vector<ForwardArea> toss_walk(const AreaRecord* area, const TicFile* tic)
 {
-    std::vector<ForwardArea> walk = forward_walk(area, tic->area_tag, &tic->from);
+    std::vector<ForwardArea> walk =
+        forward_walk(area, tic->area_tag, &tic->from, tic->full_file_name);
     leave_out_seen_systems(&walk, tic);
     return walk;
 }

@@ -111,10 +111,11 @@ password = "PASSWORD"
 files_only = true
 mgr_allowed = true
 autocreate = true
+paused = true
 mgr_delete = true
 point_seenbys = false
 flavour = "D"
-raw = { 101 = "ff", 272 = "01", 275 = "4243" }
+raw = { 101 = "ff", 275 = "4243" }
 
 [[node]]
 address = "44:100/7@othernet"

@@ -169,11 +169,11 @@ TEST_F(ProgramView, EveryKeyLandsInItsField)
     EXPECT_EQ(node.files_only, 1);
     EXPECT_EQ(node.mgr_allowed, 1);
     EXPECT_EQ(node.autocreate, 1);
+    EXPECT_EQ(node.paused, 1);
     EXPECT_EQ(node.mgr_delete, 1);
     EXPECT_EQ(node.point_seenbys, 0);
     EXPECT_EQ(node.flavour, 'D');
     EXPECT_EQ(node.unused1[0], 0xff);
-    EXPECT_EQ(node.unused2, 1);
     EXPECT_EQ(node.unused3, 'B');
     EXPECT_EQ(node.unused4, 'C');
     ASSERT_NE(node.next, nullptr);

@@ -116,7 +116,7 @@ TEST(FendocfgRoundTrip, StoredBytesSurviveDumpAndBuild)
     poke(files.are, connected + 1 + offsetof(Address, domain), "f\x81 x");
 
     poke(files.nod, offsetof(NodeFileRecord, unused1), random_bytes(rng, 128));
-    poke(files.nod, offsetof(NodeFileRecord, unused2), "\x09");
+    poke(files.nod, offsetof(NodeFileRecord, paused), "\x09");
     poke(files.nod, offsetof(NodeFileRecord, unused3), "xy");
     poke(files.nod, offsetof(NodeFileRecord, next_slot), random_bytes(rng, 8));
     poke(files.nod, offsetof(NodeFileRecord, address) + offsetof(Address, point), "\xff\xff");

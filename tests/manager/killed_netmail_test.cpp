@@ -1,6 +1,6 @@
-// Runs killed at each call that writes netmail or fendo.are, then a run to the end: every request
-// is answered exactly once, every forwarded file has its attach, and no message is left empty,
-// cut or under a name no tosser takes.
+// Runs killed at each call that writes netmail, fendo.nod or fendo.are, then a run to the end:
+// every request is answered exactly once, every forwarded file has its attach, and no message is
+// left empty, cut or under a name no tosser takes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -102,17 +102,23 @@ protected:
             GTEST_SKIP() << "strace is not installed";
         put_msg("9.msg", request({"+FILES", "%HELP"}));
         put_msg("10.msg", request({"+NEWS"}));
-        put_msg("11.msg", request({"-OLDAREA"}));
+        put_msg("11.msg", request({"-OLDAREA", "%PAUSE"}));
         build_databases();
+        nodes_built = read_file(path("fendo.nod"));
+        nodes_paused = nodes_built;
+        nodes_paused[paused_byte_at(nodes_built, DOWNLINK_NODE)] = '\x01';
     }
 
-    // What a run that was never cut leaves: the replies and the area file.
-    const Lines expected_replies = {"Help: Help for Smith",
-                                    "Results of Request: Area FILES    : Now connected",
-                                    "Results of Request: Area NEWS     : Now connected",
-                                    "Results of Request: Area OLDAREA  : Now removed"};
+    // What a run that was never cut leaves: the replies, the area file and the node file (the
+    // downlink paused).
+    const Lines expected_replies = {
+        "Help: Help for Smith", "Results of Request: Area FILES    : Now connected",
+        "Results of Request: Area NEWS     : Now connected",
+        "Results of Request: Area OLDAREA  : Now removed Your files are paused"};
     const Lines expected_areas = {"FILES: 2:280/2 2:280/5", "NEWS: 2:280/2 2:280/5",
                                   "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"};
+    std::string nodes_built;
+    std::string nodes_paused;
 
     // The failures after the killed run and a run to the end, as lines ("" when none).
     std::string check_after(const std::string& killed_at)
@@ -126,6 +132,8 @@ protected:
         }
         if (area_file() != expected_areas)
             failures += "fendo.are lacks a change or holds one twice\n";
+        if (read_file(path("fendo.nod")) != nodes_paused)
+            failures += "fendo.nod is not the built one with the downlink paused\n";
         for (const std::string& name : names_in("."))
             if (name.starts_with("fendo.mgr"))
                 failures += "left in the node directory: " + name + "\n";
@@ -157,9 +165,10 @@ TEST_F(KilledManagerTest, BetweenTheRepliesAndTheSaveOfTheAreaFileTheRequestsKee
     EXPECT_EQ(check_after(killed_at), "");
 }
 
-// The robot's write of its record or of fendo.are fails, while the save at the end of the run
-// would succeed: the requests' changes stay out of fendo.are, since no reply tells of them, and
-// the next run answers each request once.
+// The robot's write of its record, of fendo.nod or of fendo.are fails, while the save at the end
+// of the run would succeed: the requests' area changes stay out of fendo.are, since no reply
+// tells of them, and the next run answers each request once. fendo.nod, written before
+// fendo.are, holds the pause when only fendo.are failed; answered again, it stays paused.
 TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
 {
     NodeSnapshot before(dir.path());
@@ -168,8 +177,11 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
     struct FailedWrite {
         const char* file;
         int exit_code;
+        const std::string& nodes;  // fendo.nod after the failed run
     };
-    for (FailedWrite write : {FailedWrite{"fendo.mgr", 6}, FailedWrite{"fendo.are", 5}}) {
+    for (FailedWrite write :
+         {FailedWrite{"fendo.mgr", 6, nodes_built}, FailedWrite{"fendo.nod", 5, nodes_built},
+          FailedWrite{"fendo.are", 5, nodes_paused}}) {
         SCOPED_TRACE(write.file);
         auto rename = call_on(calls, "rename", write.file);
         ASSERT_NE(rename, calls.end()) << "no run renamed a new " << write.file << " into place";
@@ -177,6 +189,7 @@ TEST_F(KilledManagerTest, ChangesOfRequestsWhoseSaveFailedAreNotSavedLater)
         RunResult failed = run_failing_at({.dir = dir.path()}, *rename, "EIO");
         EXPECT_EQ(failed.exit_code, write.exit_code) << failed.out << failed.err;
         EXPECT_TRUE(read_file(path("fendo.are")) == areas_before) << "fendo.are was changed";
+        EXPECT_TRUE(read_file(path("fendo.nod")) == write.nodes);
         EXPECT_EQ(read_stored_msgs(path("netmail")).size(), 3u) << "a reply was stored";
         EXPECT_FALSE(file_exists(path("fendo.mgr")));
         EXPECT_EQ(check_after(std::string("the failed write of ") + write.file), "");
@@ -212,7 +225,9 @@ struct LoneChangeCase {
     int16_t node;  // the sender, 2:280/<node>
     const char* password;
     const char* command;
-    Lines areas;  // fendo.are once the request is answered
+    const char* saved;  // the database whose save the run is killed at
+    Lines areas;        // fendo.are once the request is answered
+    bool paused;        // the sender's files once the request is answered
 };
 
 // Cases are shown by their names.
@@ -221,13 +236,13 @@ void PrintTo(const LoneChangeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// A request whose only change is a removal or a deletion: a run killed before fendo.are holds
-// it must not leave a record that passes for done, or the reply would tell of a change that
-// fendo.are never got.
+// A request whose only change is a removal, a deletion or a pause: a run killed before fendo.are
+// or fendo.nod holds it must not leave a record that passes for done, or the reply would tell of
+// a change that the database never got.
 class KilledLoneChangeTest : public ManagerNode,
                              public testing::WithParamInterface<LoneChangeCase> {};
 
-TEST_P(KilledLoneChangeTest, BeforeTheSaveOfTheAreaFileTheRequestIsAnsweredAgain)
+TEST_P(KilledLoneChangeTest, BeforeTheSaveOfTheDatabaseTheRequestIsAnsweredAgain)
 {
     if (!strace_installed())
         GTEST_SKIP() << "strace is not installed";
@@ -240,30 +255,44 @@ TEST_P(KilledLoneChangeTest, BeforeTheSaveOfTheAreaFileTheRequestIsAnsweredAgain
     build_databases();
     NodeSnapshot before(dir.path());
     std::vector<TracedCall> calls = changing_calls({.dir = dir.path()}, {.from = "fendo.log"});
-    auto save = call_on(calls, "rename", "fendo.are");
-    ASSERT_NE(save, calls.end()) << "no run renamed a new fendo.are into place";
+    auto save = call_on(calls, "rename", c.saved);
+    ASSERT_NE(save, calls.end()) << "no run renamed a new " << c.saved << " into place";
     before.restore();
     ASSERT_NE(run_killed_at({.dir = dir.path()}, *save), "");
     RunResult rerun = run_fendo({}, dir.path());
     EXPECT_EQ(rerun.exit_code, 0) << rerun.out;
     EXPECT_EQ(replies().size(), 1u) << rerun.out;
     EXPECT_EQ(area_file(), c.areas);
+    std::string nod = read_file(path("fendo.nod"));
+    EXPECT_EQ(nod[paused_byte_at(nod, c.node)], c.paused ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KilledLoneChangeTest,
-                         testing::Values(LoneChangeCase{"Removal",
-                                                        DOWNLINK_NODE,
-                                                        DOWNLINK_PW,
-                                                        "-OLDAREA",
-                                                        {"FILES: 2:280/2", "NEWS: 2:280/2",
-                                                         "OLDAREA: 2:280/2", "PRIVATE: 2:280/2"}},
-                                         LoneChangeCase{"Deletion",
-                                                        6,
-                                                        "SIX",
-                                                        "^OLDAREA",
-                                                        {"FILES: 2:280/2", "NEWS: 2:280/2",
-                                                         "PRIVATE: 2:280/2"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledLoneChangeTest,
+    testing::Values(LoneChangeCase{"Removal",
+                                   DOWNLINK_NODE,
+                                   DOWNLINK_PW,
+                                   "-OLDAREA",
+                                   "fendo.are",
+                                   {"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2",
+                                    "PRIVATE: 2:280/2"},
+                                   false},
+                    LoneChangeCase{"Deletion",
+                                   6,
+                                   "SIX",
+                                   "^OLDAREA",
+                                   "fendo.are",
+                                   {"FILES: 2:280/2", "NEWS: 2:280/2", "PRIVATE: 2:280/2"},
+                                   false},
+                    LoneChangeCase{"Pause",
+                                   DOWNLINK_NODE,
+                                   DOWNLINK_PW,
+                                   "%PAUSE",
+                                   "fendo.nod",
+                                   {"FILES: 2:280/2", "NEWS: 2:280/2", "OLDAREA: 2:280/2 2:280/5",
+                                    "PRIVATE: 2:280/2"},
+                                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A toss that forwards through file-attach netmail: two files for two downlinks.
 class KilledAttachTest : public ForwardNode {

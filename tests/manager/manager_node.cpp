@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/area_file.h"
+#include "core/node.h"
 #include "support/area_connections.h"
 
 void ManagerNode::SetUp()
@@ -94,6 +96,18 @@ std::vector<std::string> body(const StoredMsg& msg)
     for (; line != msg.lines.end() && *line != "\n"; ++line)
         lines.push_back(*line);
     return lines;
+}
+
+std::size_t paused_byte_at(const std::string& nod, int16_t node)
+{
+    for (std::size_t at = 0; at + sizeof(NodeFileRecord) <= nod.size();
+         at += sizeof(NodeFileRecord)) {
+        NodeFileRecord record;
+        std::memcpy(&record, nod.data() + at, sizeof record);
+        if (record.address.node == node)
+            return at + offsetof(NodeFileRecord, paused);
+    }
+    return std::string::npos;
 }
 
 bool log_holds(const TossNodeDir& node, const std::string& text)

@@ -2,6 +2,8 @@
 // groups, reply templates, requests stored in the netmail directory and the replies read back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,5 +51,8 @@ protected:
 
 // The text lines of a reply between its kludge lines and its end.
 std::vector<std::string> body(const StoredMsg& msg);
+// The offset in the bytes `nod` of a node file of the paused byte of the record of 2:280/`node`;
+// npos when no record is of that node.
+std::size_t paused_byte_at(const std::string& nod, int16_t node);
 // True when some log line of `node` holds `text` anywhere.
 bool log_holds(const TossNodeDir& node, const std::string& text);

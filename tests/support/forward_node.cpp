@@ -84,20 +84,6 @@ RunResult ForwardNode::toss_inbound()
     return run;
 }
 
-Lines ForwardNode::flow_lines(const std::string& rel) const
-{
-    return split_lines(read_file(path(rel)), "\n");
-}
-
-std::vector<Lines> ForwardNode::sent_tics(const std::string& rel) const
-{
-    std::vector<Lines> tics;
-    for (const std::string& line : flow_lines(rel))
-        if (line.starts_with("^"))
-            tics.push_back(split_lines(read_file(line.substr(1)), "\r\n"));
-    return tics;
-}
-
 std::vector<StoredAttach> ForwardNode::attach_messages() const
 {
     std::vector<StoredAttach> found;

@@ -48,10 +48,6 @@ protected:
     // file; `before` and `after` bracket the run.
     RunResult toss_inbound();
 
-    // The lines of the flow file `rel` (LF line ends); empty when it does not exist.
-    Lines flow_lines(const std::string& rel) const;
-    // The TICs named by the "^" lines of the flow file `rel`, each as its lines.
-    std::vector<Lines> sent_tics(const std::string& rel) const;
     // The names of the files in ticout.
     Lines tic_out_names() const { return names_in("ticout"); }
     // Every attach message of the netmail directory in number order, from 2.msg on.

@@ -191,6 +191,20 @@ std::vector<std::string> TossNodeDir::names_in(const std::string& rel) const
     return names;
 }
 
+std::vector<std::string> TossNodeDir::flow_lines(const std::string& rel) const
+{
+    return split_lines(read_file(path(rel)), "\n");
+}
+
+std::vector<std::vector<std::string>> TossNodeDir::sent_tics(const std::string& rel) const
+{
+    std::vector<std::vector<std::string>> tics;
+    for (const std::string& line : flow_lines(rel))
+        if (line.starts_with("^"))
+            tics.push_back(split_lines(read_file(line.substr(1)), "\r\n"));
+    return tics;
+}
+
 std::string run_time_masked(const std::string& line)
 {
     static const std::regex time("; \\d+\\.\\d s$");

@@ -84,6 +84,10 @@ public:
     std::string logged_summary() const;
     // The names in the directory `rel` of the node directory, sorted.
     std::vector<std::string> names_in(const std::string& rel) const;
+    // The lines of the flow file `rel` (LF line ends); empty when it does not exist.
+    std::vector<std::string> flow_lines(const std::string& rel) const;
+    // The TICs named by the "^" lines of the flow file `rel`, each as its lines.
+    std::vector<std::vector<std::string>> sent_tics(const std::string& rel) const;
 
     TempDir dir;
 

@@ -90,6 +90,7 @@ constexpr FieldDef NODE_FIELDS[] = {
     FIELD(NodeFileRecord, files_only, "files_only", flag),
     FIELD(NodeFileRecord, mgr_allowed, "mgr_allowed", flag),
     FIELD(NodeFileRecord, autocreate, "autocreate", flag),
+    FIELD(NodeFileRecord, paused, "paused", flag),
     FIELD(NodeFileRecord, mgr_delete, "mgr_delete", flag),
     FIELD(NodeFileRecord, point_seenbys, "point_seenbys", flag),
     FIELD(NodeFileRecord, flavour, "flavour", letter),
