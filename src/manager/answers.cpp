@@ -33,6 +33,25 @@ void add_setting(Msg* reply, const char* label, std::string_view value, const ch
     msg_new_line(reply, (label + std::string(value) + end).c_str());
 }
 
+// Appends a line for every area open to `node` (with `connected_too`, also those `sender` is
+// connected to, marked with '*'), or "  [NONE]" when there is none.
+void add_open_areas(Msg* reply, const Address* sender, const NodeRecord* node, bool connected_too)
+{
+    bool listed = false;
+    NodeGroups groups = node_groups(node);
+    for (const AreaLetters& each : areas_with_letters()) {
+        if (!area_open_to(each.group, each.forward_group, groups))
+            continue;
+        bool connected = node_in_list(each.area->connected, sender);
+        if (connected && !connected_too)
+            continue;
+        add_area_line(reply, connected ? '*' : ' ', each.area);
+        listed = true;
+    }
+    if (!listed)
+        msg_new_line(reply, "  [NONE]\r");
+}
+
 const char* yes_no(uint8_t flag)
 {
     return flag ? "Y" : "N";
@@ -45,17 +64,16 @@ void mgr_list(Msg* reply, const Address* sender, const NodeRecord* node)
     msg_new_line(reply, "\rList of areas available for you to connect to :\r\r");
     log_print("Sending node list of areas", LOG_MANAGER);
     winPrintf("    Sending node a list of areas available\n");
-    bool listed = false;
-    NodeGroups groups = node_groups(node);
-    for (const AreaLetters& each : areas_with_letters()) {
-        if (!area_open_to(each.group, each.forward_group, groups))
-            continue;
-        add_area_line(reply, node_in_list(each.area->connected, sender) ? '*' : ' ', each.area);
-        listed = true;
-    }
-    if (!listed)
-        msg_new_line(reply, "  [NONE]\r");
+    add_open_areas(reply, sender, node, true);
     msg_new_line(reply, "\r* = You are already connected to this echo.\r");
+}
+
+void mgr_unlinked(Msg* reply, const Address* sender, const NodeRecord* node)
+{
+    msg_new_line(reply, "\rList of areas available for you that you are not connected to :\r\r");
+    log_print("Sending node list of areas not connected", LOG_MANAGER);
+    winPrintf("    Sending node a list of areas not connected\n");
+    add_open_areas(reply, sender, node, false);
 }
 
 void mgr_query(Msg* reply, const Address* sender, const NodeRecord* node)

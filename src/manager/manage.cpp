@@ -73,6 +73,8 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
             mgr_del_area(rest, reply, node);
         else if (word == "%LIST")
             mgr_list(reply, sender, node);
+        else if (word == "%UNLINKED")
+            mgr_unlinked(reply, sender, node);
         else if (word == "%QUERY")
             mgr_query(reply, sender, node);
         else if (word == "%PAUSE")

@@ -364,4 +364,61 @@ TEST_F(RequestTest, ListOfNoVisibleAreaSaysNone)
                      "* = You are already connected to this echo."}));
 }
 
+struct UnlinkedCase {
+    const char* name;
+    int16_t node;  // the sender, 2:280/<node>
+    std::vector<std::string> lines;
+    Lines results;  // the reply's lines before the list
+    Lines listed;   // the list's lines
+};
+
+void PrintTo(const UnlinkedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnlinkedTest : public ManagerNode, public testing::WithParamInterface<UnlinkedCase> {};
+
+// %UNLINKED lists the areas open to the sender that it is not connected to, as %LIST lists
+// them; an area of another group stays hidden also when the sender is not connected to it.
+TEST_P(UnlinkedTest, ListsTheOpenAreasTheSenderIsNotConnectedTo)
+{
+    const UnlinkedCase& c = GetParam();
+    add_node("2:280/7", "SEVEN", "Q", {{"mgr_allowed", "true"}, {"forward_groups", toml_str("")}});
+    put_msg("10.msg",
+            request_from(c.node, c.node == DOWNLINK_NODE ? DOWNLINK_PW : "SEVEN", c.lines));
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 1u);
+    Lines expected = c.results;
+    expected.insert(expected.end(),
+                    {"", "List of areas available for you that you are not connected to :", ""});
+    expected.insert(expected.end(), c.listed.begin(), c.listed.end());
+    EXPECT_EQ(body(sent[0]), expected);
+    EXPECT_TRUE(logged(MANAGER_MARK, "Sending node list of areas not connected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnlinkedTest,
+    testing::Values(
+        // OLDAREA is connected from the start, FILES by the request itself.
+        UnlinkedCase{"SomeConnected",
+                     DOWNLINK_NODE,
+                     {"+FILES", "%UNLINKED"},
+                     {"Area FILES    : Now connected"},
+                     {"  NEWS     : Files of NEWS"}},
+        UnlinkedCase{"NoneConnected",
+                     DOWNLINK_NODE,
+                     {"-OLDAREA", "%unlinked"},
+                     {"Area OLDAREA  : Now removed"},
+                     {"  FILES    : Files of FILES", "  NEWS     : Files of NEWS",
+                      "  OLDAREA  : Files of OLDAREA"}},
+        UnlinkedCase{"AllConnected",
+                     DOWNLINK_NODE,
+                     {"+FILES", "+NEWS", "%UNLINKED"},
+                     {"Area FILES    : Now connected", "Area NEWS     : Now connected"},
+                     {"  [NONE]"}},
+        UnlinkedCase{"NoneOpen", 7, {"%UNLINKED"}, {}, {"  [NONE]"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
