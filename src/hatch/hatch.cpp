@@ -21,7 +21,6 @@
 #include "dupe/dupe_check.h"
 #include "hatch/hatch_form.h"
 #include "hatch/hatch_progress.h"
-#include "hatch/hatch_tic.h"
 #include "log/log.h"
 #include "report/report.h"
 #include "screen/window_output.h"
@@ -30,6 +29,7 @@
 #include "system/run_result.h"
 #include "tic/file_crc.h"
 #include "tic/forward.h"
+#include "tic/local_tic.h"
 #include "tic/write_failure.h"
 
 namespace {
@@ -310,14 +310,15 @@ void hatch(HatchInputs in)
     // A description given longer than its buffer goes whole to the TIC's field, which cuts it
     // and notes the cut.
     const char* desc = in.desc_whole ? in.desc_whole : in.desc;
-    HatchedFile hatched = {
-        in.area_name, name.c_str(), desc, 0, static_cast<int32_t>(found.entry.size), in.long_desc};
+    LocalFile hatched = {
+        in.area_name, name.c_str(), desc,        0, static_cast<int32_t>(found.entry.size),
+        in.replaces,  "Hatch",      in.long_desc};
     hatched.crc = hatched_crc(found);
-    TicFile* tic = hatch_tic_head(hatched, &ours);
+    TicFile* tic = local_tic_head(hatched, &ours);
     open_progress(in, found, tic);
     check_dupe(tic, area);
     winPrintf(" \xFE Adding path and seenby lines\n");
-    hatch_tic_route(tic, area, &ours, in.replaces);
+    local_tic_route(tic, area, &ours, hatched);
     if (!hatch_progress_start())
         end_run(EXIT_FAILED, std::string("Unable to write ") + HATCH_PROGRESS_FILE);
     set_tic_note(note_hatch_tic);

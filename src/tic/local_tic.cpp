@@ -1,4 +1,4 @@
-#include "hatch/hatch_tic.h"
+#include "tic/local_tic.h"
 
 #include <cstdio>
 #include <string>
@@ -25,31 +25,33 @@ TicLine* append_line(TicFile* tic, const std::string& text, uint16_t kind)
 // The longest line of a long description: as long as a description.
 constexpr std::size_t LONG_DESC_MAX = sizeof TicFile::file_desc - 1;
 
-// Logs that `what` was cut to `max` characters, leaving `kept`.
-void log_cut(const char* what, std::size_t max, const char* kept)
+// Logs "<purpose> : <what> cut to <max> characters: <kept>".
+void log_cut(const char* purpose, const char* what, std::size_t max, const char* kept)
 {
     char note[LOG_LINE_MAX + 1];
-    std::snprintf(note, sizeof note, "Hatch : %s cut to %zu characters: %s", what, max, kept);
+    std::snprintf(note, sizeof note, "%s : %s cut to %zu characters: %s", purpose, what, max, kept);
     log_print(note, LOG_ALWAYS);
 }
 
-// Sets `field` to `text`, cut to its width; a cut is logged with `what`. Returns the field.
+// Sets `field` to `text`, cut to its width; a cut is logged as "<purpose> : <what> cut ...".
+// Returns the field.
 template <std::size_t N>
-const char* take_field(char (&field)[N], const char* text, const char* what)
+const char* take_field(char (&field)[N], const char* text, const char* purpose, const char* what)
 {
     set_field(field, text);
     if (!fits_field(field, text))
-        log_cut(what, N - 1, field);
+        log_cut(purpose, what, N - 1, field);
     return field;
 }
 
-// A line of the long description, cut to LONG_DESC_MAX characters; a cut is logged.
-std::string long_desc_line(const std::string& text)
+// A line of the long description, cut to LONG_DESC_MAX characters; a cut is logged under
+// `purpose`.
+std::string long_desc_line(const std::string& text, const char* purpose)
 {
     if (text.size() <= LONG_DESC_MAX)
         return text;
     std::string kept = text.substr(0, LONG_DESC_MAX);
-    log_cut("Long description", LONG_DESC_MAX, kept.c_str());
+    log_cut(purpose, "Long description", LONG_DESC_MAX, kept.c_str());
     return kept;
 }
 
@@ -61,7 +63,7 @@ std::string address_text(const Address* addr)
 
 }  // namespace
 
-TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
+TicFile* local_tic_head(const LocalFile& file, const Address* ours)
 {
     TicFile* tic = new_tic();
     tic->file_size = file.size;
@@ -70,7 +72,7 @@ TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
     tic->crc = file.crc;
     set_field(tic->area_tag, file.area_tag);
     set_file_name(tic, file.name);
-    const char* desc = take_field(tic->file_desc, file.desc, "Description");
+    const char* desc = take_field(tic->file_desc, file.desc, file.purpose, "Description");
 
     const std::string ours_text = address_text(ours);
     append_line(tic, std::string("Area ") + file.area_tag, TL_AREA);
@@ -82,18 +84,18 @@ TicFile* hatch_tic_head(const HatchedFile& file, const Address* ours)
         append_line(tic, std::string("Lfile ") + file.name, TL_PLAIN);
     append_line(tic, std::string("Desc ") + desc, TL_PLAIN);
     for (const std::string& line : file.long_desc)
-        append_line(tic, "LDesc " + long_desc_line(line), TL_PLAIN);
+        append_line(tic, "LDesc " + long_desc_line(line, file.purpose), TL_PLAIN);
     char crc[16];
     std::snprintf(crc, sizeof crc, "CRC %lX", static_cast<unsigned long>(file.crc));
     append_line(tic, crc, TL_PLAIN);
     return tic;
 }
 
-void hatch_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
-                     const char* replaces)
+void local_tic_route(TicFile* tic, const AreaRecord* area, const Address* ours,
+                     const LocalFile& file)
 {
-    if (replaces[0]) {
-        set_replaces_name(tic, replaces);
+    if (file.replaces[0]) {
+        set_replaces_name(tic, file.replaces);
         append_line(tic, "Replaces " + tic->full_replaces_name, TL_PLAIN);
     }
     tic->last_path = append_line(tic, "Created by FENDO v" FENDO_VERSION, TL_PLAIN);
