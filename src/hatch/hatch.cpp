@@ -177,10 +177,11 @@ void record_dupe(const TicFile* tic, const AreaRecord* area)
     }
 }
 
-// The record gets each new TIC's name before its file exists.
+// The record gets each new TIC's name before its file exists; a files-only system, which gets
+// no TIC, is noted once served.
 int note_hatch_tic(const std::string&, const std::string& address, const std::string& tic)
 {
-    return hatch_progress_tic(address, tic);
+    return tic.empty() ? 1 : hatch_progress_tic(address, tic);
 }
 
 // True when the file `path` is a TIC of this hatch: a regular file that is empty (created, not
@@ -288,7 +289,7 @@ void hatch(HatchInputs in)
 {
     set_write_failure_note(
         "This system does not get the file now; the hatch goes on with the others",
-        "system not served");
+        "system not served", EXIT_FAILED);
     bool area_typed = false;
     AreaRecord* area = hatch_area(in, &area_typed);
     FoundFile found = hatch_file(in);
@@ -326,7 +327,7 @@ void hatch(HatchInputs in)
     if (!not_served.empty())
         hatch_unfinished(not_served);
     set_write_failure_note("Every system has the file; the same hatch run again records it",
-                           "hatch not finished");
+                           "hatch not finished", EXIT_FAILED);
     record_dupe(tic, area);
     report(tic, area, REPORT_HATCHED, hatch_progress_id());
     if (!hatch_progress_clear())

@@ -261,6 +261,18 @@ bool file_list_holds(const std::string& list_path, const std::string& entry)
         list_path, [&](const std::string& line) { return line == first + "\n" || line == first; });
 }
 
+std::optional<std::string> file_list_entry(const std::string& list_path, std::string_view name)
+{
+    std::optional<std::string> found;
+    list_has_line(list_path, [&](const std::string& line) {
+        if (!is_entry_of(line, name))
+            return false;
+        found = line.substr(0, line.find_first_of("\r\n"));
+        return true;
+    });
+    return found;
+}
+
 int file_list_remove(const std::string& list_path, const char* name, bool with_continuations)
 {
     bool missing = false;

@@ -5,7 +5,9 @@
 // entry and is never removed; any other line is an entry whose first word is a file name.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/area.h"
 #include "core/tic_file.h"
@@ -28,6 +30,10 @@ int file_list_append(const std::string& list_path, const std::string& entry);
 // with continuation lines); false also when it cannot be read or is no regular file (never
 // read then).
 bool file_list_holds(const std::string& list_path, const std::string& entry);
+// The first line of the first entry of the list at `list_path` whose first word is `name`
+// without regard to case, without its line end; nothing when the list holds none, cannot be
+// read or is no regular file (never read then).
+std::optional<std::string> file_list_entry(const std::string& list_path, std::string_view name);
 // Removes every entry whose first word equals `name` without regard to case, and, when
 // `with_continuations`, the lines beginning with a blank right after it (its continuation
 // lines); other lines are kept byte for byte and judged whole, whatever their length. The list

@@ -131,6 +131,15 @@ void append_long_desc(const TicFile* tic, std::size_t column, std::string* out)
     }
 }
 
+// `text` without the blanks at its start and end.
+std::string_view without_blanks(std::string_view text)
+{
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 }  // namespace
 
 void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
@@ -147,6 +156,31 @@ void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaR
     if (marks.ldesc_at != std::string::npos)
         append_long_desc(tic, marks.desc_at != std::string::npos ? marks.desc_at : marks.ldesc_at,
                          out);
+}
+
+std::string list_entry_desc(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                            std::string_view entry)
+{
+    std::string bare;
+    FieldMarks marks;
+    expand(
+        tmpl,
+        [&](std::string_view keyword) {
+            return same_text_any_case(keyword, "DESC") ? std::string()
+                                                       : keyword_value(keyword, tic, area);
+        },
+        &bare, &marks);
+    if (marks.name_end != std::string::npos && !fits_dos_name_field(tic->full_file_name))
+        close_up_after_name(&bare, &marks);
+    std::string_view text = entry.substr(std::min(entry.find(' '), entry.size()));
+    if (marks.desc_at != std::string::npos) {
+        std::string_view before = without_blanks(std::string_view(bare).substr(0, marks.desc_at));
+        std::string_view after = without_blanks(std::string_view(bare).substr(marks.desc_at));
+        if (entry.size() >= before.size() + after.size() && entry.starts_with(before) &&
+            entry.ends_with(after))
+            text = entry.substr(before.size(), entry.size() - before.size() - after.size());
+    }
+    return std::string(without_blanks(text));
 }
 
 bool has_long_desc_field(std::string_view tmpl)

@@ -29,6 +29,12 @@ void translate_line(std::string_view tmpl, const TicFile* tic, const AreaRecord*
 // one blank). Without either, the entry is what translate_line gives.
 void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
                           std::string* out);
+// The description that `entry`, the first line of an entry written from `tmpl`, gives the file
+// of `tic` (its name and size): the text where the DESC field's value stands, when the entry
+// holds around it what translate_list_entry writes there for the file, else the text after the
+// entry's first word; without blanks at either end. Never fails.
+std::string list_entry_desc(std::string_view tmpl, const TicFile* tic, const AreaRecord* area,
+                            std::string_view entry);
 // True when `tmpl` holds an LDESC field: its entries have continuation lines.
 bool has_long_desc_field(std::string_view tmpl);
 // Expands `tmpl` as translate_line does, for a line about all files together: TOTAL_SIZE gives

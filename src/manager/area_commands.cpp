@@ -1,8 +1,5 @@
 #include "manager/area_commands.h"
 
-#include <cstdio>
-#include <string>
-
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/lookup.h"
@@ -13,15 +10,6 @@
 #include "manager/visibility.h"
 
 namespace {
-
-// Adds the result "Area <tag> : <outcome>" to the reply.
-void area_result(Msg* reply, const char* tag, const char* outcome, int level)
-{
-    // A command word holds at most 79 characters, so the line always fits.
-    char text[128];
-    snprintf(text, sizeof text, "Area %-8s : %s", tag, outcome);
-    add_result(reply, text, level);
-}
 
 // Connects `sender` to `area`. False when memory ran out.
 bool connect(AreaRecord* area, const Address* sender)
@@ -37,18 +25,18 @@ void mgr_add_area(const char* tag, Msg* reply, const Address* sender, const Node
 {
     AreaRecord* area = find_area(tag);
     if (!area) {
-        area_result(reply, tag, "Not known on this system", LOG_MANAGER);
+        add_area_result(reply, tag, "Not known on this system", LOG_MANAGER);
     } else if (node_in_list(area->connected, sender)) {
-        area_result(reply, tag, "Already connected", LOG_MANAGER);
+        add_area_result(reply, tag, "Already connected", LOG_MANAGER);
     } else if (!area_open_to(area, node)) {
-        area_result(reply, tag, "Not authorized to connect", LOG_MANAGER);
+        add_area_result(reply, tag, "Not authorized to connect", LOG_MANAGER);
     } else if (!connect(area, sender)) {
         err = ERR_MEMORY;
         Error();
     } else {
         areas_changed = 1;
         note_changed_area(area->name);
-        area_result(reply, tag, "Now connected", LOG_MANAGER);
+        add_area_result(reply, tag, "Now connected", LOG_MANAGER);
     }
 }
 
@@ -56,29 +44,29 @@ void msg_rem_area(const char* tag, Msg* reply, const Address* sender)
 {
     AreaRecord* area = find_area(tag);
     if (!area) {
-        area_result(reply, tag, "Not known on this system", LOG_MANAGER);
+        add_area_result(reply, tag, "Not known on this system", LOG_MANAGER);
     } else if (rem_node_from_list(area->connected, sender)) {
         areas_changed = 1;
         note_changed_area(area->name);
-        area_result(reply, tag, "Now removed", LOG_MANAGER);
+        add_area_result(reply, tag, "Now removed", LOG_MANAGER);
     } else {
-        area_result(reply, tag, "Was not connected", LOG_MANAGER);
+        add_area_result(reply, tag, "Was not connected", LOG_MANAGER);
     }
 }
 
 void mgr_del_area(const char* tag, Msg* reply, const NodeRecord* node)
 {
     if (!node->mgr_delete) {
-        area_result(reply, tag, "Not permitted to delete!", LOG_ERROR);
+        add_area_result(reply, tag, "Not permitted to delete!", LOG_ERROR);
         return;
     }
     AreaRecord* area = find_area(tag);
     if (!area) {
-        area_result(reply, tag, "Does not exists to delete", LOG_MANAGER);
+        add_area_result(reply, tag, "Does not exists to delete", LOG_MANAGER);
         return;
     }
     note_changed_area(area->name);
     delete_area(area);
     areas_changed = 1;
-    area_result(reply, tag, "Deleted from database", LOG_MANAGER);
+    add_area_result(reply, tag, "Deleted from database", LOG_MANAGER);
 }

@@ -169,7 +169,7 @@ void fen_mgr()
             answered.push_back(request);
         else
             note_run_failure(EXIT_REQUEST_KEPT,
-                             "A reply to " + shown_path(path) + " could not be stored");
+                             "The request " + shown_path(path) + " stays for the next run");
     }
     show_count(count);
     finish_requests(std::move(answered), take_held_msgs());

@@ -8,6 +8,7 @@
 #include "manager/area_commands.h"
 #include "manager/pause_commands.h"
 #include "manager/reply.h"
+#include "manager/resend.h"
 #include "netmail/msg_write.h"
 #include "screen/window_output.h"
 #include "system/char_case.h"
@@ -23,6 +24,14 @@ std::string command_word(std::string_view line)
         return "";
     std::size_t end = line.find(' ', start);
     return upper_text(line.substr(start, end == std::string_view::npos ? end : end - start));
+}
+
+// What follows the first blank-separated word of `line`.
+std::string_view after_first_word(std::string_view line)
+{
+    std::size_t start = line.find_first_not_of(' ');
+    std::size_t end = start == std::string_view::npos ? line.npos : line.find(' ', start);
+    return end == std::string_view::npos ? std::string_view() : line.substr(end);
 }
 
 bool letter_or_digit(char c)
@@ -53,8 +62,9 @@ void unknown_command(Msg* reply, std::string word)
 int manage(const Msg* request, Msg* reply, const Address* sender, const Address* ours,
            NodeRecord* node)
 {
-    int helped = 1;
+    int done = 1;
     bool help_sent = false;  // one help message however often it is asked for
+    int resends = 0;
     for (const MsgLine* line = request->lines; line; line = line->next) {
         std::string word = command_word(line->text);
         const char* rest = word.empty() ? "" : word.c_str() + 1;
@@ -77,16 +87,18 @@ int manage(const Msg* request, Msg* reply, const Address* sender, const Address*
             mgr_unlinked(reply, sender, node);
         else if (word == "%QUERY")
             mgr_query(reply, sender, node);
+        else if (word == "%RESEND")
+            done = mgr_resend(after_first_word(line->text), ++resends, reply, node) && done;
         else if (word == "%PAUSE")
             mgr_set_paused(reply, node, true);
         else if (word == "%RESUME")
             mgr_set_paused(reply, node, false);
         else if (word == "%HELP") {
             if (!help_sent)
-                helped = mgr_help(request, sender, ours, node) && helped;
+                done = mgr_help(request, sender, ours, node) && done;
             help_sent = true;
         } else if (!ignored_word(word))
             unknown_command(reply, word);
     }
-    return helped;
+    return done;
 }

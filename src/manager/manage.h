@@ -11,8 +11,9 @@
 constexpr std::size_t MGR_WORD_MAX = 79;
 
 // Runs each text line of `request` in order as a command (connect, disconnect, delete, %LIST,
-// %UNLINKED, %QUERY, %PAUSE, %RESUME, %HELP) up to the tear line, appending the results to `reply`;
-// the help message goes out once however many %HELP lines there are. Returns 1, or 0 when it could
-// not be stored.
+// %UNLINKED, %QUERY, %RESEND, %PAUSE, %RESUME, %HELP) up to the tear line, appending the
+// results to `reply`; the help message goes out once however many %HELP lines there are.
+// Returns 1; 0 when the help message could not be stored or a file of %RESEND could not be
+// handed to the mailer, so that the request stays for the next run.
 int manage(const Msg* request, Msg* reply, const Address* sender, const Address* ours,
            NodeRecord* node);

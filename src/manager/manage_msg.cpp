@@ -63,6 +63,6 @@ int manage_msg(const Msg* request)
     Msg* reply = create_reply(request, &sender, &ours, node->flavour, "Results of Request");
     if (!reply)
         return send_reply(reply);
-    int helped = manage(request, reply, &sender, &ours, node);
-    return send_reply(reply) && helped;
+    int done = manage(request, reply, &sender, &ours, node);
+    return send_reply(reply) && done;
 }

@@ -1,6 +1,7 @@
 #include "manager/reply.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "core/config.h"
@@ -37,6 +38,13 @@ void add_result(Msg* reply, const std::string& text, int level)
     winPrintf("    %s\n", shown_text(text).c_str());
     log_print(text.c_str(), level);
     msg_new_line(reply, (text + "\r").c_str());
+}
+
+void add_area_result(Msg* reply, const char* tag, const char* outcome, int level)
+{
+    char text[160];
+    snprintf(text, sizeof text, "Area %-8.100s : %s", tag, outcome);
+    add_result(reply, text, level);
 }
 
 int send_reply(Msg* reply)

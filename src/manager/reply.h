@@ -16,6 +16,9 @@ Msg* create_reply(const Msg* request, const Address* sender, const Address* ours
                   const char* subject);
 // Shows `text` on the console, logs it at `level` and appends it with a CR to `reply`.
 void add_result(Msg* reply, const std::string& text, int level);
+// add_result of "Area <tag> : <outcome>", the tag padded with blanks to 8 characters (a
+// longer one is kept whole up to 100 characters).
+void add_area_result(Msg* reply, const char* tag, const char* outcome, int level);
 // Stores `reply` (null is allowed: it could not be made) in the netmail directory and
 // releases it. Returns 1 when it and every part a split stored are written; 0 when some part
 // was lost, which is logged and shown.

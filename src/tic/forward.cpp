@@ -210,7 +210,7 @@ int deliver_to_system(TicFile* tic, const NodeRecord* node, const Address* addre
     char addr[64];
     addr2str(addr, address, 1);
     if (node->files_only) {
-        if (!plan.planned && !plan.again && !progress_send(tic->area_tag, addr, ""))
+        if (!plan.planned && !plan.again && !tic_note(tic->area_tag, addr, ""))
             return 0;
         std::string file = mailer_path(file_path);
         if (attach(address, file.c_str(), translate_file_type(node->flavour)))

@@ -43,11 +43,12 @@ void tic_add_path(TicFile* tic, int aka_index);
 void tic_add_seen(TicFile* tic, const Address* sender, const AreaRecord* area);
 
 // Notes the name `tic` of a new TIC for `address` (with domain) of area `area` before its file
-// is created; returns 1 when it was noted, 0 when not (the TIC is then not written).
+// is created, or "" before a files-only system's file is attached; returns 1 when it was noted,
+// 0 when not (the TIC is then not written, the file not attached).
 using TicNote = int (*)(const std::string& area, const std::string& address,
                         const std::string& tic);
-// Makes send_tic note its new TICs with `note` for the rest of the run, instead of in the
-// toss's progress record (progress_send).
+// Makes send_tic and deliver_to_system note their sends with `note` for the rest of the run,
+// instead of in the toss's progress record (progress_send).
 void set_tic_note(TicNote note);
 
 // How a system's TIC is named: planned before the toss placed the file, or chosen as it is

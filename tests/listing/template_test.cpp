@@ -238,3 +238,59 @@ TEST(TemplateFields, LongDescFieldIsFoundInAnyCaseAndOnlyAsAField)
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of a list written from a template, and the description read back from it.
+struct DescCase {
+    const char* label;
+    const char* name;
+    const char* tmpl;
+    const char* entry;
+    const char* desc;
+};
+
+void PrintTo(const DescCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ListEntryDesc : public ::testing::TestWithParam<DescCase> {};
+
+TEST_P(ListEntryDesc, IsTheTextWhereTheDescriptionStands)
+{
+    const DescCase& c = GetParam();
+    TicFile tic;
+    set_file_name(&tic, c.name);
+    tic.file_size = 1234;
+    AreaRecord area{};
+    set_field(area.name, "PICS");
+    EXPECT_EQ(list_entry_desc(c.tmpl, &tic, &area, c.entry), c.desc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ListEntryDesc,
+    ::testing::Values(
+        DescCase{"DownloadCounterBeforeIt", "MYFILE.ZIP", "%12NAME% [00] %DESC%",
+                 "MYFILE.ZIP   [00] A test file", "A test file"},
+        DescCase{"FieldsAfterIt", "MYFILE.ZIP", "%12NAME% %DESC% (%FILE_SIZE% bytes, %AREA%)",
+                 "MYFILE.ZIP   A test (1234 bytes, PICS)", "A test"},
+        DescCase{"LongNameClosedUp", "averylongfilename-2026.zip", "%12NAME% [00] %DESC%",
+                 "averylongfilename-2026.zip [00] A long one", "A long one"},
+        // The list has the one blank after a long name that the entry got.
+        DescCase{"LongNameBlanksClosedUp", "averylongfilename-2026.zip", "%12NAME%    [00] %DESC%",
+                 "averylongfilename-2026.zip [00] A long one", "A long one"},
+        DescCase{"LongNameWithoutCounter", "averylongfilename-2026.zip", "%12NAME% %DESC%",
+                 "averylongfilename-2026.zip A long one", "A long one"},
+        DescCase{"EmptyDescription", "MYFILE.ZIP", "%12NAME% [00] %DESC%", "MYFILE.ZIP   [00]", ""},
+        // Written from another template than the area has now: the words after the name.
+        DescCase{"OtherTemplate", "MYFILE.ZIP", "%12NAME% [00] %DESC%",
+                 "MYFILE.ZIP  An older entry", "An older entry"},
+        // Its start fits, its end not: all words after the name, cut nowhere.
+        DescCase{"OtherTemplateWithoutTheEnd", "MYFILE.ZIP", "%12NAME% [00] %DESC% (%FILE_SIZE%)",
+                 "MYFILE.ZIP   [00] An older entry", "[00] An older entry"},
+        DescCase{"NoDescField", "MYFILE.ZIP", "%NAME%", "MYFILE.ZIP  Some words", "Some words"},
+        DescCase{"NameAlone", "MYFILE.ZIP", "%NAME%", "MYFILE.ZIP", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
