@@ -159,6 +159,22 @@ TEST_F(RequestTest, HelpIsAMessageOfItsOwnNumberedBeforeTheResults)
     EXPECT_TRUE(logged(MANAGER_MARK, "Sending help text " + path("FENHELP.TXT")));
 }
 
+// The help text shipped in examples/ names every command the robot takes.
+TEST_F(RequestTest, ExampleHelpTextNamesEveryCommand)
+{
+    config("help_reply_file", toml_str(std::string(FENDO_SOURCE_DIR) + "/examples/FENHELP.TXT"));
+    put_msg("10.msg", request({"%HELP"}));
+    run();
+    std::vector<StoredMsg> sent = replies();
+    ASSERT_EQ(sent.size(), 2u);
+    std::string text;
+    for (const std::string& line : body(sent[0]))
+        text += line + "\n";
+    for (const char* command : {"+TAG", "-TAG", "^TAG", "%LIST", "%UNLINKED", "%QUERY", "%RESEND",
+                                "%PAUSE", "%RESUME", "%HELP", "---"})
+        EXPECT_NE(text.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+}
+
 // A request that only takes a connection away changes fendo.are as much as one that also adds.
 TEST_F(RequestTest, RemovalAloneIsSavedInTheAreaFile)
 {
