@@ -117,4 +117,39 @@ TEST_F(CrashmailManagerTest, RepliesBelowATakenTopNumberAreExported)
     EXPECT_NE(pkt.find(std::string("John Smith\0FenMan\0Help\0", 23)), std::string::npos);
 }
 
+// The answers to the newer commands go the same way: a file sent again, the files paused, the
+// areas not connected and the query that tells of the pause, in crashmail's packet.
+TEST_F(CrashmailManagerTest, AnswersOfResendPauseAndUnlinkedAreExported)
+{
+    add_area("TOOLS", {{"forward_group", toml_str("A")},
+                       {"connected", "[" + toml_str(UPLINK) + ", " + toml_str(DOWNLINK) + "]"}});
+    put("areas/TOOLS/TOOL.ZIP", "PK\x03\x04 a tool");
+    put("areas/TOOLS/FILES.BBS", "TOOL.ZIP     [00] A tool\r\n");
+    PacketMsg request{
+        2, 280,          5,        2,        280,
+        1, "John Smith", "FenMan", "linkpw", "%RESEND TOOL.ZIP\r%PAUSE\r%UNLINKED\r%QUERY\r"};
+    put("crashmail/inbound/0000abcf.pkt", type2_packet(request));
+    crashmail->run("TOSS");
+    RunResult run = toss();
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(read_file(path("outbound/01180005.clo")).find("TOOL.ZIP"), std::string::npos);
+
+    std::string out = crashmail->run("SCAN");
+    EXPECT_NE(out.find("1 message exported"), std::string::npos) << out;
+    std::vector<std::pair<std::string, std::string>> files = crashmail->outbound_files();
+    ASSERT_EQ(files.size(), 1u) << "crashmail wrote no packet, or more than one";
+    const std::string& pkt = files[0].second;
+    std::size_t results = pkt.find(std::string("John Smith\0FenMan\0Results of Request\0", 37));
+    ASSERT_NE(results, std::string::npos) << pkt;
+    const std::string result_lines =
+        "File TOOL.ZIP : Sent again from TOOLS\r"
+        "Your files are paused\r"
+        "\rList of areas available for you that you are not connected to :\r\r"
+        "  UTILS    : Files of UTILS\r"
+        "\rResponse to query.  General information\r\r";
+    EXPECT_NE(pkt.find(result_lines, results), std::string::npos) << pkt;
+    EXPECT_NE(pkt.find("  Paused                              : Yes\r", results), std::string::npos)
+        << pkt;
+}
+
 }  // namespace
