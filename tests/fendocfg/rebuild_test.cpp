@@ -12,6 +12,8 @@
 #include "core/address_list.h"
 #include "core/area.h"
 #include "core/area_file.h"
+#include "core/node.h"
+#include "core/node_file.h"
 #include "dosfs/file_lock.h"
 #include "support/stored_msg.h"
 #include "support/toss_node.h"
@@ -27,14 +29,15 @@ constexpr const char* MANAGER = "2:280/5";
 constexpr const char* MANAGER_PW = "PASSWD";
 constexpr const char* CREATOR = "2:280/6";
 constexpr const char* CREATOR_PW = "MAKER";
-// What fendocfg keeps of the last build beside the databases.
+// What fendocfg keeps of the last build beside the databases: its areas and its nodes.
 constexpr const char* BUILD_RECORD = "fendocfg.are";
+constexpr const char* NODE_RECORD = "fendocfg.nod";
 // The exit code of a build that refuses to lose a change of fendo.
 constexpr int EXIT_REFUSED = 3;
 
 // What the build must leave alone when it refuses.
 struct NodeFiles {
-    std::string cfg, are, nod, record;
+    std::string cfg, are, nod, record, node_record;
     bool operator==(const NodeFiles&) const = default;
 };
 
@@ -51,13 +54,15 @@ protected:
         add_node(CREATOR, CREATOR_PW, "A", {{"autocreate", "true"}});
     }
 
-    // A FenMan request of the manager with `lines`, stored as netmail/1.msg.
-    void put_request(const Lines& lines) const
+    // A FenMan request of the manager (or of 2:280/`node` with `password`) with `lines`, stored
+    // as netmail/1.msg.
+    void put_request(const Lines& lines, int16_t node = 5,
+                     const std::string& password = MANAGER_PW) const
     {
         StoredMsgText msg;
-        msg.subject = MANAGER_PW;
+        msg.subject = password;
         msg.orig_net = 280;
-        msg.orig_node = 5;
+        msg.orig_node = node;
         msg.dest_net = 280;
         msg.dest_node = 1;
         msg.lines = lines;
@@ -129,10 +134,23 @@ protected:
         return out;
     }
 
+    // True when fendo.nod has the files of 2:280/`node` paused.
+    bool paused(int16_t node = 5) const
+    {
+        NodeRecord* head = nullptr;
+        EXPECT_EQ(load_nodes_from(path(NODE_FILE), &head).status, DatabaseLoad::loaded);
+        bool found = false;
+        for (const NodeRecord* n = head; n; n = n->next)
+            found = found || (n->address.node == node && n->paused);
+        free_nodes(head);
+        return found;
+    }
+
     NodeFiles node_files() const
     {
         return {read_file(path("fendo.cfg")), read_file(path("fendo.are")),
-                read_file(path("fendo.nod")), read_file(path(BUILD_RECORD))};
+                read_file(path("fendo.nod")), read_file(path(BUILD_RECORD)),
+                read_file(path(NODE_RECORD))};
     }
 };
 
@@ -150,6 +168,7 @@ struct FendoChange {
     Lines request;         // a FenMan request of the manager (none when empty)
     const char* tic_area;  // a TIC that creates this area (none when null)
     Lines areas_after;     // fendo.are after the run
+    bool paused;           // the manager's files after the run
     const char* kept;      // what the build says it kept
 };
 
@@ -171,15 +190,22 @@ TEST_P(KeptChange, SurvivesARebuildWithAnAreaAddedInTheDescription)
         put_creating_tic(c.tic_area);
     build_and_run();
     ASSERT_EQ(areas(), c.areas_after);
+    ASSERT_EQ(paused(), c.paused);
 
     add_area("NEWAREA");
     build_databases();
     EXPECT_EQ(areas(), with(c.areas_after, "NEWAREA: 2:280/2"));
+    EXPECT_EQ(paused(), c.paused);
 
     RunResult again = rebuild();
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(areas(), with(c.areas_after, "NEWAREA: 2:280/2"));
+    EXPECT_EQ(paused(), c.paused);
     EXPECT_NE(again.out.find(std::string("fendocfg build: kept fendo's change: ") + c.kept),
+              std::string::npos)
+        << again.out;
+    // That change alone.
+    EXPECT_EQ(again.out.find("kept fendo's change", again.out.find("kept fendo's change") + 1),
               std::string::npos)
         << again.out;
     EXPECT_NE(again.out.find("fendocfg dump"), std::string::npos) << again.out;
@@ -192,23 +218,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 nullptr,
                                 {"FILES: 2:280/2", "OLDAREA: 2:280/2 2:280/5",
                                  "OTHER: 2:280/2 2:280/5"},
+                                false,
                                 "area OTHER: 2:280/5 connected"},
                     FendoChange{"FenManDisconnect",
                                 {"-OLDAREA"},
                                 nullptr,
                                 {"FILES: 2:280/2", "OLDAREA: 2:280/2", "OTHER: 2:280/2"},
+                                false,
                                 "area OLDAREA: 2:280/5 disconnected"},
                     FendoChange{"FenManDelete",
                                 {"^OLDAREA"},
                                 nullptr,
                                 {"FILES: 2:280/2", "OTHER: 2:280/2"},
+                                false,
                                 "area OLDAREA: deleted"},
                     FendoChange{"AutomaticCreation",
                                 {},
                                 "NEWTIC",
                                 {"FILES: 2:280/2", "NEWTIC: 2:280/2 2:280/5 2:280/6",
                                  "OLDAREA: 2:280/2 2:280/5", "OTHER: 2:280/2"},
-                                "area NEWTIC: created, connected to 2:280/2 2:280/5 2:280/6"}),
+                                false,
+                                "area NEWTIC: created, connected to 2:280/2 2:280/5 2:280/6"},
+                    FendoChange{"FenManPause",
+                                {"%PAUSE"},
+                                nullptr,
+                                {"FILES: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "OTHER: 2:280/2"},
+                                true,
+                                "node 2:280/5: files paused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fendo connects a system to an area whose settings and connected list node.toml changes too:
@@ -225,6 +261,37 @@ TEST_F(Rebuild, BothSidesChangingOneAreaKeepBothConnections)
                               "OTHER: 2:280/2"}));
     RunResult dump = run_fendocfg({"dump"}, dir.path());
     EXPECT_NE(dump.out.find("description = \"Renamed\""), std::string::npos) << dump.out;
+}
+
+// node.toml pauses a node's files and FenMan resumes them: the build keeps them going until
+// node.toml says so too; from then on node.toml's own change of the flag wins.
+TEST_F(Rebuild, ResumeOfFenManIsKeptUntilTheDescriptionHoldsIt)
+{
+    add_node("2:280/7", "SEVEN", "A", {{"mgr_allowed", "true"}, {"paused", "true"}});
+    put_request({"%RESUME"}, 7, "SEVEN");
+    build_and_run();
+    ASSERT_FALSE(paused(7));
+
+    RunResult kept = rebuild();
+    ASSERT_EQ(kept.exit_code, 0) << kept.err;
+    EXPECT_FALSE(paused(7));
+    EXPECT_NE(kept.out.find("fendocfg build: kept fendo's change: node 2:280/7: files sent again"),
+              std::string::npos)
+        << kept.out;
+
+    std::string toml = read_file(path("node.toml"));
+    std::size_t flag = toml.find("paused = true");
+    ASSERT_NE(flag, std::string::npos) << toml;
+    put("node.toml", toml.replace(flag, 13, "paused = false"));
+    RunResult held = rebuild();
+    ASSERT_EQ(held.exit_code, 0) << held.err;
+    EXPECT_FALSE(paused(7));
+    EXPECT_EQ(held.out.find("kept fendo's change"), std::string::npos) << held.out;
+
+    put("node.toml", read_file(path("node.toml")).replace(flag, 14, "paused = true"));
+    RunResult paused_again = rebuild();
+    ASSERT_EQ(paused_again.exit_code, 0) << paused_again.err;
+    EXPECT_TRUE(paused(7));
 }
 
 // A change that the build cannot carry: the fendo change, what the sysop then changes in
@@ -255,8 +322,10 @@ TEST_P(RefusedChange, WritesNothingAndNamesTheChange)
     put_request(c.request);
     build_and_run();
     edit_area(c.tag, c.key, c.line);
-    if (c.drop_record)
+    if (c.drop_record) {
         fs::remove(path(BUILD_RECORD));
+        fs::remove(path(NODE_RECORD));
+    }
     if (c.cut_areas)
         put("fendo.are", read_file(path("fendo.are")).substr(0, 500));
     const NodeFiles before = node_files();
@@ -319,6 +388,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 true,
                 {"fendo.are is damaged: it ends inside the record at byte 418"},
+                {"FILES: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "OTHER: 2:280/2"}},
+        // fendo.are is as node.toml describes it; fendo.nod is not.
+        Refusal{"PausedWithoutRecordOfTheLastBuild",
+                {"%PAUSE"},
+                "FILES",
+                "description",
+                "description = \"Files of FILES\"",
+                true,
+                false,
+                {"fendo.nod differs from node.toml, and there is no record of the last build",
+                 "fendocfg build: node 2:280/5: its files are paused in fendo.nod only"},
                 {"FILES: 2:280/2", "OLDAREA: 2:280/2 2:280/5", "OTHER: 2:280/2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -328,9 +408,11 @@ TEST_F(Rebuild, NodeOfAnOlderBuildIsTakenWhenTheDescriptionMatches)
 {
     build_databases();
     fs::remove(path(BUILD_RECORD));
+    fs::remove(path(NODE_RECORD));
     RunResult r = rebuild();
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(file_exists(path(BUILD_RECORD)));
+    EXPECT_TRUE(file_exists(path(NODE_RECORD)));
 }
 
 // What a build or a run killed while writing left beside the files goes with the next build.
@@ -338,7 +420,7 @@ TEST_F(Rebuild, BuildClearsTheTemporaryFilesOfAKilledWrite)
 {
     build_databases();
     const std::vector<std::string> names = names_in(".");
-    for (const char* name : {"fendo.cfg", "fendo.nod", "fendo.are", "fendocfg.are"})
+    for (const char* name : {"fendo.cfg", "fendo.nod", "fendo.are", "fendocfg.are", "fendocfg.nod"})
         put(std::string(name) + ".~Ab12Cd", "cut");
     put("fendo.are.~short", "not one of ours");
     RunResult r = rebuild();

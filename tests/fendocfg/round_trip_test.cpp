@@ -187,7 +187,7 @@ TEST(FendocfgBuild, ReplacesExistingFilesAndLeavesNoTemporaryFiles)
     std::size_t entries = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
-    EXPECT_EQ(entries, 6u);  // node.toml, the three files, the build record and the run lock
+    EXPECT_EQ(entries, 7u);  // node.toml, the three files, the two build records and the run lock
 }
 
 // Databases kept elsewhere and linked into the node directory: the files behind the links are

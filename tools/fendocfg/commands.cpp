@@ -29,7 +29,7 @@ int run_build(const std::string& toml_path, const std::string& dir, const DriveM
     if (!take_run_lock(dir, run_lock, RUN_LOCK_WAIT_SECONDS))
         return EXIT_LOCKED;
     remove_build_leftovers(dir);
-    const std::vector<AreaDescription> described = desc.areas;
+    const NodeDescription described = desc;
     if (!overwrite)
         if (int refused = carry_fendo_changes(dir, desc, std::string(path_name(toml_path))))
             return refused;

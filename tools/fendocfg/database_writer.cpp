@@ -57,20 +57,21 @@ struct Database {
     const char* name;
     bool (*write)(FILE*, const NodeDescription&);
     mode_t allowed;  // the permission bits the file may have
-    bool record;     // written from the areas of the record of the build
+    bool record;     // written from the description, without fendo's changes kept
 };
 
 // fendo.nod holds the nodes' passwords: others may not read it. A new one gets 0640
 // (less the umask); a rewritten one keeps its mode, less any bit beyond 0640.
 constexpr mode_t NODE_FILE_PERMS = 0640;
 
-// The record of the build goes last, so that a build cut short before it leaves the record
+// The records of the build go last, so that a build cut short before them leaves the records
 // of the build before: a change of that build then looks made on both sides, never lost.
 constexpr Database DATABASES[] = {
     {CONFIG_FILE, write_config, 07777, false},
     {NODE_FILE, write_nodes, NODE_FILE_PERMS, false},
     {AREA_FILE, write_areas, 07777, false},
     {BUILD_RECORD_FILE, write_areas, 07777, true},
+    {BUILD_NODE_RECORD_FILE, write_nodes, NODE_FILE_PERMS, true},
 };
 
 void report_failure(const std::string& path)
@@ -83,21 +84,19 @@ void report_failure(const std::string& path)
 
 int write_databases(const std::string& dir, const NodeDescription& desc)
 {
-    return write_databases(dir, desc, desc.areas);
+    return write_databases(dir, desc, desc);
 }
 
 int write_databases(const std::string& dir, const NodeDescription& desc,
-                    const std::vector<AreaDescription>& described)
+                    const NodeDescription& described)
 {
-    NodeDescription record{};
-    record.areas = described;
     std::vector<std::unique_ptr<ReplacementFile>> files;
     for (const Database& db : DATABASES) {
         std::string path = database_path(dir, db.name);
         errno = 0;
         auto file =
             std::make_unique<ReplacementFile>(path, "wb", Replacing::linked_file, db.allowed);
-        if (!file->ok() || !db.write(file->get(), db.record ? record : desc) ||
+        if (!file->ok() || !db.write(file->get(), db.record ? described : desc) ||
             std::fflush(file->get()) != 0 || std::ferror(file->get())) {
             report_failure(path);
             return 0;

@@ -1,4 +1,4 @@
-// Keeping fendo's changes of fendo.are across a build.
+// Keeping fendo's changes of fendo.are and fendo.nod across a build.
 #include "fendo_changes.h"
 
 #include <cstdio>
@@ -6,9 +6,12 @@
 #include "area_merge.h"
 #include "commands.h"
 #include "core/area_file.h"
+#include "core/node_file.h"
 #include "database_files.h"
 #include "driver/startup_databases.h"
 #include "loaded_areas.h"
+#include "loaded_nodes.h"
+#include "pause_merge.h"
 
 namespace {
 
@@ -42,11 +45,10 @@ std::string load_fault(const std::string& path, const DatabaseLoad& load)
     return text;
 }
 
-// The areas of the record of the last build in `record`; false when there is none that can be
-// used (a damaged one is noted).
-bool read_build_record(const std::string& path, std::vector<AreaDescription>& record)
+// True when the record of the last build at `path` was loaded (`load`) and can be used; a
+// damaged one is noted.
+bool usable_record(const std::string& path, const DatabaseLoad& load)
 {
-    DatabaseLoad load = load_area_list(path, record);
     if (load.status == DatabaseLoad::loaded)
         return true;
     if (load.status != DatabaseLoad::missing)
@@ -54,9 +56,24 @@ bool read_build_record(const std::string& path, std::vector<AreaDescription>& re
     return false;
 }
 
-}  // namespace
+// The refusal of a build without a usable record of the last build whose `database` differs
+// from the description (`differences`); 0 when it does not differ.
+int refuse_without_record(const std::string& database, const std::string& record_path,
+                          std::vector<std::string> differences, const std::string& source)
+{
+    if (differences.empty())
+        return 0;
+    differences.insert(differences.begin(),
+                       database + " differs from " + source +
+                           ", and there is no record of the last build (" + record_path +
+                           ") to tell fendo's changes from those of " + source + ":");
+    return refuse(differences, source);
+}
 
-int carry_fendo_changes(const std::string& dir, NodeDescription& desc, const std::string& source)
+// Puts what fendo changed in fendo.are since the last build into the areas of `desc`, each
+// change kept added to `kept`. Returns 0, or EXIT_REFUSED (the refusal named).
+int carry_area_changes(const std::string& dir, NodeDescription& desc, const std::string& source,
+                       std::vector<std::string>& kept)
 {
     const std::string are = database_path(dir, AREA_FILE);
     std::vector<AreaDescription> current;
@@ -70,27 +87,59 @@ int carry_fendo_changes(const std::string& dir, NodeDescription& desc, const std
 
     const std::string record_path = database_path(dir, BUILD_RECORD_FILE);
     std::vector<AreaDescription> built;
-    if (!read_build_record(record_path, built)) {
-        std::vector<std::string> differences = area_differences(current, desc.areas, source);
-        if (differences.empty())
-            return 0;
-        differences.insert(differences.begin(),
-                           are + " differs from " + source +
-                               ", and there is no record of the last build (" + record_path +
-                               ") to tell fendo's changes from those of " + source + ":");
-        return refuse(differences, source);
-    }
+    if (!usable_record(record_path, load_area_list(record_path, built)))
+        return refuse_without_record(are, record_path,
+                                     area_differences(current, desc.areas, source), source);
 
     AreaMerge merge = merge_areas(built, current, desc.areas, source);
     if (!merge.conflicts.empty())
         return refuse(merge.conflicts, source);
-    for (const std::string& kept : merge.kept)
-        say(stdout, "kept fendo's change: " + kept);
-    if (!merge.kept.empty())
+    kept.insert(kept.end(), merge.kept.begin(), merge.kept.end());
+    desc.areas = std::move(merge.areas);
+    return 0;
+}
+
+// Puts the pauses that fendo set in fendo.nod since the last build into the nodes of `desc`,
+// each one kept added to `kept`. Returns 0, or EXIT_REFUSED (the refusal named).
+int carry_node_pauses(const std::string& dir, NodeDescription& desc, const std::string& source,
+                      std::vector<std::string>& kept)
+{
+    const std::string nod = database_path(dir, NODE_FILE);
+    std::vector<NodeFileRecord> current;
+    DatabaseLoad load = load_node_list(nod, current);
+    if (load.status == DatabaseLoad::missing)
+        return 0;
+    if (load.status != DatabaseLoad::loaded)
+        return refuse({load_fault(nod, load),
+                       "the pauses fendo set in it since the last build cannot be told"},
+                      source);
+
+    const std::string record_path = database_path(dir, BUILD_NODE_RECORD_FILE);
+    std::vector<NodeFileRecord> built;
+    if (!usable_record(record_path, load_node_list(record_path, built)))
+        return refuse_without_record(nod, record_path,
+                                     pause_differences(current, desc.nodes, source), source);
+
+    std::vector<std::string> pauses = merge_pauses(built, current, desc.nodes);
+    kept.insert(kept.end(), pauses.begin(), pauses.end());
+    return 0;
+}
+
+}  // namespace
+
+int carry_fendo_changes(const std::string& dir, NodeDescription& desc, const std::string& source)
+{
+    std::vector<std::string> kept;
+    if (int refused = carry_area_changes(dir, desc, source, kept))
+        return refused;
+    if (int refused = carry_node_pauses(dir, desc, source, kept))
+        return refused;
+    for (const std::string& change : kept)
+        say(stdout, "kept fendo's change: " + change);
+    if (!kept.empty())
         say(stdout, source +
                         " does not hold these changes of fendo yet: `fendocfg dump` prints the "
                         "databases with them, to take into " +
                         source);
-    desc.areas = std::move(merge.areas);
     return 0;
 }
