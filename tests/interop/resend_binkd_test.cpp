@@ -77,8 +77,9 @@ TEST_P(ResendOverBinkd, DownlinkTossesAndListsTheFileSentAgain)
     b.add_node(NODE_A, LINK_PW, "A");
     b.add_area(AREA, {{"connected", "[" + toml_str(NODE_A) + "]"}});
 
-    ASSERT_TRUE(deliver_a_to_b(
-        [&] { return fs::exists(b.path("inbound/" + file)) && has_tic(b.path("inbound")); }));
+    ASSERT_TRUE(deliver_a_to_b([&] {
+        return fs::exists(b.path("inbound/" + file)) && !tic_in(b.path("inbound")).empty();
+    }));
 
     // binkd sent both and emptied the flow file; the TIC is gone, A's file stays.
     EXPECT_EQ(a.names_in("outbound"), Names{}) << binkd_logs();
