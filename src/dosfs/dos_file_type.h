@@ -4,9 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+
+// A file's size as a 32-bit size field of the DOS records holds it: 0xFFFFFFFF for 4 GiB and
+// more.
+constexpr uint32_t dos_size_field(off_t size)
+{
+    return size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+}
 
 // What a name stands for on disk, links followed.
 enum class DosFileType {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfs/dos_file_type.h"
 #include "dosfs/dos_path.h"
 #include "dosfs/dos_pattern.h"
 #include "dosfs/dos_resolve.h"
@@ -64,7 +65,7 @@ bool entry_from(const struct stat& st, uint16_t attrib, FoundEntry* out)
     out->attrib = is_dir ? ATTRIB_DIRECTORY : uint8_t{0};
     if (attrib & TML_FIND_NAMES)
         return true;
-    out->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    out->size = dos_size_field(st.st_size);
     const uint32_t packed = pack_dos_time(st.st_mtime);
     out->wr_date = static_cast<uint16_t>(packed >> 16);
     out->wr_time = static_cast<uint16_t>(packed & 0xFFFF);

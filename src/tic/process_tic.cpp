@@ -122,8 +122,7 @@ bool find_inbound_file(TicFile* tic, const std::string& path)
     struct stat st;
     if (!is_plain_file_name(tic->full_file_name) || !dos_is_plain_file(path, &st))
         return false;
-    tic->file_size = static_cast<int32_t>(
-        st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size));
+    tic->file_size = static_cast<int32_t>(dos_size_field(st.st_size));
     tic->file_time = pack_dos_time(st.st_mtime);
     return true;
 }
