@@ -115,6 +115,17 @@ void close_up_after_name(std::string* out, FieldMarks* marks)
         desc = std::max(desc, rest) - rest + name_end + (follows ? 1 : 0);
 }
 
+// Expands the entry line of the file of `tic` from `tmpl` into `out`, `value_of` giving each
+// keyword's text, noting the fields in `marks`; a long name gets one blank after it.
+template <typename KeywordValue>
+void expand_entry_line(std::string_view tmpl, const KeywordValue& value_of, const TicFile* tic,
+                       std::string* out, FieldMarks* marks)
+{
+    expand(tmpl, value_of, out, marks);
+    if (tic && marks->name_end != std::string::npos && !fits_dos_name_field(tic->full_file_name))
+        close_up_after_name(out, marks);
+}
+
 // Appends each LDesc line of the TIC as a line of its own under the entry, indented with
 // blanks to `column` (at least one blank, so that the line is no entry).
 void append_long_desc(const TicFile* tic, std::size_t column, std::string* out)
@@ -146,14 +157,10 @@ void translate_list_entry(std::string_view tmpl, const TicFile* tic, const AreaR
                           std::string* out)
 {
     FieldMarks marks;
-    expand(
-        tmpl, [&](std::string_view keyword) { return keyword_value(keyword, tic, area); }, out,
+    expand_entry_line(
+        tmpl, [&](std::string_view keyword) { return keyword_value(keyword, tic, area); }, tic, out,
         &marks);
-    if (!tic)
-        return;
-    if (marks.name_end != std::string::npos && !fits_dos_name_field(tic->full_file_name))
-        close_up_after_name(out, &marks);
-    if (marks.ldesc_at != std::string::npos)
+    if (tic && marks.ldesc_at != std::string::npos)
         append_long_desc(tic, marks.desc_at != std::string::npos ? marks.desc_at : marks.ldesc_at,
                          out);
 }
@@ -163,15 +170,13 @@ std::string list_entry_desc(std::string_view tmpl, const TicFile* tic, const Are
 {
     std::string bare;
     FieldMarks marks;
-    expand(
+    expand_entry_line(
         tmpl,
         [&](std::string_view keyword) {
             return same_text_any_case(keyword, "DESC") ? std::string()
                                                        : keyword_value(keyword, tic, area);
         },
-        &bare, &marks);
-    if (marks.name_end != std::string::npos && !fits_dos_name_field(tic->full_file_name))
-        close_up_after_name(&bare, &marks);
+        tic, &bare, &marks);
     std::string_view text = entry.substr(std::min(entry.find(' '), entry.size()));
     if (marks.desc_at != std::string::npos) {
         std::string_view before = without_blanks(std::string_view(bare).substr(0, marks.desc_at));

@@ -32,6 +32,7 @@ namespace {
 struct FoundFile {
     std::string path;  // with the real names on disk
     struct stat st;
+    std::optional<std::string> entry;  // its entry's line in the area's list, when it has one
 };
 
 // Shows, logs and appends "File <name> : <outcome>".
@@ -73,22 +74,30 @@ bool file_in_area(const AreaRecord* area, std::string_view name, FoundFile* foun
     return true;
 }
 
+// Looks `name` up in the area as file_in_area does, and its entry in the area's list.
+bool listed_in_area(const AreaRecord* area, std::string_view name, FoundFile* found)
+{
+    if (!file_in_area(area, name, found))
+        return false;
+    found->entry = file_list_entry(file_list_path(area), name);
+    return true;
+}
+
 // The first area, in list order, whose files the node gets, whose file list has an entry of
 // `name` and whose directory holds it; null when there is none.
 const AreaRecord* listing_area(std::string_view name, const NodeRecord* node, FoundFile* found)
 {
     for (const AreaRecord* area = areas; area; area = area->next)
-        if (receives(area, node) && file_in_area(area, name, found) &&
-            file_list_entry(file_list_path(area), name))
+        if (receives(area, node) && listed_in_area(area, name, found) && found->entry)
             return area;
     return nullptr;
 }
 
-// The description of the file of `probe` (its name and size) in the area's list; "" when the
-// list has no entry of it.
-std::string listed_desc(const AreaRecord* area, const TicFile* probe)
+// The description of the file of `probe` (its name and size) in its list entry `entry`; ""
+// when it has none.
+std::string listed_desc(const AreaRecord* area, const TicFile* probe,
+                        const std::optional<std::string>& entry)
 {
-    std::optional<std::string> entry = file_list_entry(file_list_path(area), probe->full_file_name);
     return entry ? list_entry_desc(field_text(area->list_template), probe, area, *entry) : "";
 }
 
@@ -108,9 +117,8 @@ bool send_again(const AreaRecord* area, const FoundFile& found, const NodeRecord
                            EXIT_REQUEST_KEPT);
     TicFile probe;
     set_file_name(&probe, path_name(found.path));
-    probe.file_size = static_cast<int32_t>(
-        found.st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(found.st.st_size));
-    std::string desc = listed_desc(area, &probe);
+    probe.file_size = static_cast<int32_t>(dos_size_field(found.st.st_size));
+    std::string desc = listed_desc(area, &probe, found.entry);
     Address ours;
     area_aka(area->aka_index, &ours);
     LocalFile file = {
@@ -147,7 +155,7 @@ int mgr_resend(std::string_view words, int number, Msg* reply, const NodeRecord*
             add_area_result(reply, tag.c_str(), "Not connected", LOG_MANAGER);
             return 1;
         }
-        if (!file_in_area(area, name, &found))
+        if (!listed_in_area(area, name, &found))
             area = nullptr;
     }
     if (!area) {
